@@ -1,0 +1,15 @@
+#include "app_services.h"
+
+#include "log.h"
+
+namespace vd {
+
+void AppServices::OpenAddress(std::string_view address) {
+  if (opener_) {
+    opener_(address);
+    return;
+  }
+  Log::Info("Opening address " + std::string(address));
+}
+
+}  // namespace vd

@@ -1,0 +1,53 @@
+// Event hooks: an ordered list of callbacks. Persistent entries are authored with the content
+// (target object, component type, operation, at most one argument) and bound by name through the
+// reflection when invoked; runtime listeners are added by code. Invoking runs the persistent
+// entries in order, then the listeners in the order they were added.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "reflection.h"
+#include "ref.h"
+
+namespace vd {
+
+class SceneObject;
+
+struct HookEntry {
+  Ref<SceneObject> target;
+  std::string component;  // type name, as described
+  std::string operation;
+  HookArg argument;
+};
+
+class EventHook {
+ public:
+  using ListenerId = std::uint64_t;
+
+  std::vector<HookEntry> entries;
+
+  ListenerId AddListener(std::function<void()> listener);
+  void RemoveListener(ListenerId id);
+  void RemoveAllListeners();
+  std::size_t listener_count() const { return listeners_.size(); }
+
+  // An entry whose target is gone, whose component or operation cannot be found, or whose
+  // argument does not fit is skipped with an error line; the rest still run.
+  void Invoke() const;
+
+ private:
+  struct Listener {
+    ListenerId id;
+    std::function<void()> call;
+  };
+  std::vector<Listener> listeners_;
+  ListenerId next_id_ = 1;
+};
+
+// Runs one persistent entry; false (with an error line) when it could not.
+bool InvokeHookEntry(const HookEntry& entry);
+
+}  // namespace vd
