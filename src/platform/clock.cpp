@@ -5,7 +5,8 @@
 namespace vd {
 
 bool Clock::SetTimeScale(double scale) {
-  if (!std::isfinite(scale) || scale < 0.0) return false;
+  if (!std::isfinite(scale) || scale < 0.0)
+    return false;
   time_scale_ = scale;
   return true;
 }
@@ -19,7 +20,8 @@ void Clock::Advance() {
 }
 
 void Clock::Advance(double real_delta) {
-  if (!std::isfinite(real_delta) || real_delta < 0.0) real_delta = 0.0;
+  if (!std::isfinite(real_delta) || real_delta < 0.0)
+    real_delta = 0.0;
   ++frame_;
   real_extra_ += real_delta;
   last_real_delta_ = real_delta;

@@ -41,26 +41,28 @@ template <>
 struct Codec<bool> {
   static Json Write(bool value) { return value; }
   static ReadError Read(const Json& json, bool& out, ReadContext*) {
-    if (!json.is_boolean()) return detail::Expected("true or false", json);
+    if (!json.is_boolean())
+      return detail::Expected("true or false", json);
     out = json.get<bool>();
     return std::nullopt;
   }
 };
 
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct Codec<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Codec<T> {
   static Json Write(T value) { return value; }
   static ReadError Read(const Json& json, T& out, ReadContext*) {
     if (json.is_number_unsigned()) {
       const auto value = json.get<std::uint64_t>();
-      if (!std::in_range<T>(value)) return "number " + json.dump() + " is out of range";
+      if (!std::in_range<T>(value))
+        return "number " + json.dump() + " is out of range";
       out = static_cast<T>(value);
       return std::nullopt;
     }
     if (json.is_number_integer()) {
       const auto value = json.get<std::int64_t>();
-      if (!std::in_range<T>(value)) return "number " + json.dump() + " is out of range";
+      if (!std::in_range<T>(value))
+        return "number " + json.dump() + " is out of range";
       out = static_cast<T>(value);
       return std::nullopt;
     }
@@ -69,16 +71,18 @@ struct Codec<T> {
 };
 
 template <class T>
-  requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct Codec<T> {
   static Json Write(T value) {
     // JSON has no NaN or infinity; such a value is written as 0 rather than as invalid text.
     return std::isfinite(value) ? Json(value) : Json(0);
   }
   static ReadError Read(const Json& json, T& out, ReadContext*) {
-    if (!json.is_number()) return detail::Expected("a number", json);
+    if (!json.is_number())
+      return detail::Expected("a number", json);
     const double value = json.get<double>();
-    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+    if (!std::isfinite(value) ||
+        std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
       return "number " + json.dump() + " is out of range";
     }
     out = static_cast<T>(value);
@@ -90,7 +94,8 @@ template <>
 struct Codec<std::string> {
   static Json Write(const std::string& value) { return value; }
   static ReadError Read(const Json& json, std::string& out, ReadContext*) {
-    if (!json.is_string()) return detail::Expected("text", json);
+    if (!json.is_string())
+      return detail::Expected("text", json);
     out = json.get<std::string>();
     return std::nullopt;
   }
@@ -101,13 +106,16 @@ struct Codec<std::string> {
 //   constexpr std::array<std::string_view, 3> EnumMemberNames(ModeTypes) { return {...}; }
 // where entry i names the member of value i.
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) { EnumMemberNames(e); };
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+  EnumMemberNames(e);
+};
 
 template <NamedEnum E>
 std::string_view EnumName(E value) {
   const auto names = EnumMemberNames(E{});
   const auto index = static_cast<std::underlying_type_t<E>>(value);
-  if (index < 0 || static_cast<std::size_t>(index) >= names.size()) return {};
+  if (index < 0 || static_cast<std::size_t>(index) >= names.size())
+    return {};
   return names[static_cast<std::size_t>(index)];
 }
 
@@ -115,7 +123,8 @@ template <NamedEnum E>
 std::optional<E> EnumFromName(std::string_view name) {
   const auto names = EnumMemberNames(E{});
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return static_cast<E>(i);
+    if (names[i] == name)
+      return static_cast<E>(i);
   }
   return std::nullopt;
 }
@@ -124,10 +133,12 @@ template <NamedEnum E>
 struct Codec<E> {
   static Json Write(E value) { return std::string(EnumName(value)); }
   static ReadError Read(const Json& json, E& out, ReadContext*) {
-    if (!json.is_string()) return detail::Expected("a member name", json);
+    if (!json.is_string())
+      return detail::Expected("a member name", json);
     const auto name = json.get<std::string>();
     auto value = EnumFromName<E>(name);
-    if (!value) return "unknown member \"" + name + "\"";
+    if (!value)
+      return "unknown member \"" + name + "\"";
     out = *value;
     return std::nullopt;
   }
@@ -137,7 +148,8 @@ namespace detail {
 
 template <class T, class Vector>
 ReadError ReadArray(const Json& json, Vector& out, ReadContext* context) {
-  if (!json.is_array()) return Expected("a list", json);
+  if (!json.is_array())
+    return Expected("a list", json);
   Vector parsed;
   parsed.reserve(json.size());
   for (std::size_t i = 0; i < json.size(); ++i) {
@@ -154,7 +166,8 @@ ReadError ReadArray(const Json& json, Vector& out, ReadContext* context) {
 template <class T, class Range>
 Json WriteArray(const Range& items) {
   Json out = Json::array();
-  for (const T& item : items) out.push_back(Codec<T>::Write(item));
+  for (const T& item : items)
+    out.push_back(Codec<T>::Write(item));
   return out;
 }
 
@@ -174,7 +187,8 @@ struct Codec<List<T>> {
   static Json Write(const List<T>& value) { return detail::WriteArray<T>(value); }
   static ReadError Read(const Json& json, List<T>& out, ReadContext* context) {
     std::vector<T> items;
-    if (ReadError error = detail::ReadArray<T>(json, items, context)) return error;
+    if (ReadError error = detail::ReadArray<T>(json, items, context))
+      return error;
     out = List<T>::FromVector(std::move(items));
     return std::nullopt;
   }
@@ -226,8 +240,7 @@ struct Codec<glm::quat> {
 
 // Described records use the field-by-field form.
 template <class T>
-  requires(Described<T> && !std::is_base_of_v<Component, T>)
-struct Codec<T> {
+requires(Described<T> && !std::is_base_of_v<Component, T>) struct Codec<T> {
   static Json Write(const T& value) { return WriteFields(TypeOf<T>(), &value); }
   static ReadError Read(const Json& json, T& out, ReadContext* context) {
     return ReadFields(TypeOf<T>(), &out, json, context);

@@ -8,17 +8,25 @@
 
 namespace vd {
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+  return object_->engine();
+}
 
-bool Component::shown() const { return alive() && object_ != nullptr && object_->shown(); }
+bool Component::shown() const {
+  return alive() && object_ != nullptr && object_->shown();
+}
 
 RoutineId Component::StartRoutine(Routine routine) {
   return engine().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineId id) { engine().StopRoutine(id); }
+void Component::StopRoutine(RoutineId id) {
+  engine().StopRoutine(id);
+}
 
-void Component::StopAllRoutines() { engine().StopRoutines(*this); }
+void Component::StopAllRoutines() {
+  engine().StopRoutines(*this);
+}
 
 TimerId Component::After(double delay, std::function<void()> call, std::string name) {
   return engine().AddTimer(*this, delay, 0.0, false, std::move(call), std::move(name));
@@ -58,12 +66,20 @@ void Component::InvokeRepeating(std::string_view operation, double delay, double
   Every(delay, interval, NamedCall(*this, operation), std::string(operation));
 }
 
-void Component::CancelInvoke() { engine().CancelTimers(*this); }
+void Component::CancelInvoke() {
+  engine().CancelTimers(*this);
+}
 
-void Component::CancelInvoke(std::string_view name) { engine().CancelTimers(*this, name); }
+void Component::CancelInvoke(std::string_view name) {
+  engine().CancelTimers(*this, name);
+}
 
-void Component::CancelTimer(TimerId id) { engine().CancelTimer(id); }
+void Component::CancelTimer(TimerId id) {
+  engine().CancelTimer(id);
+}
 
-bool Component::IsInvoking(std::string_view name) const { return engine().HasTimer(*this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+  return engine().HasTimer(*this, name);
+}
 
 }  // namespace vd

@@ -102,7 +102,7 @@ class Component : public Lifetime, public std::enable_shared_from_this<Component
 
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
-  bool created_ = false;   // OnCreated has run
+  bool created_ = false;         // OnCreated has run
   bool notified_shown_ = false;  // OnShown was the last of OnShown/OnHidden to run
   bool started_ = false;
   bool start_pending_ = false;

@@ -21,7 +21,8 @@ std::vector<std::shared_ptr<T>> Lock(const std::vector<std::weak_ptr<T>>& weak) 
   std::vector<std::shared_ptr<T>> out;
   out.reserve(weak.size());
   for (const auto& w : weak) {
-    if (auto s = w.lock()) out.push_back(std::move(s));
+    if (auto s = w.lock())
+      out.push_back(std::move(s));
   }
   return out;
 }
@@ -29,7 +30,8 @@ std::vector<std::shared_ptr<T>> Lock(const std::vector<std::weak_ptr<T>>& weak) 
 // The object and all its descendants, parents before children.
 void CollectSubtree(SceneObject& object, std::vector<std::shared_ptr<SceneObject>>& out) {
   out.push_back(object.shared_from_this());
-  for (const auto& child : object.children()) CollectSubtree(*child, out);
+  for (const auto& child : object.children())
+    CollectSubtree(*child, out);
 }
 
 }  // namespace
@@ -60,7 +62,8 @@ struct Engine::TimerRecord {
 };
 
 Engine::BatchGuard::~BatchGuard() {
-  if (--engine_->batch_depth_ == 0) engine_->FlushBatch();
+  if (--engine_->batch_depth_ == 0)
+    engine_->FlushBatch();
 }
 
 Engine::Engine(EngineOptions options)
@@ -79,15 +82,18 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   // Everything still alive is hidden and destroyed, so components see their last calls.
   pending_load_.reset();
-  while (!roots_.empty()) DestroyNow(*roots_.back());
+  while (!roots_.empty())
+    DestroyNow(*roots_.back());
   for (auto& record : routines_) {
-    if (record->handle) record->handle.destroy();
+    if (record->handle)
+      record->handle.destroy();
   }
   routines_.clear();
   timers_.clear();
   graveyard_.clear();
   component_graveyard_.clear();
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this)
+    g_current = nullptr;
 }
 
 Engine& Engine::Current() {
@@ -95,7 +101,9 @@ Engine& Engine::Current() {
   return *g_current;
 }
 
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent() {
+  return g_current;
+}
 
 // --- scene objects ---
 
@@ -112,15 +120,18 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
 }
 
 void Engine::Destroy(SceneObject& object) {
-  if (object.alive()) pending_destroy_.push_back(object.weak_from_this());
+  if (object.alive())
+    pending_destroy_.push_back(object.weak_from_this());
 }
 
 void Engine::Destroy(Component& component) {
-  if (component.alive()) pending_component_destroy_.push_back(component.weak_from_this());
+  if (component.alive())
+    pending_component_destroy_.push_back(component.weak_from_this());
 }
 
 void Engine::DestroyNow(SceneObject& object) {
-  if (!object.alive()) return;
+  if (!object.alive())
+    return;
   // Callbacks may add children to the dying subtree; repeat until nothing in it is alive.
   std::vector<std::shared_ptr<SceneObject>> subtree;
   CollectSubtree(object, subtree);
@@ -139,10 +150,12 @@ void Engine::DestroyNow(SceneObject& object) {
     }
     for (const auto& o : subtree) {
       for (const auto& c : std::vector(o->components_)) {
-        if (!c->alive()) continue;
+        if (!c->alive())
+          continue;
         StopRoutines(*c);
         CancelTimers(*c);
-        if (c->created_) c->OnDestroyed();
+        if (c->created_)
+          c->OnDestroyed();
         c->MarkGone();
       }
       o->MarkGone();
@@ -151,7 +164,8 @@ void Engine::DestroyNow(SceneObject& object) {
     std::vector<std::shared_ptr<SceneObject>> rest;
     for (const auto& o : done) {
       for (const auto& child : o->children_) {
-        if (child->alive()) CollectSubtree(*child, rest);
+        if (child->alive())
+          CollectSubtree(*child, rest);
       }
     }
     subtree = std::move(rest);
@@ -159,7 +173,8 @@ void Engine::DestroyNow(SceneObject& object) {
 }
 
 void Engine::DestroyNow(Component& component) {
-  if (!component.alive()) return;
+  if (!component.alive())
+    return;
   std::shared_ptr<Component> keep = component.shared_from_this();
   if (component.notified_shown_) {
     component.notified_shown_ = false;
@@ -168,7 +183,8 @@ void Engine::DestroyNow(Component& component) {
   }
   StopRoutines(component);
   CancelTimers(component);
-  if (component.created_) component.OnDestroyed();
+  if (component.created_)
+    component.OnDestroyed();
   component.MarkGone();
   auto& list = component.object_->components_;
   std::erase(list, keep);
@@ -182,8 +198,10 @@ void Engine::Detach(SceneObject& object) {
 }
 
 void Engine::SurviveScreenLoads(SceneObject& object) {
-  if (!object.alive()) return;
-  if (object.parent_ != nullptr) object.SetParent(nullptr, true);
+  if (!object.alive())
+    return;
+  if (object.parent_ != nullptr)
+    object.SetParent(nullptr, true);
   object.survives_loads_ = true;
 }
 
@@ -191,10 +209,12 @@ SceneObject* Engine::FindByName(std::string_view name, bool include_hidden) cons
   SceneObject* found = nullptr;
   for (const auto& root : roots_) {
     root->VisitSelfAndDescendants(include_hidden, [&](const SceneObject& o) {
-      if (o.name() == name && (include_hidden || o.shown())) found = const_cast<SceneObject*>(&o);
+      if (o.name() == name && (include_hidden || o.shown()))
+        found = const_cast<SceneObject*>(&o);
       return found == nullptr;
     });
-    if (found != nullptr) break;
+    if (found != nullptr)
+      break;
   }
   return found;
 }
@@ -208,7 +228,8 @@ std::vector<SceneObject*> Engine::FindAllByTag(std::string_view tag, bool includ
   std::vector<SceneObject*> found;
   for (const auto& root : roots_) {
     root->VisitSelfAndDescendants(include_hidden, [&](const SceneObject& o) {
-      if (o.tag() == tag) found.push_back(const_cast<SceneObject*>(&o));
+      if (o.tag() == tag)
+        found.push_back(const_cast<SceneObject*>(&o));
       return true;
     });
   }
@@ -216,15 +237,20 @@ std::vector<SceneObject*> Engine::FindAllByTag(std::string_view tag, bool includ
 }
 
 SceneObject* Engine::FindPath(std::string_view path) const {
-  if (path.empty()) return nullptr;
-  if (path.front() != '/') return FindByName(path, true);
+  if (path.empty())
+    return nullptr;
+  if (path.front() != '/')
+    return FindByName(path, true);
   path.remove_prefix(1);
   const auto slash = path.find('/');
   const std::string_view root_name = path.substr(0, slash);
   for (const auto& root : roots_) {
-    if (!root->alive() || root->name() != root_name) continue;
-    if (slash == std::string_view::npos) return root.get();
-    if (SceneObject* found = root->FindChild(path.substr(slash + 1))) return found;
+    if (!root->alive() || root->name() != root_name)
+      continue;
+    if (slash == std::string_view::npos)
+      return root.get();
+    if (SceneObject* found = root->FindChild(path.substr(slash + 1)))
+      return found;
   }
   return nullptr;
 }
@@ -243,16 +269,19 @@ void Engine::AttachComponent(SceneObject& object, std::shared_ptr<Component> com
 }
 
 void Engine::NotifyCreated(Component& component) {
-  if (component.created_ || !component.alive()) return;
+  if (component.created_ || !component.alive())
+    return;
   component.created_ = true;
   component.OnCreated();
 }
 
 // Brings one component's shown/hidden calls in line with its object's state.
 void Engine::ApplyShown(Component& component) {
-  if (!component.alive() || !component.created_) return;
+  if (!component.alive() || !component.created_)
+    return;
   const bool shown_now = component.object_->shown();
-  if (shown_now == component.notified_shown_) return;
+  if (shown_now == component.notified_shown_)
+    return;
   component.notified_shown_ = shown_now;
   if (shown_now) {
     if (!component.started_ && !component.start_pending_) {
@@ -270,7 +299,8 @@ void Engine::RefreshShown(SceneObject& subtree_root) {
   std::vector<std::shared_ptr<SceneObject>> subtree;
   CollectSubtree(subtree_root, subtree);
   for (const auto& o : subtree) {
-    for (const auto& c : std::vector(o->components_)) ApplyShown(*c);
+    for (const auto& c : std::vector(o->components_))
+      ApplyShown(*c);
   }
 }
 
@@ -278,8 +308,10 @@ void Engine::FlushBatch() {
   // Created calls for the whole batch first, then shown calls.
   auto batch = Lock(batch_);
   batch_.clear();
-  for (const auto& c : batch) NotifyCreated(*c);
-  for (const auto& c : batch) ApplyShown(*c);
+  for (const auto& c : batch)
+    NotifyCreated(*c);
+  for (const auto& c : batch)
+    ApplyShown(*c);
 }
 
 // --- screens ---
@@ -295,7 +327,8 @@ int Engine::RegisterScreen(std::string name, ScreenBuild build) {
 
 std::optional<int> Engine::ScreenPosition(std::string_view name) const {
   for (std::size_t i = 0; i < screens_.size(); ++i) {
-    if (screens_[i].name == name) return static_cast<int>(i);
+    if (screens_[i].name == name)
+      return static_cast<int>(i);
   }
   return std::nullopt;
 }
@@ -305,7 +338,8 @@ bool Engine::RequestLoad(int position, std::shared_ptr<LoadOperation> operation)
     Log::Error("No screen at position " + std::to_string(position) + " of the build list");
     return false;
   }
-  if (pending_load_ && pending_load_->operation) pending_load_->operation->replaced_ = true;
+  if (pending_load_ && pending_load_->operation)
+    pending_load_->operation->replaced_ = true;
   pending_load_ = PendingLoad{position, std::move(operation)};
   return true;
 }
@@ -319,7 +353,9 @@ bool Engine::LoadScreen(std::string_view name) {
   return RequestLoad(*position, nullptr);
 }
 
-bool Engine::LoadScreen(int position) { return RequestLoad(position, nullptr); }
+bool Engine::LoadScreen(int position) {
+  return RequestLoad(position, nullptr);
+}
 
 std::shared_ptr<LoadOperation> Engine::LoadScreenAsync(std::string_view name) {
   auto position = ScreenPosition(name);
@@ -332,7 +368,8 @@ std::shared_ptr<LoadOperation> Engine::LoadScreenAsync(std::string_view name) {
 
 std::shared_ptr<LoadOperation> Engine::LoadScreenAsync(int position) {
   auto operation = std::make_shared<LoadOperation>();
-  if (!RequestLoad(position, operation)) return nullptr;
+  if (!RequestLoad(position, operation))
+    return nullptr;
   return operation;
 }
 
@@ -350,13 +387,15 @@ void Engine::CarryOutLoad(int position) {
   // Everything that does not survive screen loads is hidden and destroyed, then the new screen
   // is built as one batch.
   for (const auto& root : std::vector(roots_)) {
-    if (!root->survives_loads_) DestroyNow(*root);
+    if (!root->survives_loads_)
+      DestroyNow(*root);
   }
   screen_position_ = position;
   screen_name_ = screens_[static_cast<std::size_t>(position)].name;
   const ScreenBuild build = screens_[static_cast<std::size_t>(position)].build;
   BatchGuard batch(*this);
-  if (build) build(*this);
+  if (build)
+    build(*this);
 }
 
 // --- frames ---
@@ -372,18 +411,23 @@ void Engine::Frame(double real_delta) {
 }
 
 void Engine::RunFrames(int count) {
-  for (int i = 0; i < count && !app_.quit_requested(); ++i) Frame();
+  for (int i = 0; i < count && !app_.quit_requested(); ++i)
+    Frame();
 }
 
-void Engine::Post(std::function<void()> action) { posted_.push_back(std::move(action)); }
+void Engine::Post(std::function<void()> action) {
+  posted_.push_back(std::move(action));
+}
 
 void Engine::RunFrame() {
   auto posted = std::move(posted_);
   posted_.clear();
   for (auto& action : posted) {
-    if (action) action();
+    if (action)
+      action();
   }
-  if (physics_step_) physics_step_(*this);
+  if (physics_step_)
+    physics_step_(*this);
   StartPending();
   UpdateComponents();
   ResumeRoutines();
@@ -395,7 +439,8 @@ void Engine::StartPending() {
   auto pending = Lock(to_start_);
   to_start_.clear();
   for (const auto& c : pending) {
-    if (!c->alive() || c->started_) continue;
+    if (!c->alive() || c->started_)
+      continue;
     if (!c->object_->shown()) {
       // Not shown any more: it starts when it is shown again.
       c->start_pending_ = false;
@@ -412,13 +457,15 @@ void Engine::UpdateComponents() {
   for (const auto& root : roots_) {
     root->VisitSelfAndDescendants(false, [&](const SceneObject& o) {
       for (const auto& c : o.components_) {
-        if (c->alive() && c->started_) due.push_back(c);
+        if (c->alive() && c->started_)
+          due.push_back(c);
       }
       return true;
     });
   }
   for (const auto& c : Lock(due)) {
-    if (c->alive() && c->object_->shown()) c->OnFrame();
+    if (c->alive() && c->object_->shown())
+      c->OnFrame();
   }
 }
 
@@ -426,10 +473,12 @@ void Engine::EndFrame() {
   while (!pending_destroy_.empty() || !pending_component_destroy_.empty()) {
     auto objects = Lock(pending_destroy_);
     pending_destroy_.clear();
-    for (const auto& o : objects) DestroyNow(*o);
+    for (const auto& o : objects)
+      DestroyNow(*o);
     auto components = Lock(pending_component_destroy_);
     pending_component_destroy_.clear();
-    for (const auto& c : components) DestroyNow(*c);
+    for (const auto& c : components)
+      DestroyNow(*c);
   }
   if (pending_load_) {
     const auto& operation = pending_load_->operation;
@@ -458,7 +507,8 @@ void Engine::EndFrame() {
 
 RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
   Routine::Handle handle = routine.Release();
-  if (!handle) return 0;
+  if (!handle)
+    return 0;
   if (!owner.shown()) {
     handle.destroy();
     Log::Warning("A timed routine of " + owner.type().name + " on " + owner.object().path() +
@@ -491,7 +541,8 @@ void Engine::ResumeRoutine(RoutineRecord& record) {
     }
     record.ended = true;
   }
-  if (record.handle.done()) record.ended = true;
+  if (record.handle.done())
+    record.ended = true;
   if (record.ended) {
     record.handle.destroy();
     record.handle = {};
@@ -506,7 +557,8 @@ void Engine::ResumeRoutines() {
   const std::size_t count = routines_.size();
   for (std::size_t i = 0; i < count; ++i) {
     RoutineRecord& record = *routines_[i];
-    if (record.ended || !record.handle || record.since_frame >= clock_.frame()) continue;
+    if (record.ended || !record.handle || record.since_frame >= clock_.frame())
+      continue;
     const Wait& wait = record.handle.promise().wait;
     bool ready = false;
     switch (wait.kind) {
@@ -523,14 +575,16 @@ void Engine::ResumeRoutines() {
         ready = wait.load == nullptr || wait.load->done();
         break;
     }
-    if (ready) ResumeRoutine(record);
+    if (ready)
+      ResumeRoutine(record);
   }
   SweepRoutines();
 }
 
 void Engine::StopRoutine(RoutineId id) {
   for (auto& record : routines_) {
-    if (record->id != id || record->ended) continue;
+    if (record->id != id || record->ended)
+      continue;
     record->ended = true;
     // A routine that stops itself is destroyed once it has suspended.
     if (!record->running && record->handle) {
@@ -542,14 +596,15 @@ void Engine::StopRoutine(RoutineId id) {
 
 void Engine::StopRoutines(const Component& owner) {
   for (auto& record : routines_) {
-    if (record->owner_raw == &owner && !record->ended) StopRoutine(record->id);
+    if (record->owner_raw == &owner && !record->ended)
+      StopRoutine(record->id);
   }
 }
 
 std::size_t Engine::running_routines(const Component& owner) const {
-  return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [&](const auto& r) {
-    return r->owner_raw == &owner && !r->ended;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(routines_.begin(), routines_.end(),
+                    [&](const auto& r) { return r->owner_raw == &owner && !r->ended; }));
 }
 
 void Engine::SweepRoutines() {
@@ -577,19 +632,22 @@ TimerId Engine::AddTimer(Component& owner, double delay, double interval, bool r
 
 void Engine::CancelTimer(TimerId id) {
   for (auto& t : timers_) {
-    if (t->id == id) t->cancelled = true;
+    if (t->id == id)
+      t->cancelled = true;
   }
 }
 
 void Engine::CancelTimers(const Component& owner) {
   for (auto& t : timers_) {
-    if (t->owner_raw == &owner) t->cancelled = true;
+    if (t->owner_raw == &owner)
+      t->cancelled = true;
   }
 }
 
 void Engine::CancelTimers(const Component& owner, std::string_view name) {
   for (auto& t : timers_) {
-    if (t->owner_raw == &owner && t->name == name) t->cancelled = true;
+    if (t->owner_raw == &owner && t->name == name)
+      t->cancelled = true;
   }
 }
 
@@ -603,7 +661,8 @@ void Engine::RunTimers() {
   const double now = clock_.game_time() + Clock::kEpsilon;
   std::vector<TimerRecord*> due;
   for (auto& t : timers_) {
-    if (!t->cancelled && t->since_frame < clock_.frame() && t->due <= now) due.push_back(t.get());
+    if (!t->cancelled && t->since_frame < clock_.frame() && t->due <= now)
+      due.push_back(t.get());
   }
   // Earliest first; timers due at the same time run in the order they were made.
   std::stable_sort(due.begin(), due.end(),
@@ -622,7 +681,8 @@ void Engine::RunTimers() {
       t->cancelled = true;
     }
     auto call = t->call;  // the timer may be cancelled or the list grow during the call
-    if (call) call();
+    if (call)
+      call();
   }
   SweepTimers();
 }

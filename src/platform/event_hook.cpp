@@ -15,15 +15,19 @@ void EventHook::RemoveListener(ListenerId id) {
   std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 
-void EventHook::RemoveAllListeners() { listeners_.clear(); }
+void EventHook::RemoveAllListeners() {
+  listeners_.clear();
+}
 
 void EventHook::Invoke() const {
   // Copies, so that a callback may add or remove callbacks of this hook without upsetting the walk.
   const std::vector<HookEntry> entries_now = entries;
   const std::vector<Listener> listeners_now = listeners_;
-  for (const HookEntry& entry : entries_now) InvokeHookEntry(entry);
+  for (const HookEntry& entry : entries_now)
+    InvokeHookEntry(entry);
   for (const Listener& listener : listeners_now) {
-    if (listener.call) listener.call();
+    if (listener.call)
+      listener.call();
   }
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "reflection.h"
 #include "ref.h"
+#include "reflection.h"
 
 namespace vd {
 

@@ -4,7 +4,8 @@ namespace vd {
 
 void Input::SetKey(Key key, bool down) {
   if (down) {
-    if (held_.insert(key).second) pressed_.insert(key);
+    if (held_.insert(key).second)
+      pressed_.insert(key);
   } else if (held_.erase(key) > 0) {
     released_.insert(key);
   }

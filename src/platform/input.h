@@ -10,12 +10,29 @@ namespace vd {
 
 // Escape is also the back key of Android devices.
 enum class Key {
-  Escape, Return, Space, Up, Down, Left, Right, W, A, S, D, P, R, Q, E, Tab, Backspace, LeftShift,
+  Escape,
+  Return,
+  Space,
+  Up,
+  Down,
+  Left,
+  Right,
+  W,
+  A,
+  S,
+  D,
+  P,
+  R,
+  Q,
+  E,
+  Tab,
+  Backspace,
+  LeftShift,
 };
 
 constexpr std::array<std::string_view, 18> EnumMemberNames(Key) {
-  return {"Escape", "Return", "Space", "Up", "Down", "Left", "Right", "W", "A",
-          "S", "D", "P", "R", "Q", "E", "Tab", "Backspace", "LeftShift"};
+  return {"Escape", "Return", "Space", "Up", "Down", "Left", "Right", "W",         "A",
+          "S",      "D",      "P",     "R",  "Q",    "E",    "Tab",   "Backspace", "LeftShift"};
 }
 
 class Input {

@@ -28,7 +28,8 @@ std::string RecordToText(const T& record) {
 template <class T>
 ReadError MergeRecordText(std::string_view text, T& record) {
   Json parsed;
-  if (ReadError error = ParseJson(text, parsed)) return error;
+  if (ReadError error = ParseJson(text, parsed))
+    return error;
   return Codec<T>::Read(parsed, record, nullptr);
 }
 

@@ -37,15 +37,15 @@ class List {
 
   // Adding to an absent list creates it: nobody shares an absent list, so nothing is lost.
   void push_back(T value) {
-    if (!items_) items_ = std::make_shared<std::vector<T>>();
+    if (!items_)
+      items_ = std::make_shared<std::vector<T>>();
     items_->push_back(std::move(value));
   }
   void clear() {
-    if (items_) items_->clear();
+    if (items_)
+      items_->clear();
   }
-  bool contains(const T& value) const
-    requires std::equality_comparable<T>
-  {
+  bool contains(const T& value) const requires std::equality_comparable<T> {
     return items_ && std::find(items_->begin(), items_->end(), value) != items_->end();
   }
   iterator erase(iterator pos) { return items_->erase(pos); }
@@ -57,7 +57,8 @@ class List {
 
   // The underlying vector, created when absent.
   std::vector<T>& vector() {
-    if (!items_) items_ = std::make_shared<std::vector<T>>();
+    if (!items_)
+      items_ = std::make_shared<std::vector<T>>();
     return *items_;
   }
 

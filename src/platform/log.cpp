@@ -39,10 +39,16 @@ void Log::Write(LogLevel level, std::string_view text) {
   }
 }
 
-void Log::SetEcho(bool echo) { g_echo = echo; }
-bool Log::echo() { return g_echo; }
+void Log::SetEcho(bool echo) {
+  g_echo = echo;
+}
+bool Log::echo() {
+  return g_echo;
+}
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture() {
+  Captures().push_back(this);
+}
 
 LogCapture::~LogCapture() {
   auto& captures = Captures();

@@ -36,7 +36,8 @@ class Ref {
   // frame in which the target is destroyed; keep the Ref, not the pointer, across frames.
   T* get() const {
     auto locked = target_.lock();
-    if (!locked || !locked->alive()) return nullptr;
+    if (!locked || !locked->alive())
+      return nullptr;
     return locked.get();
   }
   T* operator->() const { return get(); }

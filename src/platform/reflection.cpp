@@ -43,21 +43,24 @@ ArgKind KindOf(const HookArg& arg) {
 
 const FieldInfo* TypeInfo::FindField(std::string_view field_name) const {
   for (const FieldInfo& field : fields) {
-    if (field.name == field_name) return &field;
+    if (field.name == field_name)
+      return &field;
   }
   return nullptr;
 }
 
 const OpInfo* TypeInfo::FindOp(std::string_view op_name) const {
   for (const OpInfo& op : ops) {
-    if (op.name == op_name) return &op;
+    if (op.name == op_name)
+      return &op;
   }
   return nullptr;
 }
 
 bool TypeInfo::Call(Component& component, std::string_view op_name, const HookArg& arg) const {
   const OpInfo* op = FindOp(op_name);
-  if (op == nullptr || !self_of) return false;
+  if (op == nullptr || !self_of)
+    return false;
   return op->call(self_of(component), arg);
 }
 
@@ -68,7 +71,8 @@ TypeRegistry& TypeRegistry::Global() {
 
 void TypeRegistry::Add(const TypeInfo& info) {
   if (const TypeInfo* existing = Find(info.name)) {
-    if (existing != &info) Log::Error("Two types are described as \"" + info.name + "\"");
+    if (existing != &info)
+      Log::Error("Two types are described as \"" + info.name + "\"");
     return;
   }
   types_.push_back(&info);
@@ -76,22 +80,26 @@ void TypeRegistry::Add(const TypeInfo& info) {
 
 const TypeInfo* TypeRegistry::Find(std::string_view type_name) const {
   for (const TypeInfo* info : types_) {
-    if (info->name == type_name) return info;
+    if (info->name == type_name)
+      return info;
   }
   return nullptr;
 }
 
 Json WriteFields(const TypeInfo& type, const void* self) {
   Json out = Json::object();
-  for (const FieldInfo& field : type.fields) out[field.name] = field.write(self);
+  for (const FieldInfo& field : type.fields)
+    out[field.name] = field.write(self);
   return out;
 }
 
 ReadError ReadFields(const TypeInfo& type, void* self, const Json& json, ReadContext* context) {
-  if (!json.is_object()) return detail::Expected("an object", json);
+  if (!json.is_object())
+    return detail::Expected("an object", json);
   for (const FieldInfo& field : type.fields) {
     auto member = json.find(field.name);
-    if (member == json.end()) continue;
+    if (member == json.end())
+      continue;
     if (ReadError error = field.read(self, *member, context)) {
       return detail::PrefixError(field.name, *error);
     }
@@ -129,7 +137,8 @@ ReadError Expected(std::string_view what, const Json& value) {
 
 std::string PrefixError(std::string_view prefix, const std::string& error) {
   // Nested member paths read "items[2].Amount: ...".
-  if (!error.empty() && error.front() == '[') return std::string(prefix) + error;
+  if (!error.empty() && error.front() == '[')
+    return std::string(prefix) + error;
   const auto colon = error.find(": ");
   const bool nested = colon != std::string::npos && error.find(' ') > colon;
   return std::string(prefix) + (nested ? "." : ": ") + error;
@@ -152,7 +161,8 @@ ReadError Codec<glm::quat>::Read(const Json& json, glm::quat& out, ReadContext* 
     return std::nullopt;
   }
   glm::vec4 xyzw{};
-  if (ReadError error = Codec<glm::vec4>::Read(json, xyzw, context)) return error;
+  if (ReadError error = Codec<glm::vec4>::Read(json, xyzw, context))
+    return error;
   out = glm::quat(xyzw.w, xyzw.x, xyzw.y, xyzw.z);
   return std::nullopt;
 }

@@ -99,9 +99,11 @@ constexpr ArgKind ArgKindOf() {
 template <class A>
 std::optional<std::remove_cvref_t<A>> ArgAs(const HookArg& arg) {
   using D = std::remove_cvref_t<A>;
-  if (const D* value = std::get_if<D>(&arg)) return *value;
+  if (const D* value = std::get_if<D>(&arg))
+    return *value;
   if constexpr (std::is_same_v<D, float>) {
-    if (const int* value = std::get_if<int>(&arg)) return static_cast<float>(*value);
+    if (const int* value = std::get_if<int>(&arg))
+      return static_cast<float>(*value);
   }
   return std::nullopt;
 }
@@ -120,24 +122,24 @@ class Describer {
 
   template <class M>
   Describer& field(std::string field_name, M T::*member) {
-    info_.fields.push_back(FieldInfo{
-        std::move(field_name),
-        [member](const void* self) {
-          return Codec<M>::Write(static_cast<const T*>(self)->*member);
-        },
-        [member](void* self, const Json& value, ReadContext* context) -> ReadError {
-          // Read into a fresh value so a failed read leaves the field as it was.
-          M parsed = static_cast<T*>(self)->*member;
-          if (ReadError error = Codec<M>::Read(value, parsed, context)) return error;
-          static_cast<T*>(self)->*member = std::move(parsed);
-          return std::nullopt;
-        }});
+    info_.fields.push_back(
+        FieldInfo{std::move(field_name),
+                  [member](const void* self) {
+                    return Codec<M>::Write(static_cast<const T*>(self)->*member);
+                  },
+                  [member](void* self, const Json& value, ReadContext* context) -> ReadError {
+                    // Read into a fresh value so a failed read leaves the field as it was.
+                    M parsed = static_cast<T*>(self)->*member;
+                    if (ReadError error = Codec<M>::Read(value, parsed, context))
+                      return error;
+                    static_cast<T*>(self)->*member = std::move(parsed);
+                    return std::nullopt;
+                  }});
     return *this;
   }
 
   Describer& op(std::string op_name, void (T::*fn)()) {
-    info_.ops.push_back(OpInfo{std::move(op_name), ArgKind::None,
-                               [fn](void* self, const HookArg&) {
+    info_.ops.push_back(OpInfo{std::move(op_name), ArgKind::None, [fn](void* self, const HookArg&) {
                                  (static_cast<T*>(self)->*fn)();
                                  return true;
                                }});
@@ -146,13 +148,14 @@ class Describer {
 
   template <class A>
   Describer& op(std::string op_name, void (T::*fn)(A)) {
-    info_.ops.push_back(OpInfo{std::move(op_name), detail::ArgKindOf<A>(),
-                               [fn](void* self, const HookArg& arg) {
-                                 auto value = detail::ArgAs<A>(arg);
-                                 if (!value) return false;
-                                 (static_cast<T*>(self)->*fn)(*value);
-                                 return true;
-                               }});
+    info_.ops.push_back(
+        OpInfo{std::move(op_name), detail::ArgKindOf<A>(), [fn](void* self, const HookArg& arg) {
+                 auto value = detail::ArgAs<A>(arg);
+                 if (!value)
+                   return false;
+                 (static_cast<T*>(self)->*fn)(*value);
+                 return true;
+               }});
     return *this;
   }
 
@@ -161,7 +164,9 @@ class Describer {
 };
 
 template <class T>
-concept Described = requires(Describer<T>& d) { T::Describe(d); };
+concept Described = requires(Describer<T>& d) {
+  T::Describe(d);
+};
 
 // The description of T, built once from T::Describe.
 template <class T>

@@ -46,9 +46,15 @@ struct Wait {
   std::shared_ptr<LoadOperation> load;
 };
 
-inline Wait Seconds(double seconds) { return Wait{Wait::Kind::GameSeconds, seconds, nullptr}; }
-inline Wait RealSeconds(double seconds) { return Wait{Wait::Kind::RealSeconds, seconds, nullptr}; }
-inline Wait NextFrame() { return Wait{Wait::Kind::Frame, 0.0, nullptr}; }
+inline Wait Seconds(double seconds) {
+  return Wait{Wait::Kind::GameSeconds, seconds, nullptr};
+}
+inline Wait RealSeconds(double seconds) {
+  return Wait{Wait::Kind::RealSeconds, seconds, nullptr};
+}
+inline Wait NextFrame() {
+  return Wait{Wait::Kind::Frame, 0.0, nullptr};
+}
 inline Wait Until(std::shared_ptr<LoadOperation> load) {
   return Wait{Wait::Kind::Load, 0.0, std::move(load)};
 }
@@ -94,7 +100,8 @@ class Routine {
  private:
   explicit Routine(Handle handle) : handle_(handle) {}
   void Reset() {
-    if (handle_) handle_.destroy();
+    if (handle_)
+      handle_.destroy();
     handle_ = {};
   }
   Handle handle_;

@@ -16,13 +16,15 @@ SceneObject::SceneObject(Engine& engine, std::string name)
 
 bool SceneObject::shown() const {
   for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
-    if (!o->shown_self_) return false;
+    if (!o->shown_self_)
+      return false;
   }
   return alive();
 }
 
 void SceneObject::SetShown(bool shown) {
-  if (shown_self_ == shown || !alive()) return;
+  if (shown_self_ == shown || !alive())
+    return;
   shown_self_ = shown;
   engine_->RefreshShown(*this);
 }
@@ -43,7 +45,8 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
         break;
       }
     }
-    if (next == nullptr) return nullptr;
+    if (next == nullptr)
+      return nullptr;
     current = next;
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   }
@@ -52,28 +55,33 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
 
 SceneObject& SceneObject::root() {
   SceneObject* o = this;
-  while (o->parent_ != nullptr) o = o->parent_;
+  while (o->parent_ != nullptr)
+    o = o->parent_;
   return *o;
 }
 
 std::size_t SceneObject::sibling_index() const {
   const auto& siblings = parent_ != nullptr ? parent_->children_ : engine_->roots();
   for (std::size_t i = 0; i < siblings.size(); ++i) {
-    if (siblings[i].get() == this) return i;
+    if (siblings[i].get() == this)
+      return i;
   }
   return 0;
 }
 
 bool SceneObject::IsAncestorOf(const SceneObject& other) const {
   for (const SceneObject* o = other.parent_; o != nullptr; o = o->parent_) {
-    if (o == this) return true;
+    if (o == this)
+      return true;
   }
   return false;
 }
 
 bool SceneObject::SetParent(SceneObject* new_parent, bool keep_world) {
-  if (!alive()) return false;
-  if (new_parent == parent_) return true;
+  if (!alive())
+    return false;
+  if (new_parent == parent_)
+    return true;
   if (new_parent != nullptr &&
       (new_parent == this || IsAncestorOf(*new_parent) || !new_parent->alive())) {
     Log::Error("Cannot move " + path() + " under " + new_parent->path());
@@ -89,7 +97,8 @@ bool SceneObject::SetParent(SceneObject* new_parent, bool keep_world) {
     engine_->roots_.push_back(self);
   }
   if (keep_world) {
-    const glm::mat4 parent_world = new_parent != nullptr ? new_parent->world_matrix() : glm::mat4(1);
+    const glm::mat4 parent_world =
+        new_parent != nullptr ? new_parent->world_matrix() : glm::mat4(1);
     const glm::mat4 local = glm::inverse(parent_world) * world;
     glm::vec3 skew;
     glm::vec4 perspective;
@@ -106,12 +115,14 @@ void SceneObject::SetLocal(const Placement& placement) {
 }
 
 glm::mat4 SceneObject::world_matrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), local_.position) * glm::mat4_cast(local_.rotation) *
-                    glm::scale(glm::mat4(1), local_.scale);
+  glm::mat4 local = glm::translate(glm::mat4(1), local_.position) *
+                    glm::mat4_cast(local_.rotation) * glm::scale(glm::mat4(1), local_.scale);
   return parent_ != nullptr ? parent_->world_matrix() * local : local;
 }
 
-glm::vec3 SceneObject::world_position() const { return glm::vec3(world_matrix()[3]); }
+glm::vec3 SceneObject::world_position() const {
+  return glm::vec3(world_matrix()[3]);
+}
 
 glm::quat SceneObject::world_rotation() const {
   glm::quat rotation = local_.rotation;
@@ -123,7 +134,8 @@ glm::quat SceneObject::world_rotation() const {
 
 glm::vec3 SceneObject::world_scale() const {
   glm::vec3 scale = local_.scale;
-  for (const SceneObject* o = parent_; o != nullptr; o = o->parent_) scale *= o->local_.scale;
+  for (const SceneObject* o = parent_; o != nullptr; o = o->parent_)
+    scale *= o->local_.scale;
   return scale;
 }
 
@@ -151,14 +163,16 @@ Component& SceneObject::AddComponent(const TypeInfo& type) {
 
 Component* SceneObject::GetByTypeName(std::string_view type_name) const {
   for (const auto& c : components_) {
-    if (c->alive() && c->type_ != nullptr && c->type_->name == type_name) return c.get();
+    if (c->alive() && c->type_ != nullptr && c->type_->name == type_name)
+      return c.get();
   }
   return nullptr;
 }
 
 std::string SceneObject::path() const {
   std::string out;
-  for (const SceneObject* o = this; o != nullptr; o = o->parent_) out = "/" + o->name_ + out;
+  for (const SceneObject* o = this; o != nullptr; o = o->parent_)
+    out = "/" + o->name_ + out;
   return out;
 }
 

@@ -90,8 +90,10 @@ class SceneObject : public Lifetime, public std::enable_shared_from_this<SceneOb
   template <class T>
   T* Get() const {
     for (const auto& c : components_) {
-      if (!c->alive()) continue;
-      if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+      if (!c->alive())
+        continue;
+      if (auto* typed = dynamic_cast<T*>(c.get()))
+        return typed;
     }
     return nullptr;
   }
@@ -111,8 +113,10 @@ class SceneObject : public Lifetime, public std::enable_shared_from_this<SceneOb
     std::vector<T*> found;
     VisitSelfAndDescendants(include_hidden, [&](const SceneObject& o) {
       for (const auto& c : o.components_) {
-        if (!c->alive()) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+        if (!c->alive())
+          continue;
+        if (auto* typed = dynamic_cast<T*>(c.get()))
+          found.push_back(typed);
       }
       return true;
     });
@@ -123,10 +127,13 @@ class SceneObject : public Lifetime, public std::enable_shared_from_this<SceneOb
   // unless `include_hidden`.
   template <class Visit>
   bool VisitSelfAndDescendants(bool include_hidden, Visit&& visit) const {
-    if (!alive() || (!include_hidden && !shown_self_)) return true;
-    if (!visit(*this)) return false;
+    if (!alive() || (!include_hidden && !shown_self_))
+      return true;
+    if (!visit(*this))
+      return false;
     for (const auto& c : children_) {
-      if (!c->VisitSelfAndDescendants(include_hidden, visit)) return false;
+      if (!c->VisitSelfAndDescendants(include_hidden, visit))
+        return false;
     }
     return true;
   }

@@ -30,7 +30,8 @@ class Recorder : public Component {
   void OnShown() override { Note("shown"); }
   void OnStarted() override { Note("started"); }
   void OnFrame() override {
-    if (record_frames) Note("frame");
+    if (record_frames)
+      Note("frame");
   }
   void OnHidden() override { Note("hidden"); }
   void OnDestroyed() override { Note("destroyed"); }
@@ -41,7 +42,7 @@ class Recorder : public Component {
   void Note(const std::string& call) { Journal().push_back(object().name() + ":" + call); }
 };
 
-class EngineTest : public testing::EngineFixture {
+class EngineTest : public test::EngineFixture {
  protected:
   EngineTest() { Recorder::Journal().clear(); }
 
@@ -154,8 +155,8 @@ TEST_F(EngineTest, DestroyingAComponentLeavesItsObject) {
   engine_.DestroyNow(recorder);
   EXPECT_FALSE(ref);
   EXPECT_EQ(engine_.FindByName("Host")->Get<Recorder>(), nullptr);
-  EXPECT_THAT(TakeJournal(), ElementsAre("Host:created", "Host:shown", "Host:hidden",
-                                         "Host:destroyed"));
+  EXPECT_THAT(TakeJournal(),
+              ElementsAre("Host:created", "Host:shown", "Host:hidden", "Host:destroyed"));
 }
 
 TEST_F(EngineTest, Lookups) {
@@ -222,14 +223,15 @@ TEST_F(EngineTest, WaitsResumeAfterExactFrameCounts) {
     int frames;  // the frame in which the routine resumes
   };
   const std::vector<Case> cases = {
-      {Seconds(0.5), 30}, {Seconds(1.0), 60}, {Seconds(0), 1}, {Seconds(-2), 1},
-      {RealSeconds(0.5), 30}, {NextFrame(), 1},
+      {Seconds(0.5), 30}, {Seconds(1.0), 60},     {Seconds(0), 1},
+      {Seconds(-2), 1},   {RealSeconds(0.5), 30}, {NextFrame(), 1},
   };
   for (const Case& c : cases) {
     std::vector<std::string> out;
     owner.StartRoutine(WaitAndNote(out, c.wait, "done"));
     EXPECT_THAT(out, IsEmpty()) << "never in the frame that began the wait";
-    for (int frame = 1; frame < c.frames; ++frame) engine_.Frame();
+    for (int frame = 1; frame < c.frames; ++frame)
+      engine_.Frame();
     EXPECT_THAT(out, IsEmpty()) << "too early for a wait of " << c.wait.seconds;
     engine_.Frame();
     EXPECT_THAT(out, ElementsAre("done")) << "wait of " << c.wait.seconds;
@@ -294,7 +296,8 @@ TEST_F(EngineTest, ARoutineThatHidesItsComponentEndsAtItsNextWait) {
 TEST_F(EngineTest, TimersRepeatCancelAndStopWithTheirComponent) {
   Recorder& owner = AddRecorder("Owner");
   int ticks = 0;
-  owner.Every(1.0, 1.0, [&] { ++ticks; }, "Tick");
+  owner.Every(
+      1.0, 1.0, [&] { ++ticks; }, "Tick");
   EXPECT_TRUE(owner.IsInvoking("Tick"));
   engine_.RunFrames(59);
   EXPECT_EQ(ticks, 0);
