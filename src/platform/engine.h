@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "app_services.h"
@@ -31,6 +33,13 @@ struct EngineOptions {
   std::filesystem::path data_dir;  // empty: DefaultDataDir()
   PlatformKind platform = PlatformKind::Desktop;
   std::string application_id = "com.vorlan.drive";
+};
+
+// A per-engine service of a package (physics world, ad service, ...): made on first use by
+// Engine::Service<T>(), given the engine, and destroyed with it after every scene object.
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
 };
 
 // Builds a screen's objects; runs inside a batch, so created/shown calls follow the build.
@@ -138,6 +147,27 @@ class Engine {
   bool audio_paused() const { return audio_paused_; }
   void SetAudioPaused(bool paused) { audio_paused_ = paused; }
 
+  template <class T>
+  T& Service() {
+    static_assert(std::is_base_of_v<EngineService, T>);
+    for (const auto& [type, service] : services_) {
+      if (type == std::type_index(typeid(T)))
+        return static_cast<T&>(*service);
+    }
+    auto made = std::make_unique<T>(*this);
+    T& service = *made;
+    services_.emplace_back(std::type_index(typeid(T)), std::move(made));
+    return service;
+  }
+  template <class T>
+  T* FindService() const {
+    for (const auto& [type, service] : services_) {
+      if (type == std::type_index(typeid(T)))
+        return static_cast<T*>(service.get());
+    }
+    return nullptr;
+  }
+
   // Physics and other per-frame systems hook in here; each runs at its step of the frame.
   using FrameStep = std::function<void(Engine&)>;
   void SetPhysicsStep(FrameStep step) { physics_step_ = std::move(step); }
@@ -172,6 +202,8 @@ class Engine {
   bool RequestLoad(int position, std::shared_ptr<LoadOperation> operation);
 
   EngineOptions options_;
+  // Declared first so that it is destroyed last; the destructor also clears it after the objects.
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
   Clock clock_;
   Input input_;
   AppServices app_;

@@ -417,3 +417,43 @@ TEST_F(EngineTest, PersistentHookEntriesBindByName) {
 
 }  // namespace
 }  // namespace vd
+
+namespace vd {
+namespace {
+
+class CountingService : public EngineService {
+ public:
+  explicit CountingService(Engine&) {}
+  int uses = 0;
+};
+
+class ServiceUser : public Component {
+ public:
+  static inline int destroyed_with_service = 0;
+  static void Describe(Describer<ServiceUser>& d) { d.name("ServiceUser"); }
+  void OnDestroyed() override {
+    if (engine().FindService<CountingService>() != nullptr)
+      ++destroyed_with_service;
+  }
+};
+
+TEST(EngineServices, MadeOnceAndOutliveEverySceneObject) {
+  test::ScratchDir dir;
+  Log::SetEcho(false);
+  EngineOptions options;
+  options.data_dir = dir.path();
+  ServiceUser::destroyed_with_service = 0;
+  {
+    Engine engine(options);
+    EXPECT_EQ(engine.FindService<CountingService>(), nullptr);
+    CountingService& service = engine.Service<CountingService>();
+    EXPECT_EQ(&engine.Service<CountingService>(), &service);
+    engine.CreateObject("User").Add<ServiceUser>();
+    engine.CreateObject("Other").Add<ServiceUser>();
+  }
+  EXPECT_EQ(ServiceUser::destroyed_with_service, 2)
+      << "the engine destroys its objects while its services still exist";
+}
+
+}  // namespace
+}  // namespace vd
