@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/content.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/platform_types.h"
@@ -42,6 +43,7 @@ struct Options {
   vd::PlatformKind platform = vd::PlatformKind::Desktop;
   std::optional<std::string> script;
   std::optional<int> frames;
+  std::optional<std::filesystem::path> content;
   bool help = false;
 };
 
@@ -104,10 +106,10 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string_
         return "--frames must be a whole number of 0 or more, not " + std::string(*text);
       }
     } else if (arg == "--content") {
-      // Accepted so launchers can pass it already; the content loader comes later and until then
-      // the build list is the empty screen below.
-      if (!value())
+      const auto dir = value();
+      if (!dir || dir->empty())
         return "--content needs a folder";
+      options.content = std::filesystem::path(*dir);
     } else {
       return "unknown argument " + std::string(arg);
     }
@@ -161,7 +163,17 @@ void RunPaced(vd::Engine& engine) {
   }
 }
 
-int Play(const Options& options, const std::optional<vd::ParsedScript>& script) {
+// Where this executable lives, to find the content installed beside it.
+std::filesystem::path ExecutablePath(const char* argv0) {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    return self;
+  return std::filesystem::absolute(argv0, ec);
+}
+
+int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
+         const std::filesystem::path& executable) {
   vd::EngineOptions engine_options;
   engine_options.seed = options.seed ? *options.seed : vd::Random::SeedFromClock();
   if (options.data_dir)
@@ -169,8 +181,24 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script) 
   engine_options.platform = options.platform;
   vd::Engine engine(engine_options);
   vd::RegisterPlatformTypes();
-  if (engine.screen_count() == 0)
+
+  // The authored game; every error in it is listed before anything runs.
+  const std::filesystem::path content_dir =
+      options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
+  if (options.content || std::filesystem::exists(content_dir / "build.json")) {
+    auto& content = engine.Service<vd::Content>();
+    auto errors = content.Open(content_dir);
+    if (errors.empty())
+      errors = content.Check();
+    if (!errors.empty()) {
+      for (const auto& error : errors)
+        vd::Log::Error(error.Text());
+      return 2;
+    }
+  } else {
+    vd::Log::Info("No content in " + content_dir.string() + "; running an empty screen");
     engine.RegisterScreen("Empty", [](vd::Engine&) {});
+  }
 
   // Made before the first screen loads, so `expect log` sees the start-up lines too.
   std::optional<vd::ScriptRunner> runner;
@@ -180,16 +208,18 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script) 
     vd::Log::Info("The window is not available in this build; running headless");
   }
   if (!engine.LoadFirstScreen())
-    return 1;
+    return 2;
+  if (engine.app().quit_requested())
+    return engine.app().exit_code();
 
   if (runner)
     return runner->Run(script->commands);
   if (options.frames) {
     engine.RunFrames(*options.frames);
-    return 0;
+    return engine.app().exit_code();
   }
   RunPaced(engine);
-  return 0;
+  return engine.app().exit_code();
 }
 
 }  // namespace
@@ -224,7 +254,7 @@ int main(int argc, char** argv) {
   }
 
   try {
-    return Play(options, script);
+    return Play(options, script, ExecutablePath(argv[0]));
   } catch (const std::exception& e) {
     std::cerr << "vorlan-drive: " << e.what() << '\n';
     return 1;

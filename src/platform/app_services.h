@@ -26,8 +26,13 @@ class AppServices {
   PlatformKind platform() const { return platform_; }
   bool IsAndroid() const { return platform_ == PlatformKind::Android; }
 
-  void Quit() { quit_requested_ = true; }
+  // The run ends after the current frame; a non-zero code reports a failure (content errors).
+  void Quit(int exit_code = 0) {
+    quit_requested_ = true;
+    if (exit_code_ == 0) exit_code_ = exit_code;
+  }
   bool quit_requested() const { return quit_requested_; }
+  int exit_code() const { return exit_code_; }
 
   void SetScreenNeverSleeps(bool never_sleeps) { screen_never_sleeps_ = never_sleeps; }
   bool screen_never_sleeps() const { return screen_never_sleeps_; }
@@ -37,6 +42,7 @@ class AppServices {
   std::string application_id_;
   std::function<void(std::string_view)> opener_;
   bool quit_requested_ = false;
+  int exit_code_ = 0;
   bool screen_never_sleeps_ = false;
 };
 

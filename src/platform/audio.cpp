@@ -42,7 +42,7 @@ AudioBackend& CurrentAudioBackend() {
 AudioSource::AudioSource() : id_(NextSourceId()) {}
 
 void AudioSource::Play() {
-  if (Request(clip, false))
+  if (Request(clip.file, false))
     playing_ = true;
 }
 

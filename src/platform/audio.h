@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "asset.h"
 #include "component.h"
 #include "reflection.h"
 
@@ -73,7 +74,7 @@ class AudioSource : public Component {
   static constexpr int kMinPriority = 0;
   static constexpr int kMaxPriority = 256;
 
-  std::string clip;
+  AssetPath clip;
   int priority = 128;   // kept within kMinPriority..kMaxPriority
   float volume = 1.0f;  // kept within 0..1
   bool loop = false;

@@ -50,4 +50,14 @@ class EventHook {
 // Runs one persistent entry; false (with an error line) when it could not.
 bool InvokeHookEntry(const HookEntry& entry);
 
+// Authored as a list of entries:
+//   [{"target": "Canvas/Menu", "component": "MainMenu", "operation": "Play", "argument": 2}]
+// Reading checks that the target has a component of that type with that operation and that the
+// argument fits it. Runtime listeners are not part of the text.
+template <>
+struct Codec<EventHook> {
+  static Json Write(const EventHook& hook);
+  static ReadError Read(const Json& json, EventHook& out, ReadContext* context);
+};
+
 }  // namespace vd

@@ -6,6 +6,19 @@
 
 namespace vd {
 
+SceneObject* ReadContext::FindObject(std::string_view path, std::string& error) {
+  error = "the reference " + std::string(path) + " can only be read from a content file";
+  return nullptr;
+}
+
+ReadError ReadContext::CheckAsset(std::string_view) {
+  return std::nullopt;
+}
+
+ReadError ReadContext::CheckTemplate(std::string_view) {
+  return std::nullopt;
+}
+
 std::string_view ArgKindName(ArgKind kind) {
   switch (kind) {
     case ArgKind::None:

@@ -24,15 +24,22 @@ namespace vd {
 class SceneObject;
 using Json = nlohmann::ordered_json;
 
-// What a field reader may need beyond the JSON value (resolving references while a content file
-// is read). Plain record parsing passes none.
+// Error text of a failed read; empty when the value was taken.
+using ReadError = std::optional<std::string>;
+
+// What a field reader may need beyond the JSON value while a content file is read: references
+// to objects of the same file, and the files of the content folder. Plain record parsing passes
+// none.
 class ReadContext {
  public:
   virtual ~ReadContext() = default;
+  // The object at `path` within the file being read; null with `error` set when there is none.
+  virtual SceneObject* FindObject(std::string_view path, std::string& error);
+  // A picture or sound clip: a file under the content folder.
+  virtual ReadError CheckAsset(std::string_view file);
+  // An object template by resource path.
+  virtual ReadError CheckTemplate(std::string_view resource);
 };
-
-// Error text of a failed read; empty when the value was taken.
-using ReadError = std::optional<std::string>;
 
 // Reads and writes one field type; specialised in codec.h.
 template <class T, class Enable = void>

@@ -14,6 +14,7 @@
 
 #include "component.h"
 #include "ref.h"
+#include "reflection.h"
 
 namespace vd {
 
@@ -154,6 +155,49 @@ class SceneObject : public Lifetime, public std::enable_shared_from_this<SceneOb
   std::vector<std::shared_ptr<SceneObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
   Placement local_;
+};
+
+// References are written by the target's path; in a content file they name an object of the same
+// file, and a component reference takes the first component of its kind on that object.
+template <class T>
+struct Codec<Ref<T>> {
+  static Json Write(const Ref<T>& ref) {
+    if (ref.gone())
+      return Json(nullptr);
+    if constexpr (std::is_base_of_v<SceneObject, T>) {
+      return ref->path();
+    } else {
+      return ref->object().path();
+    }
+  }
+  static ReadError Read(const Json& json, Ref<T>& out, ReadContext* context) {
+    if (json.is_null()) {
+      out = Ref<T>();
+      return std::nullopt;
+    }
+    if (!json.is_string())
+      return detail::Expected("the path of an object", json);
+    const std::string path = json.get<std::string>();
+    std::string error;
+    ReadContext fallback;
+    SceneObject* target = (context != nullptr ? context : &fallback)->FindObject(path, error);
+    if (target == nullptr)
+      return error;
+    if constexpr (std::is_base_of_v<SceneObject, T>) {
+      out = target->ref();
+    } else {
+      T* component = target->Get<T>();
+      if (component == nullptr) {
+        if constexpr (Described<T>) {
+          return "no " + TypeOf<T>().name + " on " + path;
+        } else {
+          return "no component of the wanted kind on " + path;
+        }
+      }
+      out = component->template RefAs<T>();
+    }
+    return std::nullopt;
+  }
 };
 
 }  // namespace vd

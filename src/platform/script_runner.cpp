@@ -349,7 +349,7 @@ nlohmann::ordered_json ScriptRunner::Dump() const {
 int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
   for (const ScriptCommand& command : commands) {
     if (engine_.app().quit_requested())
-      return 0;
+      return engine_.app().exit_code();
     const Handler* found = FindHandler(command.name);
     if (found == nullptr) {
       out_ << "error: line " << command.line << ": " << command.name
@@ -371,7 +371,7 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
         return 2;
     }
   }
-  return 0;
+  return engine_.app().quit_requested() ? engine_.app().exit_code() : 0;
 }
 
 int ScriptRunner::RunText(std::string_view script) {

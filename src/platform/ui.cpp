@@ -74,7 +74,10 @@ bool Button::Press() {
 }
 
 void Button::Describe(Describer<Button>& d) {
-  d.name("Button").field("interactable", &Button::interactable).op("Click", &Button::Click);
+  d.name("Button")
+      .field("interactable", &Button::interactable)
+      .field("onClick", &Button::onClick)
+      .op("Click", &Button::Click);
 }
 
 bool UIGroup::AllowsInteraction(const SceneObject& object) {

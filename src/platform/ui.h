@@ -8,6 +8,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "asset.h"
 #include "component.h"
 #include "event_hook.h"
 #include "reflection.h"
@@ -39,7 +40,7 @@ class TextLabel : public Component {
 
 class Image : public Component {
  public:
-  std::string picture;  // a file under content/, resolved by the content loader
+  AssetPath picture;
   Color color;
 
   static void Describe(Describer<Image>& d);
@@ -49,7 +50,7 @@ class Image : public Component {
 // configured value out of range is clamped when the component is created.
 class FillImage : public Component {
  public:
-  std::string picture;
+  AssetPath picture;
   Color color;
   float fill = 1.0f;
 
@@ -85,7 +86,6 @@ class Slider : public Component {
 class Button : public Component {
  public:
   bool interactable = true;
-  // Not described yet: the content loader brings the EventHook codec.
   EventHook onClick;
 
   // Presses it as a player would: fires onClick only when the button is shown in the hierarchy,

@@ -28,7 +28,7 @@ run folder '' --headless --data-dir "$scratch/data" --script "$scratch"
 expect_code 2 "a folder as the script"
 
 run frames '' --headless --data-dir "$scratch/data" --seed 42 --platform android --frames 30 \
-  --content "$scratch/content"
+  --content "$(dirname "$0")/../content/basic"
 expect_code 0 "--frames run"
 
 # Without --headless it still runs, and says why there is no window.

@@ -34,7 +34,7 @@ class AudioTest : public ::testing::Test {
     parent_out = &parent;
     auto batch = engine_.Batch();
     auto& source = engine_.CreateObject("Player", &parent).Add<AudioSource>();
-    source.clip = "audio/theme.ogg";
+    source.clip = AssetPath{"audio/theme.ogg"};
     source.loop = true;
     source.volume = 0.5f;
     source.playOnShown = play_on_shown;

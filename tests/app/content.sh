@@ -1,0 +1,28 @@
+# A content folder loads, its buttons and hooks work through a script, and a broken one is
+# refused with every error named by file, object and field.
+source "$(dirname "$0")/common.sh" "$@"
+contents="$(dirname "$0")/../content"
+
+cat >"$scratch/play.txt" <<'SCRIPT'
+expect screen First
+expect text /Canvas/Title "Vorlan Drive"
+expect text "/Welcome/Board" Welcome
+click Locked
+expect text /Canvas/Title "Vorlan Drive"
+click /Canvas/Play
+expect text /Canvas/Title Pressed
+call Canvas Missing.Op
+SCRIPT
+run basic '' --headless --data-dir "$scratch/data" --content "$contents/basic" --script "$scratch/play.txt"
+expect_code 1 "the last line names a component the object lacks"
+expect_lines '^FAIL: 8: ' 1 "only the last line fails"
+
+run broken $'frames 1\n' --headless --data-dir "$scratch/data" --content "$contents/broken" --script -
+expect_code 2 "broken content"
+expect_lines '^\[error\] screens/bad.json: /Canvas/Play: Button.interactable: expected true or false, found text$' 1 "the wrong type"
+expect_lines '^\[error\] screens/bad.json: /Canvas/Logo: Image.picture: the path ../../secret.png leads outside the content folder$' 1 "the path outside"
+
+run missing $'frames 1\n' --headless --data-dir "$scratch/data" --content "$scratch/nowhere" --script -
+expect_code 2 "a content folder that does not exist"
+expect_lines 'not a content folder' 1 "says so"
+finish
