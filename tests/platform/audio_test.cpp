@@ -9,7 +9,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/reflection.h"
-#include "platform/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace vd {
 namespace {

@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "support/fixture.h"
 #include "platform/content.h"
 #include "platform/event_hook.h"
 #include "platform/platform_types.h"

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "support/fixture.h"
 #include "platform/event_hook.h"
 #include "platform/reflection.h"
 #include "platform/routine.h"

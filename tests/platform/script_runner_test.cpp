@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "support/fixture.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"

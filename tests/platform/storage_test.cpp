@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "platform/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace vd {
 namespace {

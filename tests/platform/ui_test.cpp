@@ -14,7 +14,7 @@
 #include "platform/log.h"
 #include "platform/platform_types.h"
 #include "platform/reflection.h"
-#include "platform/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace vd {
 namespace {

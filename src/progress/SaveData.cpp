@@ -1,0 +1,69 @@
+#include "progress/SaveData.h"
+
+#include "platform/saturating.h"
+
+namespace vorlan {
+
+std::shared_ptr<SaveData> SaveData::Instance;
+
+void Modes_Data::Describe(vd::Describer<Modes_Data>& d) {
+  d.name("Modes_Data")
+      .field("ModeName", &Modes_Data::ModeName)
+      .field("TotalLevels", &Modes_Data::TotalLevels)
+      .field("unlockedLevels", &Modes_Data::unlockedLevels)
+      .field("locked", &Modes_Data::locked);
+}
+
+void InventoryItem::Describe(vd::Describer<InventoryItem>& d) {
+  d.name("InventoryItem")
+      .field("ItemIdentifier", &InventoryItem::ItemIdentifier)
+      .field("Amount", &InventoryItem::Amount);
+}
+
+void SaveData::Describe(vd::Describer<SaveData>& d) {
+  d.name("SaveData")
+      .field("UnlockLevels", &SaveData::UnlockLevels)
+      .field("Coins", &SaveData::Coins)
+      .field("Gems", &SaveData::Gems)
+      .field("modesData", &SaveData::modesData)
+      .field("UnlockedPlayers", &SaveData::UnlockedPlayers)
+      .field("items", &SaveData::items)
+      .field("hashOfSaveData", &SaveData::hashOfSaveData);
+}
+
+SaveData::SaveData(int levels, int coins, vd::List<int> unlockedPlayers,
+                   vd::List<InventoryItem> inventoryItems)
+    : UnlockLevels(levels),
+      Coins(coins),
+      UnlockedPlayers(std::move(unlockedPlayers)),
+      items(std::move(inventoryItems)) {}
+
+InventoryItem* SaveData::FindItem(const std::string& itemName) {
+  for (InventoryItem& item : items) {
+    if (item.ItemIdentifier == itemName)
+      return &item;
+  }
+  return nullptr;
+}
+
+void SaveData::UpdateItem(const std::string& itemName, int amount) {
+  for (InventoryItem& item : items) {
+    if (item.ItemIdentifier == itemName)
+      item.Amount = vd::SaturatingAdd(item.Amount, amount);
+  }
+}
+
+void SaveData::AddCoins(int amount) {
+  Coins = vd::SaturatingAdd(Coins, amount);
+}
+
+void SaveData::AddGems(int amount) {
+  Gems = vd::SaturatingAdd(Gems, amount);
+}
+
+void SaveData::UnlockPlayer(int player) {
+  if (!UnlockedPlayers.contains(player))
+    UnlockedPlayers.push_back(player);
+}
+
+}  // namespace vorlan

@@ -1,0 +1,69 @@
+// The progress record: everything the game keeps from one run to the next. Exactly one record is
+// live, reached through SaveData::Instance each time (a reset replaces it with a new object).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/list.h"
+#include "platform/reflection.h"
+
+namespace vorlan {
+
+// The progress of one game mode.
+struct Modes_Data {
+  std::string ModeName;
+  int TotalLevels = 0;
+  int unlockedLevels = 0;
+  bool locked = false;
+
+  Modes_Data() = default;
+  Modes_Data(std::string name, int levels, int unlckLevels, bool unlckStatus)
+      : ModeName(std::move(name)),
+        TotalLevels(levels),
+        unlockedLevels(unlckLevels),
+        locked(unlckStatus) {}
+
+  static void Describe(vd::Describer<Modes_Data>& d);
+  friend bool operator==(const Modes_Data&, const Modes_Data&) = default;
+};
+
+// One inventory entry.
+struct InventoryItem {
+  std::string ItemIdentifier;
+  int Amount = 0;
+
+  static void Describe(vd::Describer<InventoryItem>& d);
+  friend bool operator==(const InventoryItem&, const InventoryItem&) = default;
+};
+
+class SaveData {
+ public:
+  // The live record; not part of the file.
+  static std::shared_ptr<SaveData> Instance;
+
+  int UnlockLevels = 1;
+  int Coins = 0;
+  int Gems = 0;
+  vd::List<Modes_Data> modesData = vd::List<Modes_Data>::Make();
+  vd::List<int> UnlockedPlayers = vd::List<int>::Make();
+  vd::List<InventoryItem> items = vd::List<InventoryItem>::Make();
+  std::string hashOfSaveData;  // empty: absent
+
+  SaveData() = default;
+  // The snapshot whose text is digested: shares the two lists it is given, not copies.
+  SaveData(int levels, int coins, vd::List<int> unlockedPlayers,
+           vd::List<InventoryItem> inventoryItems);
+
+  InventoryItem* FindItem(const std::string& itemName);
+  void UpdateItem(const std::string& itemName, int amount);
+  void AddCoins(int amount);
+  void AddGems(int amount);
+  void UnlockPlayer(int player);
+  bool CoinsCheck(int amount) const { return Coins >= amount; }
+  bool GemsCheck(int amount) const { return Gems >= amount; }
+
+  static void Describe(vd::Describer<SaveData>& d);
+};
+
+}  // namespace vorlan

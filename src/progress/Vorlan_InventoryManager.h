@@ -1,0 +1,36 @@
+// The inventory lookup: brings the configured starting inventory into a new progress record and
+// finds items by name. Its list and the record's `items` are one list object. The first lookup
+// created survives every screen load; a later one removes itself at once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/list.h"
+#include "platform/reflection.h"
+#include "progress/SaveData.h"
+
+namespace vorlan {
+
+class Vorlan_InventoryManager : public vd::Component {
+ public:
+  static vd::Ref<Vorlan_InventoryManager> instance;
+
+  vd::List<InventoryItem> items = vd::List<InventoryItem>::Make();
+
+  void Initialize();
+  int SearchItem(const std::string& item_name) const;
+  // After the record was replaced during the run (the main menu's reset): the new record gets the
+  // configured starting inventory again, shared with this lookup.
+  void AdoptNewRecord();
+
+  void OnCreated() override;
+  void OnDestroyed() override;
+  static void Describe(vd::Describer<Vorlan_InventoryManager>& d);
+
+ private:
+  std::vector<InventoryItem> starting_items_;  // the configuration, kept for AdoptNewRecord
+};
+
+}  // namespace vorlan

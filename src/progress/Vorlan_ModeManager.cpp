@@ -1,0 +1,171 @@
+#include "progress/Vorlan_ModeManager.h"
+
+#include <algorithm>
+
+#include "platform/codec.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "progress/Vorlan_SaveLoad.h"
+#include "session/GameManager.h"
+
+namespace vorlan {
+
+vd::Ref<Vorlan_ModeManager> Vorlan_ModeManager::Instance;
+
+void ModeUnlockConditions::Describe(vd::Describer<ModeUnlockConditions>& d) {
+  d.name("ModeUnlockConditions")
+      .field("modeType", &ModeUnlockConditions::modeType)
+      .field("levels", &ModeUnlockConditions::levels);
+}
+
+void GameModeHandler::Describe(vd::Describer<GameModeHandler>& d) {
+  d.name("GameModeHandler")
+      .field("modeType", &GameModeHandler::modeType)
+      .field("totalLevels", &GameModeHandler::totalLevels)
+      .field("unlockConditions", &GameModeHandler::unlockConditions);
+}
+
+void Vorlan_ModeManager::Describe(vd::Describer<Vorlan_ModeManager>& d) {
+  d.name("Vorlan_ModeManager")
+      .field("resetData", &Vorlan_ModeManager::resetData)
+      .field("gameModes", &Vorlan_ModeManager::gameModes)
+      .op("CheckConditions", &Vorlan_ModeManager::CheckConditions)
+      .op("UnlockMode", &Vorlan_ModeManager::UnlockMode);
+}
+
+void Vorlan_ModeManager::OnCreated() {
+  if (Instance && Instance.get() != this) {
+    engine().DestroyNow(object());
+    return;
+  }
+  Instance = RefAs<Vorlan_ModeManager>();
+  engine().SurviveScreenLoads(object());
+  Initialize();
+}
+
+void Vorlan_ModeManager::Initialize() {
+  GameManager& session = GameManager::Instance();
+  if (!session.Initialized)
+    session.InitializeGame();
+  vd::List<Modes_Data>& list = SaveData::Instance->modesData;
+  if (list.empty() || resetData) {
+    list.clear();
+    BuildEntries(list);
+  }
+  modesData = list;
+  Evaluate(list);
+}
+
+void Vorlan_ModeManager::BuildEntries(vd::List<Modes_Data>& list) {
+  for (const GameModeHandler& mode : gameModes) {
+    list.push_back(Modes_Data(std::string(vd::EnumName(mode.modeType)), mode.totalLevels, 1, true));
+    vd::Log::Info("mode");
+  }
+  Vorlan_SaveLoad::SaveProgress();
+}
+
+void Vorlan_ModeManager::Evaluate(vd::List<Modes_Data>& list) {
+  if (gameModes.empty()) {
+    vd::Log::Error("No Modes Defined");
+    return;
+  }
+  if (list.size() < gameModes.size()) {
+    vd::Log::Error(
+        "Modes Manager contains more modes than saved file (REMOVE EXTRA MODES OR TURN ON RESET "
+        "DATA)");
+    return;
+  }
+  CheckConditions();
+}
+
+void Vorlan_ModeManager::CheckConditions() {
+  vd::List<Modes_Data>& list = SaveData::Instance->modesData;
+  // Only positions that have an entry are evaluated: the list may be shorter than the
+  // configuration after an initialisation error.
+  const std::size_t count = std::min(gameModes.size(), list.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const GameModeHandler& mode = gameModes[i];
+    if (!mode.unlockConditions.empty() && list[i].locked) {
+      for (const ModeUnlockConditions& condition : mode.unlockConditions) {
+        const std::string_view wanted = vd::EnumName(condition.modeType);
+        for (std::size_t j = 0; j < list.size(); ++j) {
+          list[i].locked = true;
+          if (list[j].ModeName == wanted) {
+            if (list[j].unlockedLevels - 1 >= condition.levels)
+              list[i].locked = false;
+            break;
+          }
+        }
+      }
+      if (!list[i].locked) {
+        if (vd::SceneObject* holder = engine().FindByTag("GameController")) {
+          if (vd::Component* controller = holder->GetByTypeName("Vorlan_GameController")) {
+            controller->type().Call(*controller, "ShowAlertObject", static_cast<int>(i));
+          }
+        }
+        vd::Log::Info("New Mode Unlocked  " + list[i].ModeName);
+      }
+    } else {
+      list[i].locked = false;
+    }
+    SaveData::Instance->modesData = list;
+    Vorlan_SaveLoad::SaveProgress();
+  }
+}
+
+void Vorlan_ModeManager::UnlockMode(const std::string& modeName) {
+  const int index = GetMode_Index(modeName);
+  if (index == -1) {
+    vd::Log::Error("Mode not found");
+  } else {
+    modesData[static_cast<std::size_t>(index)].locked = false;
+  }
+  SaveModesData();
+}
+
+bool Vorlan_ModeManager::ChecklockMode(const std::string& modeName) {
+  const int index = GetMode_Index(modeName);
+  return index != -1 && modesData[static_cast<std::size_t>(index)].locked;
+}
+
+Modes_Data* Vorlan_ModeManager::GetMode_Data(const std::string& modeName) {
+  modesData = SaveData::Instance->modesData;
+  for (Modes_Data& entry : modesData) {
+    if (entry.ModeName == modeName)
+      return &entry;
+  }
+  return nullptr;
+}
+
+int Vorlan_ModeManager::GetMode_Index(const std::string& modeName) {
+  modesData = SaveData::Instance->modesData;
+  for (std::size_t i = 0; i < modesData.size(); ++i) {
+    if (modesData[i].ModeName == modeName)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Vorlan_ModeManager::UpdateUnlockLevels(const std::string& modeName, int unlckLevels) {
+  modesData = SaveData::Instance->modesData;
+  for (Modes_Data& entry : modesData) {
+    if (entry.ModeName == modeName)
+      entry.unlockedLevels = unlckLevels;
+  }
+  SaveModesData();
+}
+
+void Vorlan_ModeManager::SaveModesData() {
+  SaveData::Instance->modesData = modesData;
+  Vorlan_SaveLoad::SaveProgress();
+}
+
+void Vorlan_ModeManager::AdoptNewRecord() {
+  vd::List<Modes_Data>& list = SaveData::Instance->modesData;
+  list.clear();
+  BuildEntries(list);
+  modesData = list;
+  Evaluate(list);
+}
+
+}  // namespace vorlan

@@ -1,0 +1,65 @@
+// The mode registry: the game modes on offer, their level counts and unlock rules, and the
+// per-mode progress kept in the record's mode list. The first registry created survives every
+// screen load; a later one removes itself at once.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/list.h"
+#include "platform/reflection.h"
+#include "progress/SaveData.h"
+
+namespace vorlan {
+
+enum class ModeTypes { Default, Endless, Simulator };
+
+constexpr std::array<std::string_view, 3> EnumMemberNames(ModeTypes) {
+  return {"Default", "Endless", "Simulator"};
+}
+
+struct ModeUnlockConditions {
+  ModeTypes modeType = ModeTypes::Default;
+  int levels = 0;
+  static void Describe(vd::Describer<ModeUnlockConditions>& d);
+};
+
+struct GameModeHandler {
+  ModeTypes modeType = ModeTypes::Default;
+  int totalLevels = 0;
+  std::vector<ModeUnlockConditions> unlockConditions;
+  static void Describe(vd::Describer<GameModeHandler>& d);
+};
+
+class Vorlan_ModeManager : public vd::Component {
+ public:
+  static vd::Ref<Vorlan_ModeManager> Instance;
+
+  bool resetData = false;
+  vd::List<Modes_Data> modesData;
+  std::vector<GameModeHandler> gameModes;
+
+  void Initialize();
+  void CheckConditions();
+  void UnlockMode(const std::string& modeName);
+  bool ChecklockMode(const std::string& modeName);
+  Modes_Data* GetMode_Data(const std::string& modeName);
+  int GetMode_Index(const std::string& modeName);
+  void UpdateUnlockLevels(const std::string& modeName, int unlckLevels);
+  // Brings the registry in step with a record that replaced the old one during the run (the main
+  // menu's reset): the mode entries are built anew from the configuration and evaluated.
+  void AdoptNewRecord();
+
+  void OnCreated() override;
+  static void Describe(vd::Describer<Vorlan_ModeManager>& d);
+
+ private:
+  void SaveModesData();
+  void BuildEntries(vd::List<Modes_Data>& list);
+  void Evaluate(vd::List<Modes_Data>& list);
+};
+
+}  // namespace vorlan

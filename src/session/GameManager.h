@@ -1,0 +1,74 @@
+// The session state shared by every screen for the whole run of the process, the list of
+// screens, and the one-time start-up of the saved progress.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vorlan {
+
+// The six screens, registered with the platform under exactly these member names, in this order.
+enum class Scenes {
+  SplashScreen,
+  MainMenu,
+  LevelSelection,
+  PlayerSelection,
+  ModeSelection,
+  GamePlay
+};
+
+constexpr std::array<std::string_view, 6> EnumMemberNames(Scenes) {
+  return {"SplashScreen",    "MainMenu",      "LevelSelection",
+          "PlayerSelection", "ModeSelection", "GamePlay"};
+}
+
+// Opens a screen by its member name; a screen load is carried out at the end of the frame.
+void LoadScene(Scenes scene);
+
+// What the session needs of the gameplay controller, which sits on the object tagged
+// "GameController".
+class LevelController {
+ public:
+  virtual ~LevelController() = default;
+  virtual void OnLevelCheck(int reasonIndex) = 0;
+  virtual void SetTimerPaused(bool paused) = 0;
+};
+
+class GameManager {
+ public:
+  static GameManager& Instance();
+
+  std::string CurrentMode = "Default";
+  bool Initialized = false;
+  int CurrentLevel = 1;
+  int CurrentPlayer = 1;
+  std::string GameStatus;  // empty: absent
+  int Objectives = 0;
+  bool SessionAd = false;
+  bool EditorSession = false;
+
+  void InitializeGame();
+  void TaskComplete();
+  void GameLoose(int reasonIndex);
+  void PauseTimer();
+  void ResumeTimer();
+
+  // Forgets the process-wide session, record and registries, as a new process would start.
+  // For tests that run several start-ups in one process.
+  static void ResetProcessState();
+
+  // Only Instance makes one.
+  class Key {
+    friend class GameManager;
+    Key() = default;
+  };
+  explicit GameManager(Key) {}
+
+ private:
+  static std::unique_ptr<GameManager>& Slot();
+  LevelController* FindController() const;
+};
+
+}  // namespace vorlan

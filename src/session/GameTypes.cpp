@@ -1,0 +1,15 @@
+#include "session/GameTypes.h"
+
+#include "platform/reflection.h"
+#include "progress/Vorlan_InventoryManager.h"
+#include "progress/Vorlan_ModeManager.h"
+
+namespace vorlan {
+
+void RegisterGameTypes() {
+  auto& registry = vd::TypeRegistry::Global();
+  registry.Register<Vorlan_ModeManager>();
+  registry.Register<Vorlan_InventoryManager>();
+}
+
+}  // namespace vorlan

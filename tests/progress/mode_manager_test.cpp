@@ -1,0 +1,186 @@
+// The mode registry: reconciling configured modes with saved ones and the unlock rules.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "progress/SaveData.h"
+#include "progress/Vorlan_ModeManager.h"
+#include "support/game_fixture.h"
+
+namespace vorlan {
+namespace {
+
+using vd::LogLevel;
+
+GameModeHandler Mode(ModeTypes type, int levels,
+                     std::vector<ModeUnlockConditions> conditions = {}) {
+  return GameModeHandler{type, levels, std::move(conditions)};
+}
+
+class ModeManagerTest : public vd::test::GameFixture {
+ protected:
+  // A session whose record holds `saved` as its mode list, as if loaded from a file.
+  void StartWithSaved(std::vector<Modes_Data> saved) {
+    GameManager::Instance().Initialized = true;
+    SaveData::Instance = std::make_shared<SaveData>();
+    SaveData::Instance->modesData = vd::List<Modes_Data>::FromVector(std::move(saved));
+    engine_->storage().SetWriteFault([this](std::size_t written) {
+      if (written == 0)
+        ++saves_;
+      return false;
+    });
+  }
+
+  Vorlan_ModeManager& MakeRegistry(std::vector<GameModeHandler> modes, bool reset = false) {
+    vd::SceneObject& object = engine_->CreateObject("Registry");
+    auto batch = engine_->Batch();  // configured before it is created, as content would be
+    auto& registry = object.Add<Vorlan_ModeManager>();
+    registry.gameModes = std::move(modes);
+    registry.resetData = reset;
+    return registry;
+  }
+
+  std::vector<bool> Locks() const {
+    std::vector<bool> locks;
+    for (const Modes_Data& entry : SaveData::Instance->modesData)
+      locks.push_back(entry.locked);
+    return locks;
+  }
+
+  int saves_ = 0;
+};
+
+const std::vector<GameModeHandler> kThreeModes = {
+    Mode(ModeTypes::Default, 5),
+    Mode(ModeTypes::Endless, 10, {{ModeTypes::Default, 2}}),
+    Mode(ModeTypes::Simulator, 3, {{ModeTypes::Endless, 1}}),
+};
+
+TEST_F(ModeManagerTest, FirstStartBuildsLockedEntriesThenOpensTheFree) {
+  StartWithSaved({});
+  auto& registry = MakeRegistry(kThreeModes);
+  const auto& list = SaveData::Instance->modesData;
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], Modes_Data("Default", 5, 1, false));
+  EXPECT_EQ(list[1], Modes_Data("Endless", 10, 1, true));
+  EXPECT_EQ(list[2], Modes_Data("Simulator", 3, 1, true));
+  EXPECT_EQ(log_.Count(LogLevel::Info, "mode"), 3);
+  EXPECT_EQ(saves_, 1 + 3) << "one save for the new entries, then one per configured mode";
+  EXPECT_TRUE(registry.modesData.SameAs(list)) << "the registry works on the record's list";
+  EXPECT_EQ(Vorlan_ModeManager::Instance.get(), &registry);
+  EXPECT_TRUE(registry.object().survives_loads());
+}
+
+TEST_F(ModeManagerTest, TheLastConditionDecides) {
+  struct Case {
+    const char* what;
+    std::vector<ModeUnlockConditions> conditions;
+    int default_levels;  // unlockedLevels of the Default entry
+    bool locked;
+  };
+  const std::vector<Case> cases = {
+      {"three levels done", {{ModeTypes::Default, 3}}, 4, false},
+      {"only two done", {{ModeTypes::Default, 3}}, 3, true},
+      {"only the first of two holds", {{ModeTypes::Default, 1}, {ModeTypes::Default, 9}}, 4, true},
+      {"only the second holds", {{ModeTypes::Default, 9}, {ModeTypes::Default, 1}}, 4, false},
+      {"names a mode without an entry", {{ModeTypes::Simulator, 0}}, 4, true},
+  };
+  for (const Case& c : cases) {
+    Restart();
+    log_.Clear();
+    StartWithSaved({{"Default", 5, c.default_levels, false}, {"Endless", 5, 1, true}});
+    MakeRegistry({Mode(ModeTypes::Default, 5), Mode(ModeTypes::Endless, 5, c.conditions)});
+    EXPECT_EQ(Locks(), (std::vector<bool>{false, c.locked})) << c.what;
+    EXPECT_EQ(log_.Contains(LogLevel::Info, "New Mode Unlocked  Endless"), !c.locked) << c.what;
+  }
+}
+
+TEST_F(ModeManagerTest, TheFirstEntryOfANameCounts) {
+  StartWithSaved({{"Default", 5, 1, false}, {"Endless", 5, 1, true}, {"Default", 5, 9, false}});
+  MakeRegistry(
+      {Mode(ModeTypes::Default, 5), Mode(ModeTypes::Endless, 5, {{ModeTypes::Default, 2}})});
+  EXPECT_EQ(Locks(), (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(ModeManagerTest, FewerSavedEntriesThanModesAreRefused) {
+  StartWithSaved({{"Default", 5, 3, true}, {"Endless", 5, 1, true}});
+  auto& registry = MakeRegistry(kThreeModes);
+  EXPECT_TRUE(log_.Contains(LogLevel::Error,
+                            "Modes Manager contains more modes than saved file (REMOVE EXTRA MODES "
+                            "OR TURN ON RESET DATA)"));
+  EXPECT_EQ(Locks(), (std::vector<bool>{true, true})) << "nothing evaluated";
+  EXPECT_EQ(saves_, 0);
+  // The mode selection screen may still ask for an evaluation; only existing positions count.
+  registry.CheckConditions();
+  EXPECT_EQ(Locks(), (std::vector<bool>{false, false}));
+}
+
+TEST_F(ModeManagerTest, MoreSavedEntriesAreKept) {
+  StartWithSaved({{"Default", 5, 1, true},
+                  {"Endless", 5, 1, true},
+                  {"Simulator", 5, 1, true},
+                  {"Retired", 7, 2, true}});
+  MakeRegistry(kThreeModes);
+  ASSERT_EQ(SaveData::Instance->modesData.size(), 4u);
+  EXPECT_EQ(SaveData::Instance->modesData[3], Modes_Data("Retired", 7, 2, true));
+  EXPECT_EQ(saves_, 3);
+}
+
+TEST_F(ModeManagerTest, ResetDataRebuildsFromTheConfiguration) {
+  StartWithSaved({{"Default", 5, 4, false}, {"Endless", 5, 3, false}, {"Simulator", 5, 2, false}});
+  MakeRegistry(kThreeModes, /*reset=*/true);
+  const auto& list = SaveData::Instance->modesData;
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].unlockedLevels, 1);
+  EXPECT_EQ(list[1].TotalLevels, 10);
+  EXPECT_EQ(Locks(), (std::vector<bool>{false, true, true}));
+}
+
+TEST_F(ModeManagerTest, NoModesDefined) {
+  StartWithSaved({{"Default", 5, 1, true}});
+  MakeRegistry({});
+  EXPECT_TRUE(log_.Contains(LogLevel::Error, "No Modes Defined"));
+  EXPECT_EQ(Locks(), (std::vector<bool>{true}));
+}
+
+TEST_F(ModeManagerTest, QueriesAndUpdates) {
+  StartWithSaved({});
+  auto& registry = MakeRegistry(kThreeModes);
+  saves_ = 0;
+  registry.UpdateUnlockLevels("Endless", 99);
+  EXPECT_EQ(registry.GetMode_Data("Endless")->unlockedLevels, 99) << "not bounded by the total";
+  EXPECT_EQ(saves_, 1);
+  EXPECT_TRUE(registry.ChecklockMode("Endless"));
+  registry.UnlockMode("Endless");
+  EXPECT_FALSE(registry.ChecklockMode("Endless"));
+  registry.UnlockMode("Arcade");
+  EXPECT_TRUE(log_.Contains(LogLevel::Error, "Mode not found"));
+  EXPECT_EQ(saves_, 3) << "an unknown name still saves";
+  EXPECT_EQ(registry.GetMode_Index("Simulator"), 2);
+  EXPECT_EQ(registry.GetMode_Index("simulator"), -1);
+  EXPECT_EQ(registry.GetMode_Data("Arcade"), nullptr);
+  EXPECT_FALSE(registry.ChecklockMode("Arcade"));
+
+  // A replaced record: the queries read the new record's list.
+  SaveData::Instance = std::make_shared<SaveData>();
+  EXPECT_EQ(registry.GetMode_Index("Default"), -1);
+  registry.AdoptNewRecord();
+  EXPECT_EQ(registry.GetMode_Index("Default"), 0);
+  EXPECT_EQ(Locks(), (std::vector<bool>{false, true, true}));
+}
+
+TEST_F(ModeManagerTest, ASecondRegistryRemovesItself) {
+  StartWithSaved({});
+  auto& first = MakeRegistry(kThreeModes);
+  const int saves_before = saves_;
+  auto& second = MakeRegistry({Mode(ModeTypes::Default, 1)});
+  EXPECT_FALSE(second.alive());
+  EXPECT_EQ(Vorlan_ModeManager::Instance.get(), &first);
+  EXPECT_EQ(saves_, saves_before);
+  EXPECT_EQ(SaveData::Instance->modesData.size(), 3u);
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -1,0 +1,167 @@
+// The save file store: new game, load, digest check and the failures of reading and writing.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/json.h"
+#include "progress/SaveData.h"
+#include "progress/Vorlan_SaveLoad.h"
+#include "support/game_fixture.h"
+
+namespace vorlan {
+namespace {
+
+using vd::LogLevel;
+
+class SaveLoadTest : public vd::test::GameFixture {
+ protected:
+  // A record with something in every member, saved to the file.
+  void SaveFullRecord() {
+    SaveData::Instance = std::make_shared<SaveData>();
+    SaveData& record = *SaveData::Instance;
+    record.Coins = 10;
+    record.Gems = 3;
+    record.UnlockLevels = 2;
+    record.modesData = vd::List<Modes_Data>::Make({{"Default", 5, 1, false}});
+    record.UnlockedPlayers = vd::List<int>::Make({0, 2});
+    record.items = vd::List<InventoryItem>::Make({{"Nitro", 1}, {"Shield", 2}});
+    Vorlan_SaveLoad::SaveProgress();
+  }
+  void LoadIntoNewRecord() {
+    SaveData::Instance = std::make_shared<SaveData>();
+    Vorlan_SaveLoad::LoadProgress();
+  }
+  std::string Path() const { return SavePath().string(); }
+};
+
+TEST_F(SaveLoadTest, FirstStartWritesANewGame) {
+  LoadIntoNewRecord();
+  EXPECT_TRUE(log_.Contains(LogLevel::Info, "New Game Creation Successful --> " + Path()));
+  EXPECT_FALSE(log_.Contains("Game Load Successful"));
+  vd::Json saved;
+  ASSERT_EQ(vd::ParseJson(ReadSave(), saved), std::nullopt);
+  std::vector<std::string> members;
+  for (const auto& [key, value] : saved.items())
+    members.push_back(key);
+  EXPECT_EQ(members, (std::vector<std::string>{"UnlockLevels", "Coins", "Gems", "modesData",
+                                               "UnlockedPlayers", "items", "hashOfSaveData"}));
+  const std::string digest = saved["hashOfSaveData"];
+  EXPECT_EQ(digest.size(), 64u);
+  EXPECT_EQ(digest, Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()));
+}
+
+TEST_F(SaveLoadTest, AnUnchangedFileLoadsBackEqual) {
+  SaveFullRecord();
+  const std::string before = vd::RecordToText(*SaveData::Instance);
+  LoadIntoNewRecord();
+  EXPECT_EQ(vd::RecordToText(*SaveData::Instance), before);
+  EXPECT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
+  EXPECT_TRUE(log_.Contains(LogLevel::Info, "Game Load Successful --> " + Path()));
+}
+
+TEST_F(SaveLoadTest, EditedFilesAreDetectedByTheDigest) {
+  auto replace = [](std::string from, std::string to) {
+    return [from, to](std::string text) {
+      const auto at = text.find(from);
+      EXPECT_NE(at, std::string::npos) << from;
+      return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+  };
+  auto digest_line = [](std::string text) {
+    const auto at = text.find(",\n  \"hashOfSaveData\"");
+    return text.substr(0, at) + "\n}";
+  };
+  auto upper_digest = [](std::string text) {
+    const auto at = text.find("\"hashOfSaveData\": \"") + 19;
+    for (std::size_t i = at; i < at + 64; ++i)
+      text[i] = static_cast<char>(std::toupper(text[i]));
+    return text;
+  };
+  struct Case {
+    const char* edit;
+    std::function<std::string(std::string)> apply;
+    bool reset;
+  };
+  const std::vector<Case> cases = {
+      {"coins raised", replace("\"Coins\": 10", "\"Coins\": 11"), true},
+      {"gems raised", replace("\"Gems\": 3", "\"Gems\": 300"), false},
+      {"a mode entry opened", replace("\"unlockedLevels\": 1", "\"unlockedLevels\": 4"), false},
+      {"level count raised", replace("\"UnlockLevels\": 2", "\"UnlockLevels\": 9"), true},
+      {"an item amount raised", replace("\"Amount\": 2", "\"Amount\": 20"), true},
+      {"digest removed", digest_line, true},
+      {"digest in upper case", upper_digest, true},
+      {"unknown member", replace("\"Gems\": 3", "\"Gems\": 3, \"Cheat\": true"), false},
+      {"vehicles reordered", replace("0,\n    2", "2,\n    0"), true},
+      {"items reordered",
+       [](std::string text) {
+         vd::Json json;
+         EXPECT_EQ(vd::ParseJson(text, json), std::nullopt);
+         std::swap(json["items"][0], json["items"][1]);
+         return vd::ToJsonText(json);
+       },
+       true},
+      {"empty file", [](std::string) { return std::string(); }, true},
+      {"truncated", [](std::string t) { return t.substr(0, t.size() / 2); }, true},
+      {"binary", [](std::string) { return std::string("\x00\xff\x13\x37", 4); }, true},
+      {"coins as text", replace("\"Coins\": 10", "\"Coins\": \"10\""), true},
+      {"gems out of the int range", replace("\"Gems\": 3", "\"Gems\": 99999999999"), true},
+      {"not an object", [](std::string) { return std::string("[1, 2, 3]"); }, true},
+  };
+  for (const Case& c : cases) {
+    SaveFullRecord();
+    WriteSave(c.apply(ReadSave()));
+    log_.Clear();
+    LoadIntoNewRecord();
+    const SaveData& record = *SaveData::Instance;
+    EXPECT_EQ(log_.Contains(LogLevel::Warning,
+                            "Save file modification detected, Resetting your progress !"),
+              c.reset)
+        << c.edit;
+    EXPECT_TRUE(log_.Contains(LogLevel::Info, "Game Load Successful --> " + Path())) << c.edit;
+    if (c.reset) {
+      EXPECT_EQ(record.Coins, 0) << c.edit;
+      EXPECT_TRUE(record.items.empty()) << c.edit;
+      EXPECT_NE(ReadSave().find("\"Coins\": 0"), std::string::npos) << "a new file: " << c.edit;
+    } else {
+      EXPECT_EQ(record.Coins, 10) << c.edit;
+      EXPECT_EQ(record.items.size(), 2u) << c.edit;
+    }
+  }
+  // The warning comes before the success line.
+  SaveFullRecord();
+  WriteSave(replace("\"Coins\": 10", "\"Coins\": 12")(ReadSave()));
+  log_.Clear();
+  LoadIntoNewRecord();
+  ASSERT_GE(log_.lines().size(), 2u);
+  EXPECT_EQ(log_.lines()[log_.lines().size() - 2].level, LogLevel::Warning);
+  EXPECT_EQ(log_.lines().back().text, "Game Load Successful --> " + Path());
+}
+
+TEST_F(SaveLoadTest, GemsAndModesAreNotPartOfTheDigest) {
+  SaveFullRecord();
+  const std::string digest = SaveData::Instance->hashOfSaveData;
+  SaveData::Instance->Gems = 999;
+  SaveData::Instance->modesData[0].locked = true;
+  EXPECT_EQ(Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()), digest);
+  SaveData::Instance->Coins += 1;
+  EXPECT_NE(Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()), digest);
+}
+
+TEST_F(SaveLoadTest, AFailedWriteKeepsThePreviousFileAndTheGameGoesOn) {
+  SaveFullRecord();
+  const std::string before = ReadSave();
+  engine_->storage().SetWriteFault([](std::size_t) { return true; });
+  SaveData::Instance->Coins = 500;
+  Vorlan_SaveLoad::SaveProgress();
+  EXPECT_EQ(ReadSave(), before);
+  EXPECT_TRUE(log_.Contains(LogLevel::Error, Path()));
+  EXPECT_EQ(SaveData::Instance->Coins, 500) << "the record in memory is kept";
+  engine_->storage().SetWriteFault(nullptr);
+  Vorlan_SaveLoad::SaveProgress();
+  EXPECT_NE(ReadSave().find("\"Coins\": 500"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorlan
