@@ -1,8 +1,11 @@
 #include "platform_types.h"
 
 #include "audio.h"
+#include "daily_calendar.h"
+#include "physics.h"
 #include "reflection.h"
 #include "ui.h"
+#include "vehicle.h"
 
 namespace vd {
 
@@ -16,6 +19,12 @@ void RegisterPlatformTypes() {
   registry.Register<LayoutRect>();
   registry.Register<UIGroup>();
   registry.Register<AudioSource>();
+  registry.Register<BoxCollider>();
+  registry.Register<SphereCollider>();
+  registry.Register<CapsuleCollider>();
+  registry.Register<RigidBody>();
+  registry.Register<VehicleController>();
+  registry.Register<DailyCalendar>();
 }
 
 }  // namespace vd
