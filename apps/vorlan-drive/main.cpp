@@ -22,13 +22,18 @@
 #include <variant>
 #include <vector>
 
+#include "platform/ads.h"
 #include "platform/content.h"
+#include "platform/daily_calendar.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/physics_script.h"
 #include "platform/platform_types.h"
 #include "platform/random.h"
 #include "platform/script.h"
 #include "platform/script_runner.h"
+#include "session/GameScript.h"
+#include "session/GameTypes.h"
 
 namespace {
 
@@ -181,6 +186,7 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
   engine_options.platform = options.platform;
   vd::Engine engine(engine_options);
   vd::RegisterPlatformTypes();
+  vorlan::RegisterGameTypes();
 
   // The authored game; every error in it is listed before anything runs.
   const std::filesystem::path content_dir =
@@ -195,6 +201,12 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
         vd::Log::Error(error.Text());
       return 2;
     }
+    // The build's identity, ad networks and daily rewards.
+    const vd::BuildSettings& settings = content.settings();
+    if (!settings.applicationId.empty())
+      engine.app().SetApplicationId(settings.applicationId);
+    engine.Service<vd::AdService>().Configure(settings);
+    engine.Service<vd::DailyRewards>().Configure(settings);
   } else {
     vd::Log::Info("No content in " + content_dir.string() + "; running an empty screen");
     engine.RegisterScreen("Empty", [](vd::Engine&) {});
@@ -202,8 +214,13 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
 
   // Made before the first screen loads, so `expect log` sees the start-up lines too.
   std::optional<vd::ScriptRunner> runner;
-  if (script)
+  if (script) {
     runner.emplace(engine, std::cout);
+    vd::RegisterAdScriptCommands(*runner);
+    vd::RegisterDailyScriptCommands(*runner);
+    vd::RegisterPhysicsScriptCommands(*runner, "Player");
+    vorlan::RegisterGameScript(*runner);
+  }
   if (!options.headless) {
     vd::Log::Info("The window is not available in this build; running headless");
   }

@@ -23,13 +23,15 @@ class AppServices {
   }
 
   const std::string& application_id() const { return application_id_; }
+  void SetApplicationId(std::string id) { application_id_ = std::move(id); }
   PlatformKind platform() const { return platform_; }
   bool IsAndroid() const { return platform_ == PlatformKind::Android; }
 
   // The run ends after the current frame; a non-zero code reports a failure (content errors).
   void Quit(int exit_code = 0) {
     quit_requested_ = true;
-    if (exit_code_ == 0) exit_code_ = exit_code;
+    if (exit_code_ == 0)
+      exit_code_ = exit_code;
   }
   bool quit_requested() const { return quit_requested_; }
   int exit_code() const { return exit_code_; }

@@ -16,7 +16,8 @@ void Clock::Advance() {
   ++real_frames_;
   last_real_delta_ = frame_duration_;
   real_time_ = static_cast<double>(real_frames_) * frame_duration_ + real_extra_;
-  game_time_ += frame_duration_ * time_scale_;
+  last_game_delta_ = frame_duration_ * time_scale_;
+  game_time_ += last_game_delta_;
 }
 
 void Clock::Advance(double real_delta) {
@@ -26,7 +27,8 @@ void Clock::Advance(double real_delta) {
   real_extra_ += real_delta;
   last_real_delta_ = real_delta;
   real_time_ = static_cast<double>(real_frames_) * frame_duration_ + real_extra_;
-  game_time_ += real_delta * time_scale_;
+  last_game_delta_ = real_delta * time_scale_;
+  game_time_ += last_game_delta_;
 }
 
 }  // namespace vd

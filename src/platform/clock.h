@@ -9,8 +9,9 @@ namespace vd {
 class Clock {
  public:
   // Waits and timers compare times with this tolerance, so that a wait of 0.5 s at 60 frames a
-  // second resumes after exactly 30 frames although 1/60 is not exact in binary.
-  static constexpr double kEpsilon = 1e-7;
+  // second resumes after exactly 30 frames although 1/60 is not exact in binary, also when the
+  // duration was counted down in a float field. Far below a frame, so never a frame early.
+  static constexpr double kEpsilon = 1e-4;
 
   explicit Clock(double frame_duration) : frame_duration_(frame_duration) {}
 
@@ -18,8 +19,8 @@ class Clock {
   double game_time() const { return game_time_; }
   double real_time() const { return real_time_; }
   double time_scale() const { return time_scale_; }
-  // The duration of the last frame, scaled (game) and unscaled (real).
-  double delta() const { return last_real_delta_ * time_scale_; }
+  // The duration of the last frame: the game time it advanced, and its real time.
+  double delta() const { return last_game_delta_; }
   double real_delta() const { return last_real_delta_; }
   double frame_duration() const { return frame_duration_; }
 
@@ -39,6 +40,7 @@ class Clock {
   double real_time_ = 0.0;
   double time_scale_ = 1.0;
   double last_real_delta_ = 0.0;
+  double last_game_delta_ = 0.0;
 };
 
 }  // namespace vd

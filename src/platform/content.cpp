@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kBuildFile = "build.json";
+constexpr std::string_view kSettingsFile = "settings.json";
 constexpr std::string_view kResources = "resources";
 constexpr std::string_view kTemplateSuffix = ".json";
 
@@ -29,6 +30,8 @@ std::string JoinPath(const std::string& parent, const std::string& name) {
 }  // namespace
 
 std::string ContentError::Text() const {
+  if (file.empty())
+    return message;  // already names its file
   std::string text = file;
   if (!object.empty())
     text += ": " + object;
@@ -176,6 +179,17 @@ std::vector<ContentError> Content::Open(const fs::path& root) {
     errors.push_back(ContentError{root.string(), "", "", "not a content folder"});
     root_.clear();
     return errors;
+  }
+  settings_ = BuildSettings();
+  if (fs::exists(root_ / kSettingsFile, ec)) {
+    std::ifstream in(root_ / kSettingsFile, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    BuildSettingsLoad loaded = ParseBuildSettings(text.str(), std::string(kSettingsFile));
+    if (loaded.settings)
+      settings_ = *loaded.settings;
+    for (std::string& error : loaded.errors)
+      errors.push_back(ContentError{"", "", "", error});
   }
   const Json* build = LoadFile(std::string(kBuildFile), errors);
   if (build == nullptr)

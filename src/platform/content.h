@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "asset.h"
+#include "build_settings.h"
 #include "engine.h"
 #include "json.h"
 
@@ -41,10 +42,13 @@ class Content : public EngineService {
  public:
   explicit Content(Engine& engine) : engine_(engine) {}
 
-  // Opens a content folder: reads build.json and registers its screens with the engine, in order.
+  // Opens a content folder: reads build.json and registers its screens with the engine, in order,
+  // and reads the build settings from settings.json when there is one.
   std::vector<ContentError> Open(const std::filesystem::path& root);
   bool is_open() const { return !root_.empty(); }
   const std::filesystem::path& root() const { return root_; }
+  // From settings.json in the content folder; defaults when there is none.
+  const BuildSettings& settings() const { return settings_; }
 
   // Builds every screen of the build list and every template under resources/ without running
   // any component, and returns all the errors found.
@@ -82,6 +86,7 @@ class Content : public EngineService {
   Engine& engine_;
   std::filesystem::path root_;
   std::filesystem::path canonical_root_;
+  BuildSettings settings_;
   std::map<std::string, Json> files_;        // parsed once; content does not change during a run
   std::vector<std::string> template_stack_;  // guards against a template that holds itself
 };

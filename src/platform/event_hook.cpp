@@ -5,31 +5,33 @@
 
 namespace vd {
 
-EventHook::ListenerId EventHook::AddListener(std::function<void()> listener) {
-  const ListenerId id = next_id_++;
-  listeners_.push_back(Listener{id, std::move(listener)});
-  return id;
-}
-
-void EventHook::RemoveListener(ListenerId id) {
-  std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
-}
-
-void EventHook::RemoveAllListeners() {
-  listeners_.clear();
-}
-
 void EventHook::Invoke() const {
-  // Copies, so that a callback may add or remove callbacks of this hook without upsetting the walk.
+  // A copy, so that a callback may change the entries of this hook without upsetting the walk.
   const std::vector<HookEntry> entries_now = entries;
-  const std::vector<Listener> listeners_now = listeners_;
   for (const HookEntry& entry : entries_now)
     InvokeHookEntry(entry);
-  for (const Listener& listener : listeners_now) {
-    if (listener.call)
-      listener.call();
-  }
+  listeners_.Invoke();
 }
+
+namespace {
+
+// What an entry calls: a component of the target, or the target object itself when the entry
+// names "SceneObject" (so authors can show, hide or destroy objects without extra components).
+struct HookTarget {
+  void* self = nullptr;
+  const TypeInfo* type = nullptr;
+};
+
+HookTarget Resolve(SceneObject& target, const std::string& component_name) {
+  if (component_name == "SceneObject")
+    return {&target, &TypeOf<SceneObject>()};
+  Component* component = target.GetByTypeName(component_name);
+  if (component == nullptr)
+    return {};
+  return {component->type().self_of(*component), &component->type()};
+}
+
+}  // namespace
 
 bool InvokeHookEntry(const HookEntry& entry) {
   const std::string what = entry.component + "." + entry.operation;
@@ -38,18 +40,18 @@ bool InvokeHookEntry(const HookEntry& entry) {
     Log::Error("Event hook " + what + ": its target object is gone");
     return false;
   }
-  Component* component = target->GetByTypeName(entry.component);
-  if (component == nullptr) {
+  const HookTarget bound = Resolve(*target, entry.component);
+  if (bound.self == nullptr) {
     Log::Error("Event hook " + what + ": no " + entry.component + " on " + target->path());
     return false;
   }
-  const OpInfo* op = component->type().FindOp(entry.operation);
+  const OpInfo* op = bound.type->FindOp(entry.operation);
   if (op == nullptr) {
     Log::Error("Event hook " + what + ": " + entry.component + " has no operation " +
                entry.operation);
     return false;
   }
-  if (!component->type().Call(*component, entry.operation, entry.argument)) {
+  if (!op->call(bound.self, entry.argument)) {
     Log::Error("Event hook " + what + ": argument of kind " +
                std::string(ArgKindName(KindOf(entry.argument))) + " does not fit (wants " +
                std::string(ArgKindName(op->arg)) + ")");
@@ -132,14 +134,16 @@ ReadError ReadEntry(const Json& json, HookEntry& out, ReadContext* context) {
   if (ReadError error = Codec<Ref<SceneObject>>::Read(json["target"], out.target, context)) {
     return detail::PrefixError("target", *error);
   }
-  const TypeInfo* type = TypeRegistry::Global().Find(out.component);
-  if (type == nullptr || !type->is_component()) {
-    return "component: unknown component type " + out.component;
+  if (out.component != "SceneObject") {
+    const TypeInfo* type = TypeRegistry::Global().Find(out.component);
+    if (type == nullptr || !type->is_component()) {
+      return "component: unknown component type " + out.component;
+    }
   }
-  if (out.target->GetByTypeName(out.component) == nullptr) {
+  const HookTarget bound = Resolve(*out.target, out.component);
+  if (bound.self == nullptr)
     return "component: no " + out.component + " on " + target_path;
-  }
-  const OpInfo* op = type->FindOp(out.operation);
+  const OpInfo* op = bound.type->FindOp(out.operation);
   if (op == nullptr)
     return "operation: " + out.component + " has no operation " + out.operation;
   out.argument = {};

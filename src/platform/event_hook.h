@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "listener_list.h"
 #include "ref.h"
 #include "reflection.h"
 
@@ -25,13 +26,15 @@ struct HookEntry {
 
 class EventHook {
  public:
-  using ListenerId = std::uint64_t;
+  using ListenerId = ListenerList<>::Id;
 
   std::vector<HookEntry> entries;
 
-  ListenerId AddListener(std::function<void()> listener);
-  void RemoveListener(ListenerId id);
-  void RemoveAllListeners();
+  ListenerId AddListener(std::function<void()> listener) {
+    return listeners_.Add(std::move(listener));
+  }
+  void RemoveListener(ListenerId id) { listeners_.Remove(id); }
+  void RemoveAllListeners() { listeners_.Clear(); }
   std::size_t listener_count() const { return listeners_.size(); }
 
   // An entry whose target is gone, whose component or operation cannot be found, or whose
@@ -39,12 +42,7 @@ class EventHook {
   void Invoke() const;
 
  private:
-  struct Listener {
-    ListenerId id;
-    std::function<void()> call;
-  };
-  std::vector<Listener> listeners_;
-  ListenerId next_id_ = 1;
+  ListenerList<> listeners_;
 };
 
 // Runs one persistent entry; false (with an error line) when it could not.

@@ -169,6 +169,14 @@ Component* SceneObject::GetByTypeName(std::string_view type_name) const {
   return nullptr;
 }
 
+void SceneObject::Destroy() {
+  engine_->Destroy(*this);
+}
+
+void SceneObject::Describe(Describer<SceneObject>& d) {
+  d.name("SceneObject").op("SetShown", &SceneObject::SetShown).op("Destroy", &SceneObject::Destroy);
+}
+
 std::string SceneObject::path() const {
   std::string out;
   for (const SceneObject* o = this; o != nullptr; o = o->parent_)

@@ -142,6 +142,12 @@ class SceneObject : public Lifetime, public std::enable_shared_from_this<SceneOb
   // "/Root/Child/Leaf".
   std::string path() const;
 
+  // At the end of the frame.
+  void Destroy();
+
+  // Event hooks may name "SceneObject" to call SetShown or Destroy on their target.
+  static void Describe(Describer<SceneObject>& d);
+
  private:
   friend class Engine;
 

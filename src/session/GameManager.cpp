@@ -15,6 +15,18 @@ constexpr const char* kModeManagerTemplate = "Runtime Prefabs/Vorlan_ModeManager
 
 }  // namespace
 
+void GameManager::Describe(vd::Describer<GameManager>& d) {
+  d.name("GameManager")
+      .field("CurrentMode", &GameManager::CurrentMode)
+      .field("Initialized", &GameManager::Initialized)
+      .field("CurrentLevel", &GameManager::CurrentLevel)
+      .field("CurrentPlayer", &GameManager::CurrentPlayer)
+      .field("GameStatus", &GameManager::GameStatus)
+      .field("Objectives", &GameManager::Objectives)
+      .field("SessionAd", &GameManager::SessionAd)
+      .field("EditorSession", &GameManager::EditorSession);
+}
+
 void LoadScene(Scenes scene) {
   vd::Engine::Current().LoadScreen(vd::EnumName(scene));
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/reflection.h"
+
 namespace vorlan {
 
 // The six screens, registered with the platform under exactly these member names, in this order.
@@ -58,6 +60,9 @@ class GameManager {
   // Forgets the process-wide session, record and registries, as a new process would start.
   // For tests that run several start-ups in one process.
   static void ResetProcessState();
+
+  // The fields, for `dump`.
+  static void Describe(vd::Describer<GameManager>& d);
 
   // Only Instance makes one.
   class Key {

@@ -3,6 +3,7 @@
 #include "platform/reflection.h"
 #include "progress/Vorlan_InventoryManager.h"
 #include "progress/Vorlan_ModeManager.h"
+#include "session/Vorlan_SplashScreen.h"
 
 namespace vorlan {
 
@@ -10,6 +11,7 @@ void RegisterGameTypes() {
   auto& registry = vd::TypeRegistry::Global();
   registry.Register<Vorlan_ModeManager>();
   registry.Register<Vorlan_InventoryManager>();
+  registry.Register<Vorlan_SplashScreen>();
 }
 
 }  // namespace vorlan

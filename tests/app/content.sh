@@ -11,11 +11,16 @@ click Locked
 expect text /Canvas/Title "Vorlan Drive"
 click /Canvas/Play
 expect text /Canvas/Title Pressed
+touch Gate
+leave Gate
 call Canvas Missing.Op
 SCRIPT
 run basic '' --headless --data-dir "$scratch/data" --content "$contents/basic" --script "$scratch/play.txt"
 expect_code 1 "the last line names a component the object lacks"
-expect_lines '^FAIL: 8: ' 1 "only the last line fails"
+expect_lines '^FAIL: 10: ' 1 "only the last line fails"
+
+run untouchable $'touch /Road\n' --headless --data-dir "$scratch/data" --content "$contents/basic" --script -
+expect_code 1 "touching something that is not a trigger"
 
 run broken $'frames 1\n' --headless --data-dir "$scratch/data" --content "$contents/broken" --script -
 expect_code 2 "broken content"

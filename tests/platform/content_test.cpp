@@ -7,11 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/fixture.h"
 #include "platform/content.h"
 #include "platform/event_hook.h"
 #include "platform/platform_types.h"
 #include "platform/ui.h"
+#include "support/fixture.h"
 
 namespace vd {
 namespace {
@@ -296,6 +296,31 @@ TEST_F(ContentTest, BuildListErrors) {
                                  HasSubstr("build.json: screens[1]: expected"),
                                  HasSubstr("screens[2].file: the path ../x.json leads outside")));
   EXPECT_EQ(engine_->screen_count(), 0);
+}
+
+}  // namespace
+}  // namespace vd
+
+namespace vd {
+namespace {
+
+TEST_F(ContentTest, HooksCanShowHideAndDestroyObjects) {
+  ASSERT_THAT(OpenWithScreen(R"({"objects": [
+      {"name": "Panel"}, {"name": "Banner"},
+      {"name": "Accept", "components": [{"type": "Button", "onClick": [
+        {"target": "Panel", "component": "SceneObject", "operation": "SetShown", "argument": false},
+        {"target": "Banner", "component": "SceneObject", "operation": "Destroy"}]}]}]})"),
+              ::testing::IsEmpty());
+  engine_->LoadFirstScreen();
+  ASSERT_TRUE(engine_->FindPath("/Accept")->Get<Button>()->Press());
+  EXPECT_FALSE(engine_->FindPath("/Panel")->shown());
+  engine_->Frame();
+  EXPECT_EQ(engine_->FindPath("/Banner"), nullptr);
+
+  const auto errors = OpenWithScreen(R"({"objects": [{"name": "A", "components": [
+      {"type": "Button", "onClick": [{"target": "A", "component": "SceneObject",
+                                      "operation": "Explode"}]}]}]})");
+  EXPECT_THAT(errors, ::testing::Contains(HasSubstr("SceneObject has no operation Explode")));
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "support/fixture.h"
 #include "platform/event_hook.h"
 #include "platform/reflection.h"
 #include "platform/routine.h"
+#include "support/fixture.h"
 
 namespace vd {
 namespace {

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fixture.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/reflection.h"
 #include "platform/ui.h"
+#include "support/fixture.h"
 
 namespace vd {
 namespace {

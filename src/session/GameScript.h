@@ -1,0 +1,11 @@
+// What playtest scripts see of the game: the session state and the progress record in `dump`,
+// and `expect coins N`.
+#pragma once
+
+#include "platform/script_runner.h"
+
+namespace vorlan {
+
+void RegisterGameScript(vd::ScriptRunner& runner);
+
+}  // namespace vorlan

@@ -1,0 +1,77 @@
+#include "session/Vorlan_SplashScreen.h"
+
+#include "platform/ads.h"
+#include "platform/codec.h"
+#include "platform/content.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace vorlan {
+namespace {
+
+constexpr const char* kPrivacyKey = "privacy";
+
+}  // namespace
+
+void Vorlan_SplashScreen::Describe(vd::Describer<Vorlan_SplashScreen>& d) {
+  d.name("Vorlan_SplashScreen")
+      .field("NextScene", &Vorlan_SplashScreen::NextScene)
+      .field("WaitTime", &Vorlan_SplashScreen::WaitTime)
+      .field("privacyPanel", &Vorlan_SplashScreen::privacyPanel)
+      .op("ShowPrivacyPolicy", &Vorlan_SplashScreen::ShowPrivacyPolicy)
+      .op("LoadLevel", &Vorlan_SplashScreen::LoadLevel);
+}
+
+void Vorlan_SplashScreen::OnCreated() {
+  auto& ads = engine().Service<vd::AdService>();
+  if (!ads.IsInitialized())
+    ads.Initialize();
+}
+
+void Vorlan_SplashScreen::OnStarted() {
+  engine().app().SetScreenNeverSleeps(true);
+  engine().clock().SetTimeScale(1);
+  engine().SetAudioPaused(false);
+  GameManager& session = GameManager::Instance();
+  if (!session.Initialized)
+    session.InitializeGame();
+  if (engine().settings().HasKey(kPrivacyKey)) {
+    StartRoutine(StartGame());
+    return;
+  }
+  if (vd::SceneObject* panel = privacyPanel.get())
+    panel->SetShown(true);
+  StartRoutine(WaitForPrivacy());
+  // Stored before the player answers: the panel is offered once per installation.
+  engine().settings().SetInt(kPrivacyKey, 1);
+}
+
+vd::Routine Vorlan_SplashScreen::StartGame() {
+  co_await vd::Seconds(WaitTime);
+  LoadScene(NextScene);
+}
+
+vd::Routine Vorlan_SplashScreen::WaitForPrivacy() {
+  while (true) {
+    vd::SceneObject* panel = privacyPanel.get();
+    if (panel == nullptr || !panel->shown())
+      co_return;
+    WaitTime -= static_cast<float>(engine().clock().delta());
+    co_await vd::NextFrame();
+  }
+}
+
+void Vorlan_SplashScreen::ShowPrivacyPolicy() {
+  const auto* content = engine().FindService<vd::Content>();
+  if (content == nullptr || content->settings().privacyPolicyAddress.empty()) {
+    vd::Log::Error("No privacy policy address in the build settings");
+    return;
+  }
+  engine().app().OpenAddress(content->settings().privacyPolicyAddress);
+}
+
+void Vorlan_SplashScreen::LoadLevel() {
+  StartRoutine(StartGame());
+}
+
+}  // namespace vorlan
