@@ -27,6 +27,7 @@
 #include "platform/daily_calendar.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/parse_number.h"
 #include "platform/physics_script.h"
 #include "platform/platform_types.h"
 #include "platform/random.h"
@@ -52,16 +53,6 @@ struct Options {
   bool help = false;
 };
 
-template <class T>
-std::optional<T> ParseWhole(std::string_view word) {
-  T value{};
-  const char* end = word.data() + word.size();
-  const auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  if (ec != std::errc{} || ptr != end)
-    return std::nullopt;
-  return value;
-}
-
 // The options, or the reason they are refused.
 std::variant<Options, std::string> ParseArguments(const std::vector<std::string_view>& args) {
   Options options;
@@ -85,7 +76,7 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string_
       const auto text = value();
       if (!text)
         return "--seed needs a number";
-      options.seed = ParseWhole<std::uint64_t>(*text);
+      options.seed = vd::ParseWhole<std::uint64_t>(*text);
       if (!options.seed)
         return "--seed must be a whole number from 0 to 2^64-1, not " + std::string(*text);
     } else if (arg == "--platform") {
@@ -106,7 +97,7 @@ std::variant<Options, std::string> ParseArguments(const std::vector<std::string_
       const auto text = value();
       if (!text)
         return "--frames needs a number";
-      options.frames = ParseWhole<int>(*text);
+      options.frames = vd::ParseWhole<int>(*text);
       if (!options.frames || *options.frames < 0) {
         return "--frames must be a whole number of 0 or more, not " + std::string(*text);
       }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "input.h"
+#include "parse_number.h"
 
 namespace vd {
 namespace {
@@ -185,17 +186,6 @@ class LineReader {
   std::size_t pos_ = 0;
   std::optional<std::string> error_;
 };
-
-// A number that fills the whole word; a failed or partial parse is nothing.
-template <class T>
-std::optional<T> ParseWhole(std::string_view word) {
-  T value{};
-  const char* end = word.data() + word.size();
-  const auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  if (ec != std::errc{} || ptr != end)
-    return std::nullopt;
-  return value;
-}
 
 // The value of one argument, or the reason it does not fit.
 std::variant<ScriptValue, std::string> Convert(const ArgShape& shape, std::string word) {

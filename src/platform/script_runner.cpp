@@ -11,6 +11,7 @@
 
 #include "engine.h"
 #include "input.h"
+#include "parse_number.h"
 #include "reflection.h"
 #include "ui.h"
 
@@ -22,16 +23,6 @@ using Json = nlohmann::ordered_json;
 // Texts in FAIL lines are quoted and escaped the JSON way, so an empty or odd text is visible.
 std::string Quoted(const std::string& text) {
   return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-template <class T>
-std::optional<T> ParseWhole(std::string_view word) {
-  T value{};
-  const char* end = word.data() + word.size();
-  const auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  if (ec != std::errc{} || ptr != end)
-    return std::nullopt;
-  return value;
 }
 
 std::string NoObject(const std::string& path) {
