@@ -4,6 +4,8 @@
 #include "progress/Vorlan_InventoryManager.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "session/Vorlan_SplashScreen.h"
+#include "tutorial/GameTutorial.h"
+#include "tutorial/LevelInstruction.h"
 
 namespace vorlan {
 
@@ -12,6 +14,8 @@ void RegisterGameTypes() {
   registry.Register<Vorlan_ModeManager>();
   registry.Register<Vorlan_InventoryManager>();
   registry.Register<Vorlan_SplashScreen>();
+  registry.Register<LevelInstruction>();
+  registry.Register<GameTutorial>();
 }
 
 }  // namespace vorlan

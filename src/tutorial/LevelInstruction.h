@@ -1,0 +1,37 @@
+// Types a level's objective into the objective panel one character at a time, then shows the
+// panel's OK button (Part 6.2). The gameplay controller calls ShowObjective when it sets a level
+// up (Part 3.2).
+//
+// Deviation from the original: its characters are UTF-16 code units; our texts are UTF-8, so one
+// character here is one code point (a multi-byte sequence is never split).
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/reflection.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace vorlan {
+
+class LevelInstruction : public vd::Component {
+ public:
+  float delay = 0.01f;  // seconds of scaled game time between two revealed characters
+  vd::Ref<vd::SceneObject> okBtn;
+
+  // Takes the text label of this component's own object and reveals `objective` into it.
+  void ShowObjective(std::string objective);
+
+  static void Describe(vd::Describer<LevelInstruction>& d);
+
+ private:
+  // The reveal routine: one code point, then a wait of `delay`, until all are shown; then okBtn.
+  vd::Routine ShowInstruction(std::string objective);
+
+  vd::Ref<vd::TextLabel> objectiveText;
+  vd::RoutineId reveal_ = 0;  // the last reveal started
+};
+
+}  // namespace vorlan
