@@ -33,8 +33,8 @@ void GameTutorial::ShowInstruction(int count) {
     return;
   const std::size_t acknowledged = static_cast<std::size_t>(count) - 1;
   if (count < 1 || acknowledged >= Instruction.size()) {
-    vd::Log::Error("GameTutorial: the acknowledged message " + std::to_string(count) +
-                   " (index " + std::to_string(count - 1) + ") is outside Instruction, which has " +
+    vd::Log::Error("GameTutorial: the acknowledged message " + std::to_string(count) + " (index " +
+                   std::to_string(count - 1) + ") is outside Instruction, which has " +
                    std::to_string(Instruction.size()) + " entries");
     return;
   }
