@@ -1,5 +1,5 @@
 // The one entry point through which the game asks the ad service for an interstitial, a rewarded
-// video or a banner (Part 5.1). Stateless: every operation is static, writes one info line naming
+// video or a banner. Stateless: every operation is static, writes one info line naming
 // the requester, and for interstitials and rewarded videos walks the chain of sources (the
 // default source, then the build's second and third networks at the default placement), asking
 // the first ready one to show. A later source is queried only when every earlier one was not
@@ -23,7 +23,7 @@ class Vorlan_AdsManager {
   static bool ShowRewardedVideo(const std::string& SceneName);
   // "Banner Ad:---- " + SceneName, then the default banner at `position`; no readiness query.
   static void ShowBanner(const std::string& SceneName, vd::BannerPosition position);
-  // "Hide Banner Called ---------->" and nothing else: a shown banner stays (Part 5.1).
+  // "Hide Banner Called ---------->" and nothing else: a shown banner stays.
   static void HideBanner();
 
   // The chain itself, over anything with IsReady(kind, source) and Show(kind, source) (the ad

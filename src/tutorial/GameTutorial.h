@@ -1,4 +1,4 @@
-// Walks the player through a tutorial level (Part 6.2): a message panel shows the first
+// Walks the player through a tutorial level: a message panel shows the first
 // instruction when the component starts; a configured hook acknowledges each instruction by its
 // number (from 1) through ShowInstruction, the panel closes, and 3 seconds of game time later the
 // next one is shown. Three seconds after the last acknowledgement one completed task is reported

@@ -1,6 +1,6 @@
 // Types a level's objective into the objective panel one character at a time, then shows the
-// panel's OK button (Part 6.2). The gameplay controller calls ShowObjective when it sets a level
-// up (Part 3.2).
+// panel's OK button. The gameplay controller calls ShowObjective when it sets a level
+// up.
 //
 // Deviation from the original: its characters are UTF-16 code units; our texts are UTF-8, so one
 // character here is one code point (a multi-byte sequence is never split).

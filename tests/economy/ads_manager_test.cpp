@@ -1,4 +1,4 @@
-// The ad service wrapper (Part 5.1): the chain of sources, the log lines and the banner calls.
+// The ad service wrapper: the chain of sources, the log lines and the banner calls.
 #include "economy/Vorlan_AdsManager.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-// GameTutorial (Part 6.2): the first message at start, acknowledgements by number, the 3-second
+// GameTutorial: the first message at start, acknowledgements by number, the 3-second
 // gap and the task reported 3 s after the last.
 #include "tutorial/GameTutorial.h"
 

@@ -1,4 +1,4 @@
-// LevelInstruction (Part 6.2): the objective typed in one character (UTF-8 code point) per
+// LevelInstruction: the objective typed in one character (UTF-8 code point) per
 // `delay` of scaled game time, then the OK button.
 #include "tutorial/LevelInstruction.h"
 
