@@ -1,5 +1,6 @@
 #include "session/GameTypes.h"
 
+#include "gameplay/Vorlan_GameController.h"
 #include "platform/reflection.h"
 #include "progress/Vorlan_InventoryManager.h"
 #include "progress/Vorlan_ModeManager.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes() {
   registry.Register<Vorlan_SplashScreen>();
   registry.Register<LevelInstruction>();
   registry.Register<GameTutorial>();
+  registry.Register<Vorlan_GameController>();
 }
 
 }  // namespace vorlan

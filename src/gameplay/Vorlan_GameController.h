@@ -1,0 +1,176 @@
+// The one controller of the gameplay screen, on the object tagged "GameController": sets the
+// played level up from its catalogue, follows its objectives and countdown, decides the outcome,
+// pays the reward tiers and serves the screen's buttons.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gameplay/LevelCatalogue.h"
+#include "platform/asset.h"
+#include "platform/component.h"
+#include "platform/random.h"
+#include "platform/reflection.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+#include "session/GameManager.h"
+
+namespace vorlan {
+
+class Vorlan_GameController : public vd::Component, public LevelController {
+ public:
+  // Set-up replaces the level by the session's.
+  explicit Vorlan_GameController(int level = 1) : currentLevel(level) {}
+
+  int levels_to_spawn_items = 8;
+  std::vector<EndlessPrefabs> EndlessObjects;
+  std::vector<GameModesData> gameModes;  // in the mode registry's order
+  Scenes PreviousScene = Scenes::SplashScreen;
+  Scenes NextScene = Scenes::SplashScreen;
+  vd::TemplateRef CoinPrfab;
+  vd::Ref<vd::TextLabel> MessageObj;  // its parent object is the message panel
+  vd::Ref<vd::TextLabel> LevelReward;
+  vd::Ref<vd::TextLabel> timespent;
+  vd::Ref<vd::SceneObject> RespawnPoints;  // child n-1 for level n
+  int CoinsChance = 1;
+  vd::Ref<vd::Slider> healthbar;
+  int HealthReductionOutOF100 = 10;
+  Game_Dialogues Game_Elements;
+  SFX_Objects SFX_Elements;
+  int PlayableLevels = 6;
+  bool ShowLevelObjective = true;
+
+ private:
+  std::vector<Level_Data> Levels;
+
+ public:
+  bool ReasonBased = false;
+  std::vector<GameOver> States;
+  float GameWinDelay = 0.0f;
+  float GameLooseDelay = 0.0f;
+  vd::Ref<vd::SceneObject> PlayerMain;
+  std::vector<vd::Ref<vd::SceneObject>> Players;  // indexed by the session's CurrentPlayer
+
+ private:
+  vd::Ref<vd::SceneObject> spawnPoints;
+  vd::Ref<vd::SceneObject> AudioSource_Parent;
+  vd::Ref<vd::SceneObject> FX_AudioSource;
+  int minutes = 0;
+  int seconds = 0;
+  std::string time;
+  int reward = 0;
+  float TimePerct = 0.0f;
+  int currentLevel;
+
+ public:
+  ModeTypes debugMode = ModeTypes::Default;
+  std::string currentMode;
+
+ private:
+  vd::Ref<vd::SceneObject> respawnposition;
+  int FinishCount = 0;
+  bool isTimerEnabled = false;
+  int Rewardamount = 0;
+
+ public:
+  bool TimerPaused = false;
+  int StartLevel = 1;
+  int ObjectivesLeft = 0;
+  float LevelTime = 0.0f;
+
+ private:
+  float totaltime = 0.0f;
+  // Once the outcome routine of the level has started, level checks do nothing until respawn
+  // brings the level back: a second win would pay the tiers again and ask for a second ad.
+  bool outcomeStarted = false;
+
+ public:
+  int SpecifyCurrentLevel();
+  void respawn();
+  void ResetCar();
+
+  void ShowInstruction();
+  void OnLevelCheck(int reasonIndex) override;
+  void ShowAlertObject(int index);
+  void PauseGame();
+  void ResumeGame();
+  void RetryLevel();
+  void NextLevel();
+  void MainMenu();
+  void playGemAudio();
+  void playCoinAudio();
+  void playHealthAudio();
+  void playObjAudio();
+  void ShowMessage(std::string value);
+
+  // The session's PauseTimer / ResumeTimer.
+  void SetTimerPaused(bool paused) override { TimerPaused = paused; }
+
+  void OnStarted() override;
+  static void Describe(vd::Describer<Vorlan_GameController>& d);
+
+  // Read-only views of the private state, for tests and the other gameplay components.
+  const std::vector<Level_Data>& levels() const { return Levels; }
+  int current_level() const { return currentLevel; }
+  int finish_count() const { return FinishCount; }
+  bool timer_enabled() const { return isTimerEnabled; }
+  float total_time() const { return totaltime; }
+  float time_percent() const { return TimePerct; }
+  const std::string& shown_time() const { return time; }
+  vd::SceneObject* fx_audio_source() const { return FX_AudioSource.get(); }
+  vd::SceneObject* respawn_position() const { return respawnposition.get(); }
+  bool outcome_started() const { return outcomeStarted; }
+
+  // Up to `number` distinct elements of `list` in the order drawn; `list` itself is not changed.
+  template <class T>
+  static std::vector<T> GetRandomItemsFromList(const std::vector<T>& list, int number,
+                                               vd::Random& random) {
+    std::vector<T> pool = list;
+    std::vector<T> result;
+    while (static_cast<int>(result.size()) < number && !pool.empty()) {
+      const int index = random.Range(0, static_cast<int>(pool.size()));
+      const auto at = pool.begin() + index;
+      result.push_back(*at);
+      pool.erase(at);
+    }
+    return result;
+  }
+
+ private:
+  // Set-up.
+  void Init();
+  bool InitializeModesData();
+  GameModesData* FindModeData(const std::string& modeType);
+  void InitializeLevel();
+  void ActivateLevel();
+  void LevelSpecificDecisions();
+  void InitializeAudio(vd::SceneObject* obj, const std::string& name);
+  void SpawnItem(const vd::TemplateRef& Item, vd::SceneObject* Position);
+  void CreateItem(vd::SceneObject& Waypoint);
+  void SpawnEndlessPrefabs(const std::vector<EndlessPrefabs>& prefabs, vd::SceneObject& Positions);
+
+  // Objectives and outcome.
+  void ActivateFinishPoint();
+  vd::Routine OnLevelStatus();
+  void SetGameOverReason(int reasonIndex);
+  void UpdateLevel();
+  void DisableAudio();
+  void ShowAd();
+
+  // Countdown and rewards.
+  void GameTimer();
+  void GiveRewards();
+  void CalculateRewardAmount(int index);
+
+  // The played level, entry currentLevel - 1 of Levels; null, with an error line naming the
+  // number, when there is no such entry.
+  Level_Data* PlayedLevel();
+  // The direction arrow, an ArrowPointer component on a shown object; null when there is none.
+  vd::Component* FindArrowPointer() const;
+  void PointArrowAt(vd::SceneObject& finishPoint);
+  void PlayEffect(const vd::AssetPath& clip);
+  void PlaceVehicle(vd::SceneObject& node);
+};
+
+}  // namespace vorlan
