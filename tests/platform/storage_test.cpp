@@ -1,7 +1,6 @@
 #include "platform/storage.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 
 #include "platform/log.h"
 #include "support/scratch_dir.h"
+#include "support/tmpfs_mount.h"
 
 namespace vd {
 namespace {
@@ -196,50 +196,15 @@ TEST_F(StorageTest, RenameOntoAFolderFailsAndRemovesTheTemporary) {
   EXPECT_EQ(Names(data_dir_), std::set<std::string>{"save.json"});
 }
 
-// A tmpfs mounted over the scratch folder, made read-only once the test has put its files in.
-class TmpfsMount {
- public:
-  explicit TmpfsMount(fs::path where) : where_(std::move(where)) {
-    fs::create_directories(where_);
-    if (::mount("vd-test", where_.c_str(), "tmpfs", 0, "size=1m") == 0) {
-      mounted_ = true;
-    } else {
-      error_ = std::strerror(errno);
-    }
-  }
-  ~TmpfsMount() {
-    if (mounted_) {
-      ::umount2(where_.c_str(), MNT_DETACH);
-    }
-  }
-  TmpfsMount(const TmpfsMount&) = delete;
-  TmpfsMount& operator=(const TmpfsMount&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& error() const { return error_; }
-  bool MakeReadOnly() {
-    if (::mount("vd-test", where_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
-      error_ = std::strerror(errno);
-      return false;
-    }
-    return true;
-  }
-
- private:
-  fs::path where_;
-  bool mounted_ = false;
-  std::string error_;
-};
-
 TEST_F(StorageTest, WriteOnReadOnlyFileSystemKeepsOldFile) {
   // Root ignores permission bits, so only a read-only mount makes a real refusal.
-  TmpfsMount mount(data_dir_);
+  vd::test::TmpfsMount mount(data_dir_, "1m");
   if (!mount.mounted()) {
     GTEST_SKIP() << "cannot mount a tmpfs here: " << mount.error();
   }
   const fs::path target = storage_.PathOf("save.json");
   ASSERT_TRUE(storage_.WriteFileAtomic(target, "old save"));
-  if (!mount.MakeReadOnly()) {
+  if (!mount.SetReadOnly(true)) {
     GTEST_SKIP() << "cannot remount the tmpfs read-only: " << mount.error();
   }
 

@@ -4,7 +4,6 @@
 // small tmpfs mounts; where mounting is not allowed those cases are skipped, and the injected
 // writer fault still covers a write that fails part-way.
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +18,7 @@
 
 #include "session/GameManager.h"
 #include "support/save_file_fixture.h"
+#include "support/tmpfs_mount.h"
 
 namespace vorlan {
 namespace {
@@ -26,41 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using vd::LogLevel;
 
-class TmpfsMount {
- public:
-  TmpfsMount(fs::path where, const char* size) : where_(std::move(where)) {
-    std::string options = std::string("size=") + size;
-    if (::mount("vd-test", where_.c_str(), "tmpfs", 0, options.c_str()) == 0) {
-      mounted_ = true;
-    } else {
-      error_ = std::strerror(errno);
-    }
-  }
-  ~TmpfsMount() {
-    if (mounted_)
-      ::umount2(where_.c_str(), MNT_DETACH);
-  }
-  TmpfsMount(const TmpfsMount&) = delete;
-  TmpfsMount& operator=(const TmpfsMount&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& error() const { return error_; }
-  bool SetReadOnly(bool read_only) {
-    unsigned long flags = MS_REMOUNT;
-    if (read_only)
-      flags |= MS_RDONLY;
-    if (::mount("vd-test", where_.c_str(), nullptr, flags, nullptr) != 0) {
-      error_ = std::strerror(errno);
-      return false;
-    }
-    return true;
-  }
-
- private:
-  fs::path where_;
-  bool mounted_ = false;
-  std::string error_;
-};
+using vd::test::TmpfsMount;
 
 class SaveFaultsTest : public vd::test::SaveFileFixture {
  protected:
