@@ -22,19 +22,20 @@
 #include <variant>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/content.h"
-#include "platform/daily_calendar.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/parse_number.h"
-#include "platform/physics_script.h"
-#include "platform/platform_types.h"
-#include "platform/random.h"
-#include "platform/script.h"
-#include "platform/script_runner.h"
+#include "platform/content/content.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/parse_number.h"
+#include "platform/core/random.h"
+#include "platform/script/commands.h"
+#include "platform/script/script.h"
+#include "platform/script/script_runner.h"
+#include "platform/services/ads.h"
+#include "platform/services/app_services.h"
+#include "platform/services/daily_calendar.h"
+#include "platform/services/settings_store.h"
 #include "session/GameScript.h"
-#include "session/GameTypes.h"
+#include "vorlan-drive/game_types.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ void RunPaced(vd::Engine& engine) {
   const auto tick = std::chrono::duration_cast<clock::duration>(
       std::chrono::duration<double>(engine.clock().frame_duration()));
   auto next = clock::now();
-  while (g_stop == 0 && !engine.app().quit_requested()) {
+  while (g_stop == 0 && !engine.quit_requested()) {
     engine.Frame();
     next += tick;
     // After a long stall start afresh rather than racing through the missed frames.
@@ -176,7 +177,7 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
     engine_options.data_dir = *options.data_dir;
   engine_options.platform = options.platform;
   vd::Engine engine(engine_options);
-  vd::RegisterPlatformTypes();
+  vd::OpenDataFolder(engine);
   vorlan::RegisterGameTypes();
 
   // The authored game; every error in it is listed before anything runs.
@@ -195,7 +196,7 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
     // The build's identity, ad networks and daily rewards.
     const vd::BuildSettings& settings = content.settings();
     if (!settings.applicationId.empty())
-      engine.app().SetApplicationId(settings.applicationId);
+      engine.Service<vd::AppServices>().SetApplicationId(settings.applicationId);
     engine.Service<vd::AdService>().Configure(settings);
     engine.Service<vd::DailyRewards>().Configure(settings);
   } else {
@@ -217,17 +218,17 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
   }
   if (!engine.LoadFirstScreen())
     return 2;
-  if (engine.app().quit_requested())
-    return engine.app().exit_code();
+  if (engine.quit_requested())
+    return engine.exit_code();
 
   if (runner)
     return runner->Run(script->commands);
   if (options.frames) {
     engine.RunFrames(*options.frames);
-    return engine.app().exit_code();
+    return engine.exit_code();
   }
   RunPaced(engine);
-  return engine.app().exit_code();
+  return engine.exit_code();
 }
 
 }  // namespace

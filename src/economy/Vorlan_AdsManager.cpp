@@ -1,7 +1,7 @@
 #include "economy/Vorlan_AdsManager.h"
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace vorlan {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/ads.h"
+#include "platform/services/ads.h"
 
 namespace vorlan {
 

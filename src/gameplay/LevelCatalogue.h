@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/asset.h"
-#include "platform/reflection.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/asset.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui.h"
 #include "progress/Vorlan_ModeManager.h"
 
 namespace vorlan {

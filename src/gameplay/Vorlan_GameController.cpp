@@ -7,12 +7,12 @@
 #include <glm/geometric.hpp>
 
 #include "economy/Vorlan_AdsManager.h"
-#include "platform/audio.h"
-#include "platform/content.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/saturating.h"
+#include "platform/audio/audio.h"
+#include "platform/content/content.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/saturating.h"
+#include "platform/physics/physics.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "progress/Vorlan_SaveLoad.h"

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "gameplay/LevelCatalogue.h"
-#include "platform/asset.h"
-#include "platform/component.h"
-#include "platform/random.h"
-#include "platform/reflection.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/asset.h"
+#include "platform/core/component.h"
+#include "platform/core/random.h"
+#include "platform/core/reflection.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui.h"
 #include "session/GameManager.h"
 
 namespace vorlan {

@@ -1,6 +1,6 @@
 #include "progress/SaveData.h"
 
-#include "platform/saturating.h"
+#include "platform/core/saturating.h"
 
 namespace vorlan {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/list.h"
-#include "platform/reflection.h"
+#include "platform/core/list.h"
+#include "platform/core/reflection.h"
 
 namespace vorlan {
 

@@ -1,8 +1,8 @@
 #include "progress/Vorlan_InventoryManager.h"
 
-#include "platform/codec.h"
-#include "platform/engine.h"
-#include "session/GameManager.h"
+#include "platform/core/codec.h"
+#include "platform/core/engine.h"
+#include "progress/SessionStart.h"
 
 namespace vorlan {
 
@@ -24,9 +24,7 @@ void Vorlan_InventoryManager::OnCreated() {
 
 void Vorlan_InventoryManager::Initialize() {
   starting_items_.assign(items.begin(), items.end());
-  GameManager& session = GameManager::Instance();
-  if (!session.Initialized)
-    session.InitializeGame();
+  StartSession();
   if (!SaveData::Instance->items.empty()) {
     items = SaveData::Instance->items;
   } else {

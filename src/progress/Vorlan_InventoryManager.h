@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/list.h"
-#include "platform/reflection.h"
+#include "platform/core/component.h"
+#include "platform/core/list.h"
+#include "platform/core/reflection.h"
 #include "progress/SaveData.h"
 
 namespace vorlan {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/codec.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/codec.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "progress/SessionStart.h"
 #include "progress/Vorlan_SaveLoad.h"
-#include "session/GameManager.h"
 
 namespace vorlan {
 
@@ -44,9 +44,7 @@ void Vorlan_ModeManager::OnCreated() {
 }
 
 void Vorlan_ModeManager::Initialize() {
-  GameManager& session = GameManager::Instance();
-  if (!session.Initialized)
-    session.InitializeGame();
+  StartSession();
   vd::List<Modes_Data>& list = SaveData::Instance->modesData;
   if (list.empty() || resetData) {
     list.clear();

@@ -1,9 +1,10 @@
 #include "progress/Vorlan_SaveLoad.h"
 
-#include "platform/engine.h"
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/sha256.h"
+#include "platform/core/engine.h"
+#include "platform/core/json.h"
+#include "platform/core/log.h"
+#include "platform/services/sha256.h"
+#include "platform/services/storage.h"
 
 namespace vorlan {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 constexpr const char* kSaveFile = "SavedGame.json";
 
 vd::Storage& Store() {
-  return vd::Engine::Current().storage();
+  return vd::Engine::Current().Service<vd::Storage>();
 }
 
 }  // namespace

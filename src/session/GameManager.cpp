@@ -1,9 +1,10 @@
 #include "session/GameManager.h"
 
-#include "platform/content.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/content/content.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "progress/SaveData.h"
+#include "progress/SessionStart.h"
 #include "progress/Vorlan_InventoryManager.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "progress/Vorlan_SaveLoad.h"
@@ -41,6 +42,10 @@ GameManager& GameManager::Instance() {
   if (!slot)
     slot = std::make_unique<GameManager>(Key());
   return *slot;
+}
+
+void GameManager::ConnectProgress() {
+  SetSessionStart([] { Instance().InitializeGame(); });
 }
 
 void GameManager::ResetProcessState() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/reflection.h"
+#include "platform/core/reflection.h"
 
 namespace vorlan {
 
@@ -56,6 +56,10 @@ class GameManager {
   void GameLoose(int reasonIndex);
   void PauseTimer();
   void ResumeTimer();
+
+  // Fills the saved progress's start-up seam, so that the mode registry and the inventory lookup
+  // start the session when they are made first.
+  static void ConnectProgress();
 
   // Forgets the process-wide session, record and registries, as a new process would start.
   // For tests that run several start-ups in one process.

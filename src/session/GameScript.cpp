@@ -1,6 +1,6 @@
 #include "session/GameScript.h"
 
-#include "platform/json.h"
+#include "platform/core/json.h"
 #include "progress/SaveData.h"
 #include "session/GameManager.h"
 

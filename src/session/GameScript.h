@@ -2,7 +2,7 @@
 // and `expect coins N`.
 #pragma once
 
-#include "platform/script_runner.h"
+#include "platform/script/script_runner.h"
 
 namespace vorlan {
 

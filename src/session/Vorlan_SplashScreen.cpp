@@ -1,10 +1,12 @@
 #include "session/Vorlan_SplashScreen.h"
 
-#include "platform/ads.h"
-#include "platform/codec.h"
-#include "platform/content.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/content/content.h"
+#include "platform/core/codec.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/services/ads.h"
+#include "platform/services/app_services.h"
+#include "platform/services/settings_store.h"
 
 namespace vorlan {
 namespace {
@@ -29,13 +31,13 @@ void Vorlan_SplashScreen::OnCreated() {
 }
 
 void Vorlan_SplashScreen::OnStarted() {
-  engine().app().SetScreenNeverSleeps(true);
+  engine().Service<vd::AppServices>().SetScreenNeverSleeps(true);
   engine().clock().SetTimeScale(1);
   engine().SetAudioPaused(false);
   GameManager& session = GameManager::Instance();
   if (!session.Initialized)
     session.InitializeGame();
-  if (engine().settings().HasKey(kPrivacyKey)) {
+  if (engine().Service<vd::SettingsStore>().HasKey(kPrivacyKey)) {
     StartRoutine(StartGame());
     return;
   }
@@ -43,7 +45,7 @@ void Vorlan_SplashScreen::OnStarted() {
     panel->SetShown(true);
   StartRoutine(WaitForPrivacy());
   // Stored before the player answers: the panel is offered once per installation.
-  engine().settings().SetInt(kPrivacyKey, 1);
+  engine().Service<vd::SettingsStore>().SetInt(kPrivacyKey, 1);
 }
 
 vd::Routine Vorlan_SplashScreen::StartGame() {
@@ -67,7 +69,7 @@ void Vorlan_SplashScreen::ShowPrivacyPolicy() {
     vd::Log::Error("No privacy policy address in the build settings");
     return;
   }
-  engine().app().OpenAddress(content->settings().privacyPolicyAddress);
+  engine().Service<vd::AppServices>().OpenAddress(content->settings().privacyPolicyAddress);
 }
 
 void Vorlan_SplashScreen::LoadLevel() {

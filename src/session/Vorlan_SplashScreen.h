@@ -2,9 +2,9 @@
 // very first run, and opens the next screen after the waiting time.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/reflection.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/reflection.h"
+#include "platform/core/routine.h"
 #include "session/GameManager.h"
 
 namespace vorlan {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "session/GameManager.h"
 
 namespace vorlan {

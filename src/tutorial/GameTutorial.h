@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/reflection.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/reflection.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
 
 namespace vorlan {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ads.h"
-#include "platform/build_settings.h"
-#include "platform/log.h"
+#include "platform/content/build_settings.h"
+#include "platform/core/log.h"
+#include "platform/services/ads.h"
 #include "support/fixture.h"
 
 namespace vorlan {

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/Vorlan_GameController.h"
-#include "platform/ads.h"
-#include "platform/audio.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/audio/audio.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/ads.h"
+#include "platform/ui/ui.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "session/GameManager.h"

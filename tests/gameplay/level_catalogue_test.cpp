@@ -7,7 +7,7 @@
 
 #include "gameplay/LevelCatalogue.h"
 #include "gameplay/Vorlan_GameController.h"
-#include "platform/codec.h"
+#include "platform/core/codec.h"
 
 namespace vorlan {
 namespace {

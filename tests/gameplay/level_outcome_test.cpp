@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/gameplay_fixture.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace vorlan {
 namespace {
@@ -37,7 +37,7 @@ class LevelOutcomeTest : public test::GameplayFixture {
 
   // Counts whole saves of the progress record.
   void CountSaves() {
-    engine_->storage().SetWriteFault([this](std::size_t written) {
+    engine_->Service<vd::Storage>().SetWriteFault([this](std::size_t written) {
       if (written == 0)
         ++saves_;
       return false;

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/gameplay_fixture.h"
-#include "platform/physics.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
+#include "platform/physics/physics.h"
 
 namespace vorlan {
 namespace {

@@ -26,7 +26,7 @@ class ModeManagerTest : public vd::test::GameFixture {
     GameManager::Instance().Initialized = true;
     SaveData::Instance = std::make_shared<SaveData>();
     SaveData::Instance->modesData = vd::List<Modes_Data>::FromVector(std::move(saved));
-    engine_->storage().SetWriteFault([this](std::size_t written) {
+    engine_->Service<vd::Storage>().SetWriteFault([this](std::size_t written) {
       if (written == 0)
         ++saves_;
       return false;

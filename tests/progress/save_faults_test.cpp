@@ -89,7 +89,7 @@ TEST_F(SaveFaultsTest, AWriteThatFailsPartWayKeepsThePreviousFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::size_t> asked;
-    engine_->storage().SetWriteFault([&asked, &c](std::size_t written) {
+    engine_->Service<vd::Storage>().SetWriteFault([&asked, &c](std::size_t written) {
       asked.push_back(written);
       return written >= c.fail_at;
     });
@@ -98,7 +98,7 @@ TEST_F(SaveFaultsTest, AWriteThatFailsPartWayKeepsThePreviousFile) {
     EXPECT_EQ(asked.back(), c.fail_at) << "the fault did not strike where meant";
   }
   // The game goes on, and what it kept in memory lands with the next save that can be written.
-  engine_->storage().SetWriteFault(nullptr);
+  engine_->Service<vd::Storage>().SetWriteFault(nullptr);
   const int coins = SaveData::Instance->Coins;
   Vorlan_SaveLoad::SaveProgress();
   ExpectTheNextStartLoads(coins);

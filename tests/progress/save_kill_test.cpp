@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/parse_number.h"
+#include "platform/core/parse_number.h"
 #include "support/save_file_fixture.h"
 
 extern char** environ;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/json.h"
+#include "platform/core/json.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_SaveLoad.h"
 #include "support/game_fixture.h"
@@ -152,13 +152,13 @@ TEST_F(SaveLoadTest, GemsAndModesAreNotPartOfTheDigest) {
 TEST_F(SaveLoadTest, AFailedWriteKeepsThePreviousFileAndTheGameGoesOn) {
   SaveFullRecord();
   const std::string before = ReadSave();
-  engine_->storage().SetWriteFault([](std::size_t) { return true; });
+  engine_->Service<vd::Storage>().SetWriteFault([](std::size_t) { return true; });
   SaveData::Instance->Coins = 500;
   Vorlan_SaveLoad::SaveProgress();
   EXPECT_EQ(ReadSave(), before);
   EXPECT_TRUE(log_.Contains(LogLevel::Error, Path()));
   EXPECT_EQ(SaveData::Instance->Coins, 500) << "the record in memory is kept";
-  engine_->storage().SetWriteFault(nullptr);
+  engine_->Service<vd::Storage>().SetWriteFault(nullptr);
   Vorlan_SaveLoad::SaveProgress();
   EXPECT_NE(ReadSave().find("\"Coins\": 500"), std::string::npos);
 }

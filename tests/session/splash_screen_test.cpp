@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ads.h"
-#include "platform/ui.h"
+#include "platform/services/ads.h"
+#include "platform/services/app_services.h"
+#include "platform/services/settings_store.h"
+#include "platform/ui/ui.h"
 #include "progress/SaveData.h"
 #include "session/Vorlan_SplashScreen.h"
 #include "support/game_fixture.h"
@@ -58,17 +60,18 @@ TEST_F(SplashScreenTest, StartSequence) {
   engine_->clock().SetTimeScale(0.5);  // the splash sets both back
   engine_->SetAudioPaused(true);
   engine_->Frame();
-  EXPECT_TRUE(engine_->app().screen_never_sleeps());
+  EXPECT_TRUE(engine_->Service<vd::AppServices>().screen_never_sleeps());
   EXPECT_DOUBLE_EQ(engine_->clock().time_scale(), 1.0);
   EXPECT_FALSE(engine_->audio_paused());
   EXPECT_TRUE(engine_->Service<vd::AdService>().IsInitialized());
   EXPECT_TRUE(GameManager::Instance().Initialized);
   ASSERT_NE(SaveData::Instance, nullptr);
-  EXPECT_TRUE(engine_->settings().HasKey("privacy")) << "stored before the player answers";
+  EXPECT_TRUE(engine_->Service<vd::SettingsStore>().HasKey("privacy"))
+      << "stored before the player answers";
 }
 
 TEST_F(SplashScreenTest, WithConsentGivenTheMenuOpensAfterTheWaitingTime) {
-  engine_->settings().SetInt("privacy", 1);
+  engine_->Service<vd::SettingsStore>().SetInt("privacy", 1);
   // Started in the first frame; 3 s later at 60 frames a second is frame 181.
   EXPECT_EQ(FramesUntilMenu(), 181);
   EXPECT_FALSE(log_.Contains("Accept"));
@@ -82,7 +85,7 @@ TEST_F(SplashScreenTest, TheTimeOnThePanelCountsTowardTheWait) {
   // 1 s on the panel leaves about 2 s; 5 s uses it all up, so the menu opens at the next frame.
   for (const Case c : {Case{60, 120}, Case{300, 1}}) {
     Restart();
-    engine_->settings().DeleteAll();  // a first run each time
+    engine_->Service<vd::SettingsStore>().DeleteAll();  // a first run each time
     Boot();
     for (int i = 0; i < c.frames_on_panel; ++i)
       engine_->Frame();
@@ -109,11 +112,11 @@ TEST_F(SplashScreenTest, PrivacyPolicyOpensTheAddressAndLeavesThePanelUp) {
   splash->ShowPrivacyPolicy();
   EXPECT_TRUE(log_.Contains(vd::LogLevel::Info, "https://vorlan.example/privacy"));
   EXPECT_TRUE(PanelShown());
-  EXPECT_TRUE(engine_->settings().HasKey("privacy"));
+  EXPECT_TRUE(engine_->Service<vd::SettingsStore>().HasKey("privacy"));
 }
 
 TEST_F(SplashScreenTest, TwoQuickLoadLevelCallsRunTwoRoutines) {
-  engine_->settings().SetInt("privacy", 1);
+  engine_->Service<vd::SettingsStore>().SetInt("privacy", 1);
   engine_->Frame();
   auto* splash = engine_->FindPath("/Splash")->Get<Vorlan_SplashScreen>();
   splash->LoadLevel();

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/content.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/platform_types.h"
+#include "platform/content/content.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/services/settings_store.h"
 #include "session/GameManager.h"
-#include "session/GameTypes.h"
 #include "support/scratch_dir.h"
+#include "vorlan-drive/game_types.h"
 
 namespace vd::test {
 
@@ -33,7 +33,6 @@ class GameFixture : public ::testing::Test {
  protected:
   GameFixture() {
     Log::SetEcho(false);
-    RegisterPlatformTypes();
     vorlan::RegisterGameTypes();
     vorlan::GameManager::ResetProcessState();
     WriteContent("resources/Runtime Prefabs/Vorlan_ModeManager.json", kModeManagerTemplate);
@@ -52,6 +51,7 @@ class GameFixture : public ::testing::Test {
     options.data_dir = data_dir_.path();
     options.seed = 11;
     engine_.emplace(options);
+    OpenDataFolder(*engine_);
     auto errors = engine_->Service<Content>().Open(content_dir_.path());
     for (const auto& error : errors)
       ADD_FAILURE() << error.Text();

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/json.h"
+#include "platform/core/json.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_SaveLoad.h"
 #include "support/game_fixture.h"

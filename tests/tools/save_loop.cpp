@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/parse_number.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/parse_number.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_SaveLoad.h"
 

@@ -5,10 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/engine.h"
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/sha256.h"
+#include "platform/core/engine.h"
+#include "platform/core/json.h"
+#include "platform/core/log.h"
+#include "platform/services/sha256.h"
 
 namespace {
 

@@ -4,13 +4,12 @@
 // leave no object behind.
 #include <system_error>
 
-#include "platform/content.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/platform_types.h"
+#include "platform/content/content.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "session/GameManager.h"
-#include "session/GameTypes.h"
 #include "targets.h"
+#include "vorlan-drive/game_types.h"
 
 namespace vd::fuzz {
 namespace fs = std::filesystem;
@@ -24,7 +23,6 @@ struct Folders {
 const Folders& Setup() {
   static const Folders folders = [] {
     Log::SetEcho(false);
-    RegisterPlatformTypes();
     vorlan::RegisterGameTypes();
     Folders made{ScratchFolder() / "content", ScratchFolder() / "content-data"};
     for (const char* sub : {"screens", "resources/Fuzz", "resources/Props", "pictures"})

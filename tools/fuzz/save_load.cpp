@@ -5,9 +5,10 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/engine.h"
-#include "platform/json.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/json.h"
+#include "platform/core/log.h"
+#include "platform/services/storage.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_SaveLoad.h"
 #include "session/GameManager.h"
@@ -101,7 +102,7 @@ std::string FuzzSaveLoad(std::string_view input) {
     Engine engine(options);
     SaveData::Instance = std::make_shared<SaveData>();
     Vorlan_SaveLoad::LoadProgress();
-    problem = CheckOutcome(log, file, input, engine.storage());
+    problem = CheckOutcome(log, file, input, engine.Service<vd::Storage>());
   }
   vorlan::GameManager::ResetProcessState();
   return problem;

@@ -2,7 +2,7 @@
 // a parsed script's commands are known ones, in line order, each on a line of the text.
 #include <algorithm>
 
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "targets.h"
 
 namespace vd::fuzz {

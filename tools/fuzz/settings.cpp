@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/log.h"
-#include "platform/settings_store.h"
-#include "platform/storage.h"
+#include "platform/core/log.h"
+#include "platform/services/settings_store.h"
+#include "platform/services/storage.h"
 #include "targets.h"
 
 namespace vd::fuzz {

@@ -1,0 +1,71 @@
+// Build settings: the authored file (content/settings.json, comments allowed) that says what a
+// build links out to, which ad networks it carries and how they start, and the daily rewards.
+// Loading is strict because people write the file by hand: an unknown member, a value of the
+// wrong type or an address that is not http(s) is an error naming the file and the field.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/reflection.h"
+
+namespace vd {
+
+// One day of the calendar: `amount` of the unit named `unit`.
+struct DailyReward {
+  std::string unit;
+  int amount = 0;
+
+  static void Describe(Describer<DailyReward>& d);
+  friend bool operator==(const DailyReward&, const DailyReward&) = default;
+};
+
+// Whether a network has each kind of ad ready when the game starts.
+struct AdReadiness {
+  bool interstitial = false;
+  bool rewarded = false;
+
+  static void Describe(Describer<AdReadiness>& d);
+  friend bool operator==(const AdReadiness&, const AdReadiness&) = default;
+};
+
+struct BuildSettings {
+  std::string applicationId;
+  std::string privacyPolicyAddress;
+  // The game appends the application identifier as the `id` query value.
+  std::string storeDetailsAddress;
+  std::string makerPageAddress;
+  std::string defaultNetwork = "NetworkA";
+  std::string secondNetwork = "NetworkB";
+  std::string thirdNetwork = "NetworkC";
+  AdReadiness defaultReady;
+  AdReadiness secondReady;
+  AdReadiness thirdReady;
+  std::vector<DailyReward> dailyRewards;
+
+  static void Describe(Describer<BuildSettings>& d);
+};
+
+// The settings, or every error found ("content/settings.json: makerPageAddress: must be an http or
+// https address"). `settings` is set only when `errors` is empty.
+struct BuildSettingsLoad {
+  std::optional<BuildSettings> settings;
+  std::vector<std::string> errors;
+
+  bool ok() const { return settings.has_value(); }
+};
+
+// Members left out keep their defaults, except the three addresses and the application
+// identifier, which every build needs. Errors name `file` as given.
+BuildSettingsLoad LoadBuildSettings(const std::filesystem::path& file);
+// The same for text already read; `file` only names it in errors.
+BuildSettingsLoad ParseBuildSettings(std::string_view text, const std::filesystem::path& file);
+
+// http:// or https:// (scheme in any case), a non-empty host, and no spaces or control
+// characters anywhere.
+bool IsWebAddress(std::string_view address);
+
+}  // namespace vd

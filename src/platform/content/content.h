@@ -1,0 +1,102 @@
+// The authored game as data: the build list (build.json), screen files and object templates
+// (JSON, comments allowed) under one content folder. Field values are bound through the
+// reflection; every error names the file, the object and the field.
+//
+// Screen file:    {"objects": [OBJECT, ...]}
+// Template file:  {"object": OBJECT}            under resources/, named without ".json"
+// OBJECT:         {"name": "Panel", "tag": "", "layer": 0, "shown": true,
+//                  "position": [x, y, z], "rotation": [x, y, z, w] or {"euler": [x, y, z]},
+//                  "scale": [x, y, z],
+//                  "components": [{"type": "TextLabel", "text": "Hello"}, ...],
+//                  "children": [OBJECT, ...]}
+//              or {"template": "Runtime Prefabs/Thing", "name": ..., "shown": ..., placement}
+//                  for an instance of a template (its own fields come from the template).
+// A reference to an object or component is the object's path within the same file
+// ("Canvas/Panel"); an object template is its resource path; pictures and sound clips are files
+// under the content folder.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content/build_settings.h"
+#include "platform/core/asset.h"
+#include "platform/core/engine.h"
+#include "platform/core/json.h"
+
+namespace vd {
+
+struct ContentError {
+  std::string file;    // relative to the content folder
+  std::string object;  // the object's path within the file; empty for the file as a whole
+  std::string field;   // "Component.field", or an object member such as "position"; may be empty
+  std::string message;
+  // "screens/Menu.json: /Canvas/Play: Button.interactable: expected true or false, found text"
+  std::string Text() const;
+};
+
+class Content : public EngineService {
+ public:
+  explicit Content(Engine& engine) : engine_(engine) {}
+
+  // Opens a content folder: reads build.json and registers its screens with the engine, in order,
+  // and reads the build settings from settings.json when there is one.
+  std::vector<ContentError> Open(const std::filesystem::path& root);
+  bool is_open() const { return !root_.empty(); }
+  const std::filesystem::path& root() const { return root_; }
+  // From settings.json in the content folder; defaults when there is none.
+  const BuildSettings& settings() const { return settings_; }
+
+  // Builds every screen of the build list and every template under resources/ without running
+  // any component, and returns all the errors found.
+  std::vector<ContentError> Check();
+
+  // Instantiates a template: with its own local placement under `parent`, or at a world
+  // placement. The objects get their created and shown calls at once (when no batch is open).
+  // Null, with the errors in the log, when the template has errors.
+  SceneObject* Instantiate(const TemplateRef& ref, SceneObject* parent = nullptr);
+  SceneObject* Instantiate(const TemplateRef& ref, glm::vec3 position, glm::quat rotation,
+                           SceneObject* parent = nullptr);
+
+  // The file behind an asset field; empty when it is missing or outside the content folder.
+  std::filesystem::path AssetFile(const AssetPath& asset) const;
+
+  // Used while files are read.
+  ReadError CheckAsset(std::string_view file) const;
+  ReadError CheckTemplate(std::string_view resource) const;
+
+ private:
+  class FileBuild;
+  struct Pending;
+
+  const Json* LoadFile(const std::string& file, std::vector<ContentError>& errors);
+  std::optional<std::filesystem::path> Inside(std::string_view relative, std::string& error) const;
+  std::vector<SceneObject*> BuildScreen(const std::string& file, std::vector<ContentError>& errors);
+  SceneObject* BuildTemplate(const std::string& resource, SceneObject* parent,
+                             std::vector<ContentError>& errors);
+  SceneObject* BuildObject(const Json& json, SceneObject* parent, FileBuild& build,
+                           const std::string& parent_path, std::vector<Pending>& pending);
+  void BindFields(FileBuild& build, const std::vector<Pending>& pending);
+  SceneObject* InstantiateChecked(const TemplateRef& ref, SceneObject* parent,
+                                  const Placement* world);
+
+  Engine& engine_;
+  std::filesystem::path root_;
+  std::filesystem::path canonical_root_;
+  BuildSettings settings_;
+  std::map<std::string, Json> files_;        // parsed once; content does not change during a run
+  std::vector<std::string> template_stack_;  // guards against a template that holds itself
+};
+
+// The content folder when none is given: "content" beside the executable, then the installed
+// share folder, then the source tree's.
+std::filesystem::path DefaultContentDir(const std::filesystem::path& executable,
+                                        const std::filesystem::path& source_tree_content);
+
+// Logs every error and asks the run to end with exit code 2.
+void ReportContentErrors(Engine& engine, const std::vector<ContentError>& errors);
+
+}  // namespace vd

@@ -1,0 +1,183 @@
+#include "platform/core/reflection.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/log.h"
+
+namespace vd {
+
+SceneObject* ReadContext::FindObject(std::string_view path, std::string& error) {
+  error = "the reference " + std::string(path) + " can only be read from a content file";
+  return nullptr;
+}
+
+ReadError ReadContext::CheckAsset(std::string_view) {
+  return std::nullopt;
+}
+
+ReadError ReadContext::CheckTemplate(std::string_view) {
+  return std::nullopt;
+}
+
+std::string_view ArgKindName(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::None:
+      return "none";
+    case ArgKind::Int:
+      return "int";
+    case ArgKind::Float:
+      return "float";
+    case ArgKind::Bool:
+      return "bool";
+    case ArgKind::String:
+      return "string";
+    case ArgKind::Object:
+      return "object";
+  }
+  return "none";
+}
+
+ArgKind KindOf(const HookArg& arg) {
+  switch (arg.index()) {
+    case 1:
+      return ArgKind::Int;
+    case 2:
+      return ArgKind::Float;
+    case 3:
+      return ArgKind::Bool;
+    case 4:
+      return ArgKind::String;
+    case 5:
+      return ArgKind::Object;
+    default:
+      return ArgKind::None;
+  }
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view field_name) const {
+  for (const FieldInfo& field : fields) {
+    if (field.name == field_name)
+      return &field;
+  }
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::FindOp(std::string_view op_name) const {
+  for (const OpInfo& op : ops) {
+    if (op.name == op_name)
+      return &op;
+  }
+  return nullptr;
+}
+
+bool TypeInfo::Call(Component& component, std::string_view op_name, const HookArg& arg) const {
+  const OpInfo* op = FindOp(op_name);
+  if (op == nullptr || !self_of)
+    return false;
+  return op->call(self_of(component), arg);
+}
+
+TypeRegistry& TypeRegistry::Global() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+void TypeRegistry::Add(const TypeInfo& info) {
+  if (const TypeInfo* existing = Find(info.name)) {
+    if (existing != &info)
+      Log::Error("Two types are described as \"" + info.name + "\"");
+    return;
+  }
+  types_.push_back(&info);
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view type_name) const {
+  for (const TypeInfo* info : types_) {
+    if (info->name == type_name)
+      return info;
+  }
+  return nullptr;
+}
+
+Json WriteFields(const TypeInfo& type, const void* self) {
+  Json out = Json::object();
+  for (const FieldInfo& field : type.fields)
+    out[field.name] = field.write(self);
+  return out;
+}
+
+ReadError ReadFields(const TypeInfo& type, void* self, const Json& json, ReadContext* context) {
+  if (!json.is_object())
+    return detail::Expected("an object", json);
+  for (const FieldInfo& field : type.fields) {
+    auto member = json.find(field.name);
+    if (member == json.end())
+      continue;
+    if (ReadError error = field.read(self, *member, context)) {
+      return detail::PrefixError(field.name, *error);
+    }
+  }
+  return std::nullopt;
+}
+
+namespace detail {
+
+std::string JsonTypeName(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "true/false";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+      return "a whole number";
+    case Json::value_t::number_float:
+      return "a number with a fraction";
+    case Json::value_t::string:
+      return "text";
+    case Json::value_t::array:
+      return "a list";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "an unknown value";
+  }
+}
+
+ReadError Expected(std::string_view what, const Json& value) {
+  return "expected " + std::string(what) + ", found " + JsonTypeName(value);
+}
+
+std::string PrefixError(std::string_view prefix, const std::string& error) {
+  // Nested member paths read "items[2].Amount: ...".
+  if (!error.empty() && error.front() == '[')
+    return std::string(prefix) + error;
+  const auto colon = error.find(": ");
+  const bool nested = colon != std::string::npos && error.find(' ') > colon;
+  return std::string(prefix) + (nested ? "." : ": ") + error;
+}
+
+}  // namespace detail
+
+Json Codec<glm::quat>::Write(const glm::quat& q) {
+  return Json::array({Codec<float>::Write(q.x), Codec<float>::Write(q.y), Codec<float>::Write(q.z),
+                      Codec<float>::Write(q.w)});
+}
+
+ReadError Codec<glm::quat>::Read(const Json& json, glm::quat& out, ReadContext* context) {
+  if (json.is_object() && json.contains("euler")) {
+    glm::vec3 degrees{};
+    if (ReadError error = Codec<glm::vec3>::Read(json["euler"], degrees, context)) {
+      return detail::PrefixError("euler", *error);
+    }
+    out = glm::quat(glm::radians(degrees));
+    return std::nullopt;
+  }
+  glm::vec4 xyzw{};
+  if (ReadError error = Codec<glm::vec4>::Read(json, xyzw, context))
+    return error;
+  out = glm::quat(xyzw.w, xyzw.x, xyzw.y, xyzw.z);
+  return std::nullopt;
+}
+
+}  // namespace vd

@@ -1,0 +1,217 @@
+// Reflection: each component and record type describes itself once, in a static
+//   static void Describe(vd::Describer<T>& d)
+// that names the type, lists its configured fields in declaration order and the operations that
+// event hooks and delayed calls may invoke. Content loading, the JSON serializer and the content
+// checker all work from this one description.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+
+namespace vd {
+
+class SceneObject;
+using Json = nlohmann::ordered_json;
+
+// Error text of a failed read; empty when the value was taken.
+using ReadError = std::optional<std::string>;
+
+// What a field reader may need beyond the JSON value while a content file is read: references
+// to objects of the same file, and the files of the content folder. Plain record parsing passes
+// none.
+class ReadContext {
+ public:
+  virtual ~ReadContext() = default;
+  // The object at `path` within the file being read; null with `error` set when there is none.
+  virtual SceneObject* FindObject(std::string_view path, std::string& error);
+  // A picture or sound clip: a file under the content folder.
+  virtual ReadError CheckAsset(std::string_view file);
+  // An object template by resource path.
+  virtual ReadError CheckTemplate(std::string_view resource);
+};
+
+// Reads and writes one field type; specialised in codec.h.
+template <class T, class Enable = void>
+struct Codec;
+
+enum class ArgKind { None, Int, Float, Bool, String, Object };
+std::string_view ArgKindName(ArgKind kind);
+
+// The single argument an authored hook may pass.
+using HookArg = std::variant<std::monostate, int, float, bool, std::string, Ref<SceneObject>>;
+ArgKind KindOf(const HookArg& arg);
+
+struct FieldInfo {
+  std::string name;
+  std::function<Json(const void* self)> write;
+  std::function<ReadError(void* self, const Json& value, ReadContext* context)> read;
+};
+
+struct OpInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  // Runs the operation; false (and nothing done) when `arg` does not fit the operation.
+  std::function<bool(void* self, const HookArg& arg)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+  // Components only: makes a fresh instance, and turns a Component into the `self` pointer that
+  // fields and operations expect.
+  std::function<std::shared_ptr<Component>()> create;
+  std::function<void*(Component&)> self_of;
+
+  bool is_component() const { return static_cast<bool>(create); }
+  const FieldInfo* FindField(std::string_view field_name) const;
+  const OpInfo* FindOp(std::string_view op_name) const;
+  // Calls the named operation on a component of this type; false when there is no such
+  // operation or the argument does not fit.
+  bool Call(Component& component, std::string_view op_name, const HookArg& arg = {}) const;
+};
+
+namespace detail {
+
+template <class A>
+constexpr ArgKind ArgKindOf() {
+  using D = std::remove_cvref_t<A>;
+  if constexpr (std::is_same_v<D, int>) {
+    return ArgKind::Int;
+  } else if constexpr (std::is_same_v<D, float>) {
+    return ArgKind::Float;
+  } else if constexpr (std::is_same_v<D, bool>) {
+    return ArgKind::Bool;
+  } else if constexpr (std::is_same_v<D, std::string>) {
+    return ArgKind::String;
+  } else if constexpr (std::is_same_v<D, Ref<SceneObject>>) {
+    return ArgKind::Object;
+  } else {
+    static_assert(sizeof(D) == 0, "hook operations take int, float, bool, text or an object");
+  }
+}
+
+// The argument as the operation wants it; an int also serves a float parameter.
+template <class A>
+std::optional<std::remove_cvref_t<A>> ArgAs(const HookArg& arg) {
+  using D = std::remove_cvref_t<A>;
+  if (const D* value = std::get_if<D>(&arg))
+    return *value;
+  if constexpr (std::is_same_v<D, float>) {
+    if (const int* value = std::get_if<int>(&arg))
+      return static_cast<float>(*value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace detail
+
+template <class T>
+class Describer {
+ public:
+  explicit Describer(TypeInfo& info) : info_(info) {}
+
+  Describer& name(std::string type_name) {
+    info_.name = std::move(type_name);
+    return *this;
+  }
+
+  template <class M>
+  Describer& field(std::string field_name, M T::*member) {
+    info_.fields.push_back(
+        FieldInfo{std::move(field_name),
+                  [member](const void* self) {
+                    return Codec<M>::Write(static_cast<const T*>(self)->*member);
+                  },
+                  [member](void* self, const Json& value, ReadContext* context) -> ReadError {
+                    // Read into a fresh value so a failed read leaves the field as it was.
+                    M parsed = static_cast<T*>(self)->*member;
+                    if (ReadError error = Codec<M>::Read(value, parsed, context))
+                      return error;
+                    static_cast<T*>(self)->*member = std::move(parsed);
+                    return std::nullopt;
+                  }});
+    return *this;
+  }
+
+  Describer& op(std::string op_name, void (T::*fn)()) {
+    info_.ops.push_back(OpInfo{std::move(op_name), ArgKind::None, [fn](void* self, const HookArg&) {
+                                 (static_cast<T*>(self)->*fn)();
+                                 return true;
+                               }});
+    return *this;
+  }
+
+  template <class A>
+  Describer& op(std::string op_name, void (T::*fn)(A)) {
+    info_.ops.push_back(
+        OpInfo{std::move(op_name), detail::ArgKindOf<A>(), [fn](void* self, const HookArg& arg) {
+                 auto value = detail::ArgAs<A>(arg);
+                 if (!value)
+                   return false;
+                 (static_cast<T*>(self)->*fn)(*value);
+                 return true;
+               }});
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+template <class T>
+concept Described = requires(Describer<T>& d) {
+  T::Describe(d);
+};
+
+// The description of T, built once from T::Describe.
+template <class T>
+const TypeInfo& TypeOf() {
+  static const TypeInfo info = [] {
+    TypeInfo built;
+    Describer<T> describer(built);
+    T::Describe(describer);
+    if constexpr (std::is_base_of_v<Component, T>) {
+      static_assert(std::is_default_constructible_v<T>, "components are made by their factory");
+      built.create = [] { return std::shared_ptr<Component>(std::make_shared<T>()); };
+      built.self_of = [](Component& c) { return static_cast<void*>(&static_cast<T&>(c)); };
+    }
+    return built;
+  }();
+  return info;
+}
+
+// Every described type that content may name, by its given name.
+class TypeRegistry {
+ public:
+  static TypeRegistry& Global();
+
+  template <class T>
+  const TypeInfo& Register() {
+    const TypeInfo& info = TypeOf<T>();
+    Add(info);
+    return info;
+  }
+  // A second type under a name already taken is refused with an error line.
+  void Add(const TypeInfo& info);
+  const TypeInfo* Find(std::string_view type_name) const;
+  const std::vector<const TypeInfo*>& all() const { return types_; }
+
+ private:
+  std::vector<const TypeInfo*> types_;
+};
+
+}  // namespace vd
+
+#include "platform/core/codec.h"  // the field codecs; they need the declarations above

@@ -1,0 +1,262 @@
+// Physics: colliders, rigid bodies and the physics world that steps them. The world is a
+// per-engine service; Bullet does the work behind it and stays inside the platform's sources.
+//
+// Rules the rest of the runtime relies on:
+// - Colliders and bodies take part while they are shown in the hierarchy: they join the world in
+//   OnShown and leave it in OnHidden / OnDestroyed. The world makes the Bullet side before the
+//   next step, so fields set just after adding a component count; after that, shape fields and
+//   the object's scale are not read again until the collider is hidden and shown again.
+// - The solid (non-trigger) colliders of one object form one body. With a RigidBody on the same
+//   object the body is dynamic (mass > 0) or kinematic; without one, or with mass 0, it is static.
+//   A collider joins the RigidBody of its own object only, never a parent's.
+// - Placement: before every step, static and kinematic bodies and every trigger take their
+//   object's world placement; a dynamic body takes it only when the object's world placement is
+//   not what the world last wrote to it (code moved it: a teleport, velocity kept). After every
+//   step, dynamic bodies write their placement back to their objects. Scale is not part of a
+//   body's placement.
+// - The world steps at a fixed 60 Hz on game time, from step 3 of the frame (component.h); at time
+//   scale 0 nothing steps. At most kMaxStepsPerFrame steps run in one frame; a longer backlog is
+//   dropped rather than run later.
+// - After each step, every trigger compares the solid colliders it overlaps (an exact shape test,
+//   not bounding boxes) with those of the step before: each new one raises OnTriggerEntered(other)
+//   on every shown component of the trigger's object, each one gone raises OnTriggerLeft(other).
+//   A trigger reports colliders whose object has a RigidBody, or any solid collider when its own
+//   object has one, so that static scenery inside a static marker says nothing; it never reports
+//   other triggers or colliders of its own object. A collider that is hidden or destroyed while
+//   inside leaves silently (no OnTriggerLeft), and a trigger that is hidden forgets what was in it:
+//   shown again, whatever is inside enters anew.
+// - New contacts between solid bodies go to the contact listeners of both objects (CollisionInfo).
+// - All layers collide with all layers; the layer is the object's layer().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/reflection.h"
+
+namespace vd {
+
+class PhysicsWorld;
+
+struct Bounds {
+  glm::vec3 min{0.0f};
+  glm::vec3 max{0.0f};
+
+  glm::vec3 center() const { return (min + max) * 0.5f; }
+  glm::vec3 half_size() const { return (max - min) * 0.5f; }
+  bool Overlaps(const Bounds& other) const;
+  bool Contains(glm::vec3 point) const;
+};
+
+// An abstract shape on an object. Sizes are taken as their magnitude, at least 1 mm, and scaled by
+// the object's world scale when the collider joins the world (spheres and capsules take the
+// largest axis that applies).
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  glm::vec3 center{0.0f};  // offset from the object's origin, in its local frame
+
+  int layer() const { return object().layer(); }
+  // The shape's centre in the world (through the object's world placement and scale).
+  glm::vec3 WorldCenter() const;
+  // An axis-aligned box around the shape as it stands now.
+  Bounds WorldBounds() const;
+
+  void OnShown() override;
+  void OnHidden() override;
+  void OnDestroyed() override;
+
+  // Half the size of a box around the shape in the object's local frame, before scale.
+  virtual glm::vec3 LocalHalfExtents() const = 0;
+
+ protected:
+  template <class T>
+  static void DescribeCollider(Describer<T>& d) {
+    d.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger))
+        .field("center", static_cast<glm::vec3 T::*>(&Collider::center));
+  }
+
+ private:
+  friend class PhysicsWorld;
+  bool joined_ = false;
+};
+
+class BoxCollider : public Collider {
+ public:
+  glm::vec3 size{1.0f};
+
+  glm::vec3 LocalHalfExtents() const override;
+  static void Describe(Describer<BoxCollider>& d);
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+
+  glm::vec3 LocalHalfExtents() const override;
+  static void Describe(Describer<SphereCollider>& d);
+};
+
+// Upright along the object's Y axis; `height` is the whole length, caps included (a height below
+// twice the radius makes a sphere).
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;
+
+  glm::vec3 LocalHalfExtents() const override;
+  static void Describe(Describer<CapsuleCollider>& d);
+};
+
+// Makes the solid colliders of its object one moving body. A mass that is not above 0 (or not a
+// number) makes the body static. A kinematic body is moved by code through its object and pushes
+// dynamic bodies; its velocity follows from those moves. Velocities are in m/s and rad/s, world
+// frame; they can be set on a dynamic body only (elsewhere SetVelocity does nothing), also while
+// the body is hidden, for when it is shown again.
+class RigidBody : public Component {
+ public:
+  float mass = 1.0f;  // kg
+  bool useGravity = true;
+  bool isKinematic = false;
+
+  bool dynamic() const;
+
+  // As of the last step, or as last set.
+  glm::vec3 velocity() const { return velocity_; }
+  void SetVelocity(glm::vec3 velocity);
+  void ZeroVelocity() { SetVelocity(glm::vec3(0.0f)); }
+  glm::vec3 angularVelocity() const { return angular_velocity_; }
+  void SetAngularVelocity(glm::vec3 velocity);
+  void ZeroAngularVelocity() { SetAngularVelocity(glm::vec3(0.0f)); }
+
+  void OnShown() override;
+  void OnHidden() override;
+  void OnDestroyed() override;
+
+  static void Describe(Describer<RigidBody>& d);
+
+ private:
+  friend class PhysicsWorld;
+  glm::vec3 velocity_{0.0f};
+  glm::vec3 angular_velocity_{0.0f};
+  bool joined_ = false;
+};
+
+// A new contact between two solid bodies, as one of them sees it: from the step in which the two
+// start touching (no contact between them in the step before).
+struct CollisionInfo {
+  Ref<Collider> self;   // the collider of the listening object that was touched
+  Ref<Collider> other;  // the collider of the other object
+  int other_layer = 0;
+  std::vector<glm::vec3> points;  // world contact points
+  // |velocity of this body - velocity of the other| as both were just before the step in which
+  // they touched, in m/s.
+  float relative_speed = 0.0f;
+
+  std::size_t contact_count() const { return points.size(); }
+};
+
+// Raycast vehicles run inside the world; the vehicle controller describes one with these, so the
+// Bullet types stay in the physics sources. Local frame of the body: +Y up, +Z forward, +X left.
+struct RaycastWheelSetup {
+  glm::vec3 connection{0.0f};  // where the suspension is fixed to the body, local
+  bool steers = false;
+};
+
+struct RaycastVehicleSetup {
+  std::vector<RaycastWheelSetup> wheels;
+  float wheel_radius = 0.35f;
+  float suspension_rest_length = 0.3f;
+  float suspension_stiffness = 20.0f;   // per kg of body mass, as the suspension works
+  float suspension_relaxation = 4.5f;   // damping while the spring extends
+  float suspension_compression = 2.7f;  // damping while it compresses
+  float friction_slip = 2.0f;           // grip of the tyres
+  float roll_influence = 0.1f;          // below 1 keeps the body from rolling over in turns
+};
+
+struct RaycastWheelControl {
+  float engine_force = 0.0f;  // N, along the wheel's forward direction
+  float brake_force = 0.0f;   // N; a driven wheel ignores it while its engine force is not 0
+  float steering = 0.0f;      // rad, positive turns the wheel to the left (+X)
+};
+
+struct RaycastWheelState {
+  bool on_ground = false;
+  float suspension_length = 0.0f;
+  glm::vec3 contact_point{0.0f};  // world, when on the ground
+};
+
+class PhysicsWorld final : public EngineService {
+ public:
+  static constexpr double kStep = 1.0 / 60.0;
+  static constexpr int kMaxStepsPerFrame = 8;
+
+  using ListenerId = std::uint64_t;
+  using ContactListener = std::function<void(const CollisionInfo&)>;
+  // trigger, other, true for entered / false for left
+  using TriggerListener = std::function<void(Collider&, Collider&, bool)>;
+  // Asked before every step for one control per wheel.
+  using VehicleControls = std::function<std::vector<RaycastWheelControl>()>;
+
+  // Registers itself as the engine's physics step.
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // Game time to spend in fixed steps (the engine calls this each frame with the scaled delta).
+  void Advance(double game_delta);
+  // One fixed step, with its trigger and contact reports.
+  void StepOnce();
+  std::int64_t steps() const { return steps_; }
+
+  glm::vec3 gravity() const;
+  void SetGravity(glm::vec3 gravity);
+
+  // New contacts with the body of `object`. Removed with RemoveContactListener, and forgotten when
+  // the object is gone.
+  ListenerId AddContactListener(SceneObject& object, ContactListener listener);
+  void RemoveContactListener(ListenerId id);
+  // Every trigger report, after the trigger's own components were told.
+  ListenerId AddTriggerListener(TriggerListener listener);
+  void RemoveTriggerListener(ListenerId id);
+
+  // The colliders inside a trigger as of the last step, in a stable order.
+  std::vector<Collider*> TriggerContents(const Collider& trigger) const;
+  // Bodies (objects with solid colliders) and triggers as made for the last step.
+  std::size_t body_count() const;
+  std::size_t trigger_count() const;
+
+  // Turns the dynamic body of `object` into a raycast vehicle for as long as both exist (it is
+  // rebuilt when the body is). Replaces an earlier vehicle of the same object.
+  void AttachVehicle(SceneObject& object, RaycastVehicleSetup setup, VehicleControls controls);
+  void DetachVehicle(SceneObject& object);
+  // Empty when the object has no vehicle in the world right now.
+  std::vector<RaycastWheelState> VehicleWheels(const SceneObject& object) const;
+
+  // Called by colliders and bodies as they are shown and hidden.
+  void Join(Collider& collider);
+  void Leave(Collider& collider);
+  void Join(RigidBody& body);
+  void Leave(RigidBody& body);
+  void PushVelocity(RigidBody& body);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  double accumulator_ = 0.0;
+  std::int64_t steps_ = 0;
+};
+
+// Adds the colliders, the rigid body and the vehicle controller to TypeRegistry::Global(), for
+// content to name.
+void RegisterPhysicsTypes();
+
+}  // namespace vd

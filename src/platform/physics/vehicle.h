@@ -1,0 +1,122 @@
+// The vehicle controller: a raycast vehicle on its object's RigidBody (the object needs a dynamic
+// RigidBody and a solid collider, a box for the body), driven by throttle, steering and brake, with
+// a damage model of detachable parts that collisions wear down and Repair restores.
+//
+// The car's local frame: +Y up, +Z forward, +X to its left. The wheel and suspension fields are
+// read when the controller is shown; the driving and damage fields at each use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/listener_list.h"
+#include "platform/core/reflection.h"
+#include "platform/physics/physics.h"
+
+namespace vd {
+
+// One detachable part. It counts as detached once its damage reaches its strength.
+struct VehiclePart {
+  std::string name;
+  float damage = 0.0f;
+  float strength = 100.0f;
+  glm::vec3 position{0.0f};  // on the car, local
+
+  bool detached() const { return strength > 0.0f && damage >= strength; }
+
+  static void Describe(Describer<VehiclePart>& d);
+  friend bool operator==(const VehiclePart&, const VehiclePart&) = default;
+};
+
+struct VehicleWheel {
+  glm::vec3 position{0.0f};  // where the suspension meets the car, local
+  bool steers = false;
+  bool driven = false;
+
+  static void Describe(Describer<VehicleWheel>& d);
+};
+
+class VehicleController : public Component {
+ public:
+  // Driving.
+  float engineForce = 6000.0f;  // N at full throttle, shared by the driven wheels
+  float brakeForce = 3000.0f;   // N per wheel at full brake
+  float maxSteerAngle = 30.0f;  // degrees, at full steering
+  std::vector<VehicleWheel> wheels = DefaultWheels();
+  float wheelRadius = 0.35f;
+  float suspensionRestLength = 0.3f;
+  float suspensionStiffness = 20.0f;
+  float suspensionDamping = 4.5f;      // while the spring extends
+  float suspensionCompression = 2.7f;  // while it compresses
+  float frictionSlip = 2.0f;
+  float rollInfluence = 0.1f;
+
+  // Damage.
+  bool damageEnabled = true;
+  // The layers of the objects whose collisions may damage the car; empty lets every layer pass.
+  std::vector<int> damageLayers;
+  float minimumDamageSpeed = 5.0f;  // m/s of relative speed; a collision at it counts
+  float damagePerSpeed = 2.0f;      // damage per m/s of relative speed
+  std::vector<VehiclePart> parts = DefaultParts();
+
+  // Told after a collision was applied as damage (the parts already show it).
+  ListenerList<const CollisionInfo&> onDamaged;
+  // Told after Repair.
+  ListenerList<> onRepaired;
+
+  // Each clamped to -1..1, NaN taken as 0, kept until changed. Negative throttle drives backwards;
+  // a brake below 0 brakes nothing; while braking the engine does not pull.
+  void SetInput(float throttle, float steer, float brake);
+  float throttle() const { return throttle_; }
+  float steer() const { return steer_; }
+  float brake() const { return brake_; }
+
+  // m/s along the car's forward axis: positive forwards, negative backwards.
+  float speed() const;
+  RigidBody* body() const;
+  // How many wheels touch the ground as of the last step.
+  int WheelsOnGround() const;
+
+  // The damage rule: at least one contact point, damage on, relative speed of at least
+  // minimumDamageSpeed, and the other object's layer in damageLayers (or damageLayers empty).
+  bool CountsAsDamage(const CollisionInfo& collision) const;
+  // Adds relative speed x damagePerSpeed to the part nearest the centre of the contact points (the
+  // first of equals), up to its strength, then tells onDamaged. Whether it counts is not asked
+  // here; collisions from the world go through CountsAsDamage first.
+  void ApplyDamage(const CollisionInfo& collision);
+  // The index of the part nearest a point on the car (local), or -1 without parts.
+  int NearestPart(glm::vec3 local_point) const;
+
+  // The mean of damage / strength over the parts, x 100, truncated, within 0..100. A part whose
+  // quotient is not a finite number (strength 0, NaN) counts 0. No parts: 0.
+  int DamagePercent() const { return DamagePercentOf(parts); }
+  static int DamagePercentOf(const std::vector<VehiclePart>& parts);
+  // Every part back to no damage, then onRepaired.
+  void Repair();
+
+  void OnShown() override;
+  void OnStarted() override;
+  void OnHidden() override;
+  void OnDestroyed() override;
+
+  static std::vector<VehiclePart> DefaultParts();
+  static std::vector<VehicleWheel> DefaultWheels();
+  static void Describe(Describer<VehicleController>& d);
+
+ private:
+  void Attach();
+  void Detach();
+  void OnCollision(const CollisionInfo& collision);
+  std::vector<RaycastWheelControl> Controls() const;
+
+  float throttle_ = 0.0f;
+  float steer_ = 0.0f;
+  float brake_ = 0.0f;
+  bool attached_ = false;
+  PhysicsWorld::ListenerId contact_listener_ = 0;
+};
+
+}  // namespace vd

@@ -1,0 +1,377 @@
+#include "platform/script/script_runner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+#include "platform/core/engine.h"
+#include "platform/core/parse_number.h"
+#include "platform/core/reflection.h"
+#include "platform/ui/input.h"
+#include "platform/ui/ui.h"
+
+namespace vd {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Texts in FAIL lines are quoted and escaped the JSON way, so an empty or odd text is visible.
+std::string Quoted(const std::string& text) {
+  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string NoObject(const std::string& path) {
+  return "no object at " + path;
+}
+
+// --- frames and time ---
+
+ScriptResult Frames(ScriptRunner& runner, const ScriptCommand& command) {
+  runner.engine().RunFrames(command.count(0));
+  return ScriptResult::Ok();
+}
+
+ScriptResult WaitReal(ScriptRunner& runner, const ScriptCommand& command) {
+  const double seconds = command.number(0);
+  // The tolerance keeps 0.5 s at 60 Hz at 30 frames although 1/60 is not exact.
+  const double frames = std::ceil(seconds / runner.engine().clock().frame_duration() - 1e-9);
+  if (!(frames <= static_cast<double>(INT_MAX))) {
+    return ScriptResult::Error("wait: " + std::to_string(seconds) + " s is too long to run");
+  }
+  runner.engine().RunFrames(static_cast<int>(std::max(frames, 0.0)));
+  return ScriptResult::Ok();
+}
+
+ScriptResult TimeScale(ScriptRunner& runner, const ScriptCommand& command) {
+  if (!runner.engine().clock().SetTimeScale(command.number(0))) {
+    return ScriptResult::Error("time-scale: the clock refused " +
+                               std::to_string(command.number(0)));
+  }
+  return ScriptResult::Ok();
+}
+
+// --- input ---
+
+ScriptResult Click(ScriptRunner& runner, const ScriptCommand& command) {
+  const std::string& path = command.text(0);
+  Engine& engine = runner.engine();
+  SceneObject* object = engine.FindPath(path);
+  if (object == nullptr)
+    return ScriptResult::Fail("a button at " + path, NoObject(path));
+  Button* button = object->Get<Button>();
+  if (button == nullptr)
+    return ScriptResult::Fail("a button at " + path, "no Button on " + path);
+
+  // Shared, because a posted action that never ran must not point at this frame of the stack.
+  auto fired = std::make_shared<bool>(false);
+  engine.Post([target = button->RefAs<Button>(), fired] {
+    if (Button* b = target.get())
+      *fired = b->Press();
+  });
+  engine.RunFrames(1);
+  if (!*fired) {
+    Log::Warning("click " + path + " did nothing: the button is hidden or not interactable");
+  }
+  return ScriptResult::Ok();
+}
+
+ScriptResult KeyCommand(ScriptRunner& runner, const ScriptCommand& command) {
+  const bool down = command.text(0) == "down";
+  constexpr auto names = EnumMemberNames(Key::Escape);
+  const auto it = std::find(names.begin(), names.end(), command.text(1));
+  if (it == names.end())
+    return ScriptResult::Error("key: unknown key " + command.text(1));
+  const auto key = static_cast<Key>(it - names.begin());
+  Engine* engine = &runner.engine();
+  engine->Post([engine, key, down] { engine->Service<vd::Input>().SetKey(key, down); });
+  engine->RunFrames(1);
+  return ScriptResult::Ok();
+}
+
+// The argument of `call`, as the operation takes it, or the FAIL it makes.
+std::variant<HookArg, ScriptResult> CallArgument(Engine& engine, const ScriptCommand& command,
+                                                 ArgKind kind) {
+  const std::string& member = command.text(1);
+  const bool given = command.args.size() > 2;
+  const bool vowel = kind == ArgKind::Int || kind == ArgKind::Object;
+  const std::string expected =
+      member + " with " +
+      (kind == ArgKind::None
+           ? std::string("no argument")
+           : (vowel ? "an " : "a ") + std::string(ArgKindName(kind)) + " argument");
+  if (kind == ArgKind::None) {
+    if (given)
+      return ScriptResult::Fail(expected, "argument " + Quoted(command.text(2)));
+    return HookArg{};
+  }
+  if (!given)
+    return ScriptResult::Fail(expected, "no argument");
+  const std::string& text = command.text(2);
+  const auto bad = [&] { return ScriptResult::Fail(expected, "argument " + Quoted(text)); };
+  switch (kind) {
+    case ArgKind::Int:
+      if (auto value = ParseWhole<int>(text))
+        return HookArg(*value);
+      return bad();
+    case ArgKind::Float:
+      if (auto value = ParseWhole<float>(text); value && std::isfinite(*value)) {
+        return HookArg(*value);
+      }
+      return bad();
+    case ArgKind::Bool:
+      if (text == "true" || text == "false")
+        return HookArg(text == "true");
+      return bad();
+    case ArgKind::String:
+      return HookArg(text);
+    case ArgKind::Object:
+      if (SceneObject* target = engine.FindPath(text))
+        return HookArg(target->ref());
+      return ScriptResult::Fail(expected, NoObject(text));
+    case ArgKind::None:
+      break;
+  }
+  return bad();
+}
+
+ScriptResult Call(ScriptRunner& runner, const ScriptCommand& command) {
+  Engine& engine = runner.engine();
+  const std::string& path = command.text(0);
+  const std::string& member = command.text(1);
+  const auto dot = member.rfind('.');
+  const std::string type_name = member.substr(0, dot);
+  const std::string op_name = member.substr(dot + 1);
+
+  SceneObject* object = engine.FindPath(path);
+  if (object == nullptr)
+    return ScriptResult::Fail("an object at " + path, NoObject(path));
+  Component* component = object->GetByTypeName(type_name);
+  if (component == nullptr) {
+    std::string found;
+    for (const auto& c : object->components()) {
+      if (!c->alive())
+        continue;
+      found += (found.empty() ? "" : ", ") + c->type().name;
+    }
+    return ScriptResult::Fail(type_name + " on " + path,
+                              found.empty() ? "no components" : "components " + found);
+  }
+  const OpInfo* op = component->type().FindOp(op_name);
+  if (op == nullptr) {
+    std::string found;
+    for (const OpInfo& o : component->type().ops)
+      found += (found.empty() ? "" : ", ") + o.name;
+    return ScriptResult::Fail("an operation " + member,
+                              found.empty() ? "no operations" : "operations " + found);
+  }
+  auto arg = CallArgument(engine, command, op->arg);
+  if (auto* fail = std::get_if<ScriptResult>(&arg))
+    return std::move(*fail);
+
+  engine.Post(
+      [target = component->ref(), op_name, value = std::get<HookArg>(std::move(arg)), member] {
+        Component* c = target.get();
+        if (c == nullptr || !c->type().Call(*c, op_name, value)) {
+          Log::Error("call " + member + " could not run");
+        }
+      });
+  engine.RunFrames(1);
+  return ScriptResult::Ok();
+}
+
+// --- expectations ---
+
+ScriptResult ExpectScreen(ScriptRunner& runner, const ScriptCommand& command) {
+  const std::string& want = command.text(0);
+  const std::string& have = runner.engine().screen_name();
+  if (have == want)
+    return ScriptResult::Ok();
+  return ScriptResult::Fail("screen " + want, have.empty() ? "no screen" : "screen " + have);
+}
+
+// Why an object is not shown: itself, or the nearest ancestor that is hidden.
+std::string HiddenText(const SceneObject& object) {
+  for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
+    if (!o->shown_self()) {
+      return o == &object ? object.path() + " hidden" : object.path() + " hidden by " + o->path();
+    }
+  }
+  return object.path() + " hidden";
+}
+
+ScriptResult ExpectShown(ScriptRunner& runner, const ScriptCommand& command) {
+  const std::string& path = command.text(0);
+  const std::string expected = path + " shown";
+  SceneObject* object = runner.engine().FindPath(path);
+  if (object == nullptr)
+    return ScriptResult::Fail(expected, NoObject(path));
+  if (object->shown())
+    return ScriptResult::Ok();
+  return ScriptResult::Fail(expected, HiddenText(*object));
+}
+
+ScriptResult ExpectHidden(ScriptRunner& runner, const ScriptCommand& command) {
+  const std::string& path = command.text(0);
+  const std::string expected = path + " hidden";
+  SceneObject* object = runner.engine().FindPath(path);
+  if (object == nullptr)
+    return ScriptResult::Fail(expected, NoObject(path));
+  if (!object->shown())
+    return ScriptResult::Ok();
+  return ScriptResult::Fail(expected, object->path() + " shown");
+}
+
+ScriptResult ExpectText(ScriptRunner& runner, const ScriptCommand& command) {
+  const std::string& path = command.text(0);
+  const std::string& want = command.text(1);
+  const std::string expected = "text " + Quoted(want) + " at " + path;
+  SceneObject* object = runner.engine().FindPath(path);
+  if (object == nullptr)
+    return ScriptResult::Fail(expected, NoObject(path));
+  const TextLabel* label = object->Get<TextLabel>();
+  if (label == nullptr)
+    return ScriptResult::Fail(expected, "no TextLabel on " + path);
+  if (label->text == want)
+    return ScriptResult::Ok();
+  return ScriptResult::Fail(expected, "text " + Quoted(label->text));
+}
+
+ScriptResult ExpectLog(ScriptRunner& runner, const ScriptCommand& command) {
+  const std::string& want = command.text(0);
+  if (runner.log().Contains(want))
+    return ScriptResult::Ok();
+  return ScriptResult::Fail(
+      "a log line containing " + Quoted(want),
+      "none in " + std::to_string(runner.log().lines().size()) + " log lines");
+}
+
+ScriptResult DumpLine(ScriptRunner& runner, const ScriptCommand&) {
+  runner.out() << runner.Dump().dump(-1, ' ', false, Json::error_handler_t::replace) << '\n'
+               << std::flush;
+  return ScriptResult::Ok();
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
+  AddBuiltins();
+}
+
+void ScriptRunner::AddBuiltins() {
+  const std::pair<const char*, Handler> builtins[] = {
+      {"frames", Frames},
+      {"wait", WaitReal},
+      {"click", Click},
+      {"call", Call},
+      {"key", KeyCommand},
+      {"time-scale", TimeScale},
+      {"expect screen", ExpectScreen},
+      {"expect shown", ExpectShown},
+      {"expect hidden", ExpectHidden},
+      {"expect text", ExpectText},
+      {"expect log", ExpectLog},
+      {"dump", DumpLine},
+  };
+  for (const auto& [name, handler] : builtins)
+    AddCommand(name, handler);
+
+  Engine* e = &engine_;
+  AddDumpKey("screen", [e] { return Json(e->screen_name()); });
+  AddDumpKey("frame", [e] { return Json(e->clock().frame()); });
+  AddDumpKey("game_time", [e] { return Json(e->clock().game_time()); });
+  AddDumpKey("real_time", [e] { return Json(e->clock().real_time()); });
+  AddDumpKey("time_scale", [e] { return Json(e->clock().time_scale()); });
+  AddDumpKey("audio_paused", [e] { return Json(e->audio_paused()); });
+}
+
+bool ScriptRunner::AddCommand(std::string name, Handler handler) {
+  if (!IsScriptCommand(name)) {
+    Log::Error("There is no playtest command \"" + name + "\" to handle");
+    return false;
+  }
+  for (Entry& entry : handlers_) {
+    if (entry.name == name) {
+      entry.handler = std::move(handler);
+      return true;
+    }
+  }
+  handlers_.push_back(Entry{std::move(name), std::move(handler)});
+  return true;
+}
+
+bool ScriptRunner::AddExpect(std::string_view kind, Handler handler) {
+  return AddCommand("expect " + std::string(kind), std::move(handler));
+}
+
+bool ScriptRunner::HasCommand(std::string_view name) const {
+  return FindHandler(name) != nullptr;
+}
+
+const ScriptRunner::Handler* ScriptRunner::FindHandler(std::string_view name) const {
+  for (const Entry& entry : handlers_) {
+    if (entry.name == name && entry.handler)
+      return &entry.handler;
+  }
+  return nullptr;
+}
+
+void ScriptRunner::AddDumpKey(std::string key, DumpProvider provider) {
+  for (DumpKey& existing : dump_keys_) {
+    if (existing.key == key) {
+      existing.provider = std::move(provider);
+      return;
+    }
+  }
+  dump_keys_.push_back(DumpKey{std::move(key), std::move(provider)});
+}
+
+nlohmann::ordered_json ScriptRunner::Dump() const {
+  Json line = Json::object();
+  for (const DumpKey& key : dump_keys_)
+    line[key.key] = key.provider ? key.provider() : Json();
+  return line;
+}
+
+int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
+  for (const ScriptCommand& command : commands) {
+    if (engine_.quit_requested())
+      return engine_.exit_code();
+    const Handler* found = FindHandler(command.name);
+    if (found == nullptr) {
+      out_ << "error: line " << command.line << ": " << command.name
+           << " is not available in this build" << std::endl;
+      return 2;
+    }
+    // A copy, so a handler may add handlers while it runs.
+    const Handler handler = *found;
+    const ScriptResult result = handler(*this, command);
+    switch (result.kind) {
+      case ScriptResult::Kind::Ok:
+        break;
+      case ScriptResult::Kind::Fail:
+        out_ << "FAIL: " << command.line << ": " << result.expected << " / " << result.found
+             << std::endl;
+        return 1;
+      case ScriptResult::Kind::Error:
+        out_ << "error: line " << command.line << ": " << result.message << std::endl;
+        return 2;
+    }
+  }
+  return engine_.quit_requested() ? engine_.exit_code() : 0;
+}
+
+int ScriptRunner::RunText(std::string_view script) {
+  const ParsedScript parsed = ParseScript(script);
+  if (parsed.error) {
+    out_ << "error: line " << parsed.error->line << ": " << parsed.error->message << std::endl;
+    return 2;
+  }
+  return Run(parsed.commands);
+}
+
+}  // namespace vd

@@ -1,0 +1,84 @@
+// The playtest commands of the ad service and the daily reward calendar.
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/script/commands.h"
+#include "platform/script/script_runner.h"
+#include "platform/services/ads.h"
+#include "platform/services/daily_calendar.h"
+
+namespace vd {
+namespace {
+
+ScriptResult AdReady(ScriptRunner& runner, const ScriptCommand& command) {
+  const AdKind kind = command.text(0) == "interstitial" ? AdKind::Interstitial : AdKind::Rewarded;
+  const std::string& word = command.text(1);
+  const AdSource which = word == "default"  ? AdSource::Default
+                         : word == "second" ? AdSource::Second
+                                            : AdSource::Third;
+  runner.engine().Service<AdService>().SetReady(kind, which, command.text(2) == "yes");
+  return ScriptResult::Ok();
+}
+
+// `ad complete` / `ad close`: checked now, carried out in the next frame's input step.
+ScriptResult EndRewarded(ScriptRunner& runner, bool complete) {
+  Engine* engine = &runner.engine();
+  if (!engine->Service<AdService>().rewarded_showing())
+    return ScriptResult::Fail("a rewarded video showing", "none");
+  engine->Post([engine, complete] {
+    AdService& ads = engine->Service<AdService>();
+    if (complete) {
+      ads.CompleteRewarded();
+    } else {
+      ads.CloseRewarded();
+    }
+  });
+  engine->RunFrames(1);
+  return ScriptResult::Ok();
+}
+
+}  // namespace
+
+void RegisterAdScriptCommands(ScriptRunner& runner) {
+  runner.AddCommand("ad ready", AdReady);
+  runner.AddCommand("ad complete",
+                    [](ScriptRunner& r, const ScriptCommand&) { return EndRewarded(r, true); });
+  runner.AddCommand("ad close",
+                    [](ScriptRunner& r, const ScriptCommand&) { return EndRewarded(r, false); });
+  Engine* engine = &runner.engine();
+  runner.AddDumpKey("ads", [engine] { return engine->Service<AdService>().Dump(); });
+}
+
+namespace {
+
+std::string RewardDays(const DailyRewards& rewards) {
+  if (rewards.day_count() == 0)
+    return "no daily rewards";
+  return "rewards for days 1 to " + std::to_string(rewards.day_count());
+}
+
+ScriptResult DailyClaim(ScriptRunner& runner, const ScriptCommand& command) {
+  Engine& engine = runner.engine();
+  const int day = command.count(0);
+  DailyCalendar* calendar = engine.FindFirst<DailyCalendar>();
+  if (calendar == nullptr)
+    return ScriptResult::Fail("a shown DailyCalendar", "none");
+  if (!calendar->Reward(day)) {
+    return ScriptResult::Fail("a daily reward for day " + std::to_string(day),
+                              RewardDays(engine.Service<DailyRewards>()));
+  }
+  engine.Post([target = calendar->RefAs<DailyCalendar>(), day] {
+    if (DailyCalendar* c = target.get())
+      c->Claim(day);
+  });
+  engine.RunFrames(1);
+  return ScriptResult::Ok();
+}
+
+}  // namespace
+
+void RegisterDailyScriptCommands(ScriptRunner& runner) {
+  runner.AddCommand("daily claim", DailyClaim);
+}
+
+}  // namespace vd

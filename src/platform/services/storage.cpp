@@ -1,0 +1,309 @@
+#include "platform/services/storage.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace vd {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kAppFolder = "vorlan-drive";
+constexpr std::string_view kTempPrefix = ".";
+constexpr std::string_view kTempSuffix = ".tmp";
+// Kept well under what a single write(2) may transfer on Linux.
+constexpr std::size_t kMaxChunk = std::size_t{1} << 20;
+
+std::string ErrorText(int error_number) {
+  return std::error_code(error_number, std::system_category()).message();
+}
+
+IoResult Success() {
+  return IoResult{true, {}};
+}
+
+IoResult Failure(std::string_view what, const fs::path& path, std::string_view reason) {
+  std::string text(what);
+  text += ' ';
+  text += path.string();
+  text += ": ";
+  text += reason;
+  return IoResult{false, std::move(text)};
+}
+
+// Owns a file descriptor so every early return closes it.
+class FileHandle {
+ public:
+  explicit FileHandle(int fd) : fd_(fd) {}
+  ~FileHandle() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // 0 or the errno of a failed close. Linux frees the descriptor even when close reports EINTR,
+  // so it is never retried.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return (result == 0 || errno == EINTR) ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+int OpenRetrying(const fs::path& path, int flags, mode_t mode = 0) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int FsyncRetrying(int fd) {
+  int result = -1;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
+// 0 or the errno of the failed step. Some filesystems cannot sync a folder; that is reported too.
+int SyncFolder(const fs::path& folder) {
+  FileHandle dir(OpenRetrying(folder, O_RDONLY | O_DIRECTORY));
+  if (!dir.valid()) {
+    return errno;
+  }
+  if (const int error = FsyncRetrying(dir.get()); error != 0) {
+    return error;
+  }
+  return dir.Close();
+}
+
+fs::path HomeDir() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return home;
+  }
+  long size_hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size_hint > 0 ? static_cast<std::size_t>(size_hint) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr) {
+    return found->pw_dir;
+  }
+  // No home at all (a stripped-down container): fall back to the working folder.
+  return ".";
+}
+
+bool IsOurTemporaryName(const std::string& name) {
+  return name.size() > kTempPrefix.size() + kTempSuffix.size() && name.starts_with(kTempPrefix) &&
+         name.ends_with(kTempSuffix);
+}
+
+}  // namespace
+
+fs::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+    // Relative values are invalid for XDG variables and must be ignored.
+    if (fs::path xdg_path(xdg); xdg_path.is_absolute()) {
+      return xdg_path / kAppFolder;
+    }
+  }
+  return HomeDir() / ".local" / "share" / kAppFolder;
+}
+
+Storage::Storage(fs::path data_dir) : data_dir_(std::move(data_dir)) {}
+
+Storage::Storage(Engine& engine)
+    : Storage(engine.options().data_dir.empty() ? DefaultDataDir() : engine.options().data_dir) {
+  RemoveLeftoverTemporaries();
+}
+
+fs::path Storage::PathOf(std::string_view file_name) const {
+  return data_dir_ / file_name;
+}
+
+IoResult Storage::EnsureDataDir() {
+  std::error_code ec;
+  const fs::file_status status = fs::status(data_dir_, ec);
+  if (fs::is_directory(status)) {
+    return Success();
+  }
+  if (fs::exists(status)) {
+    return Failure("cannot create data folder", data_dir_,
+                   "something that is not a folder is already there");
+  }
+  fs::create_directories(data_dir_, ec);
+  if (ec) {
+    return Failure("cannot create data folder", data_dir_, ec.message());
+  }
+  return Success();
+}
+
+std::optional<std::string> Storage::ReadFile(const fs::path& path, std::string* error) const {
+  const auto fail = [&](int error_number) -> std::optional<std::string> {
+    if (error != nullptr) {
+      *error = Failure("cannot read", path, ErrorText(error_number)).error;
+    }
+    return std::nullopt;
+  };
+  FileHandle file(OpenRetrying(path, O_RDONLY));
+  if (!file.valid()) {
+    return fail(errno);
+  }
+  std::string content;
+  std::vector<char> chunk(64 * 1024);
+  while (true) {
+    const ssize_t n = ::read(file.get(), chunk.data(), chunk.size());
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return fail(errno);
+    }
+    if (n == 0) {
+      break;
+    }
+    content.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  if (error != nullptr) {
+    error->clear();
+  }
+  return content;
+}
+
+bool Storage::Exists(const fs::path& path) const {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+IoResult Storage::WriteFileAtomic(const fs::path& path, std::string_view data) {
+  const auto fail = [&](int error_number) {
+    return Failure("cannot write", path, ErrorText(error_number));
+  };
+  const fs::path name = path.filename();
+  if (name.empty() || name == "." || name == "..") {
+    return Failure("cannot write", path, "not a file name");
+  }
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::error_code ec;
+  const fs::file_status folder_status = fs::status(folder, ec);
+  if (fs::exists(folder_status) && !fs::is_directory(folder_status)) {
+    return Failure("cannot write", path, folder.string() + " is not a folder");
+  }
+  if (!fs::is_directory(folder_status)) {
+    fs::create_directories(folder, ec);
+    if (ec) {
+      return Failure("cannot write", path, ec.message());
+    }
+  }
+
+  const fs::path temp =
+      folder / (std::string(kTempPrefix) + name.string() + std::string(kTempSuffix));
+  FileHandle file(OpenRetrying(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644));
+  if (!file.valid()) {
+    return fail(errno);
+  }
+  // From here on every failure must also take the half-written temporary away.
+  const auto fail_and_clean = [&](int error_number) {
+    if (file.valid()) {
+      file.Close();
+    }
+    ::unlink(temp.c_str());
+    return fail(error_number);
+  };
+  const auto faulted = [&](std::size_t written) { return write_fault_ && write_fault_(written); };
+
+  std::size_t written = 0;
+  while (written < data.size()) {
+    if (faulted(written)) {
+      return fail_and_clean(ENOSPC);
+    }
+    const std::size_t chunk = std::min(data.size() - written, kMaxChunk);
+    const ssize_t n = ::write(file.get(), data.data() + written, chunk);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return fail_and_clean(errno);
+    }
+    if (n == 0) {
+      // write(2) only returns 0 for a non-empty buffer when the device takes nothing more.
+      return fail_and_clean(ENOSPC);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (faulted(written)) {
+    return fail_and_clean(ENOSPC);
+  }
+  if (const int error = FsyncRetrying(file.get()); error != 0) {
+    return fail_and_clean(error);
+  }
+  if (const int error = file.Close(); error != 0) {
+    return fail_and_clean(error);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    return fail_and_clean(errno);
+  }
+  // The new content is in place now, so a failure here cannot bring the old file back; it
+  // only means the rename might not survive a power cut. Worth a warning, not a failure.
+  if (const int error = SyncFolder(folder); error != 0) {
+    Log::Warning("cannot sync folder " + folder.string() + " after writing " + path.string() +
+                 ": " + ErrorText(error));
+  }
+  return Success();
+}
+
+IoResult Storage::DeleteFile(const fs::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return Failure("cannot delete", path, ErrorText(errno));
+  }
+  return Success();
+}
+
+void Storage::RemoveLeftoverTemporaries() {
+  std::error_code ec;
+  fs::directory_iterator it(data_dir_, ec);
+  if (ec) {
+    // No data folder yet means nothing was ever written.
+    return;
+  }
+  // Collected first: removing entries mid-iteration may make the iterator skip some.
+  std::vector<fs::path> leftovers;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) {
+      break;
+    }
+    // Only plain files: a folder or link with such a name is not something we made.
+    std::error_code status_ec;
+    if (it->symlink_status(status_ec).type() == fs::file_type::regular &&
+        IsOurTemporaryName(it->path().filename().string())) {
+      leftovers.push_back(it->path());
+    }
+  }
+  for (const fs::path& leftover : leftovers) {
+    if (::unlink(leftover.c_str()) == 0) {
+      Log::Info("removed leftover temporary file " + leftover.string());
+    } else {
+      Log::Warning("cannot remove leftover temporary file " + leftover.string() + ": " +
+                   ErrorText(errno));
+    }
+  }
+}
+
+}  // namespace vd

@@ -1,0 +1,80 @@
+// The persistent data folder (saved game, settings) and whole-file reads and writes in it.
+// Nothing here throws: failures come back as IoResult or an error text naming the path.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/core/engine.h"
+
+namespace vd {
+
+// $XDG_DATA_HOME/vorlan-drive when that variable is an absolute path, otherwise
+// $HOME/.local/share/vorlan-drive (the home folder comes from the user database when HOME is
+// unset or empty).
+std::filesystem::path DefaultDataDir();
+
+struct IoResult {
+  bool ok = false;
+  // Names the path and the system's reason, e.g. "cannot write /x/settings.json: No space left
+  // on device". Empty when ok.
+  std::string error;
+
+  explicit operator bool() const { return ok; }
+};
+
+class Storage : public EngineService {
+ public:
+  // Test seam for failed writes. WriteFileAtomic consults it before each write(2) call (at most
+  // 1 MiB each) and once more before syncing the file, passing how many bytes of the new content
+  // are already written. Returning true fails that step as if the disk were full (ENOSPC), with
+  // the usual clean-up. So `return true` fails before any byte lands, `return n >= data.size()`
+  // fails with everything written but not yet synced, and thresholds between fail part-way.
+  using WriteFault = std::function<bool(std::size_t bytes_written_so_far)>;
+
+  explicit Storage(std::filesystem::path data_dir);
+  // engine.Service<Storage>(): the folder of the engine's options (DefaultDataDir() when none is
+  // given), with the leftovers of an interrupted write removed before anything writes.
+  explicit Storage(Engine& engine);
+
+  const std::filesystem::path& data_dir() const { return data_dir_; }
+  // data_dir / file_name.
+  std::filesystem::path PathOf(std::string_view file_name) const;
+
+  // Creates the data folder with its parents. Fails (clearly) when something that is not a
+  // folder is already there.
+  IoResult EnsureDataDir();
+
+  // The whole file, or nullopt with the reason in *error (when given).
+  std::optional<std::string> ReadFile(const std::filesystem::path& path,
+                                      std::string* error = nullptr) const;
+  // True when anything is at `path`.
+  bool Exists(const std::filesystem::path& path) const;
+
+  // Replaces the file so that a crash or failure at any point leaves either the old content or
+  // the new, never a mix: writes ".<name>.tmp" next to the target, syncs it, renames it over the
+  // target and syncs the folder. Creates the target's folder when missing. On failure the
+  // temporary is removed and the old file is untouched. Two writers must not share a target.
+  IoResult WriteFileAtomic(const std::filesystem::path& path, std::string_view data);
+
+  // Removes the file. A file that is already gone counts as deleted.
+  IoResult DeleteFile(const std::filesystem::path& path);
+
+  // Removes the ".<name>.tmp" files a crash mid-write can leave directly in the data folder.
+  // Meant for start-up, before anything writes.
+  void RemoveLeftoverTemporaries();
+
+  // An empty function turns fault injection off.
+  void SetWriteFault(WriteFault fault) { write_fault_ = std::move(fault); }
+
+ private:
+  std::filesystem::path data_dir_;
+  WriteFault write_fault_;
+};
+
+}  // namespace vd

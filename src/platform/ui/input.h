@@ -1,0 +1,60 @@
+// Key state: held keys, and the keys that went down or up in the current frame. Reached as
+// engine.Service<Input>(); the window's backend and playtest scripts feed it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <set>
+#include <string_view>
+
+#include "platform/core/engine.h"
+
+namespace vd {
+
+// Escape is also the back key of Android devices.
+enum class Key {
+  Escape,
+  Return,
+  Space,
+  Up,
+  Down,
+  Left,
+  Right,
+  W,
+  A,
+  S,
+  D,
+  P,
+  R,
+  Q,
+  E,
+  Tab,
+  Backspace,
+  LeftShift,
+};
+
+constexpr std::array<std::string_view, 18> EnumMemberNames(Key) {
+  return {"Escape", "Return", "Space", "Up", "Down", "Left", "Right", "W",         "A",
+          "S",      "D",      "P",     "R",  "Q",    "E",    "Tab",   "Backspace", "LeftShift"};
+}
+
+class Input : public EngineService {
+ public:
+  Input() = default;
+  explicit Input(Engine& /*engine*/) {}
+
+  bool Held(Key key) const { return held_.contains(key); }
+  bool Pressed(Key key) const { return pressed_.contains(key); }
+  bool Released(Key key) const { return released_.contains(key); }
+
+  void SetKey(Key key, bool down);
+  // The keys that went down or up are forgotten at the end of each frame.
+  void EndOfFrame() override;
+
+ private:
+  std::set<Key> held_;
+  std::set<Key> pressed_;
+  std::set<Key> released_;
+};
+
+}  // namespace vd

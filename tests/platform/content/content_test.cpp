@@ -1,0 +1,328 @@
+// Screens and object templates as data: binding, references, hooks, instantiation and errors.
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/audio/audio.h"
+#include "platform/content/content.h"
+#include "platform/core/event_hook.h"
+#include "platform/ui/ui.h"
+#include "support/fixture.h"
+
+namespace vd {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+enum class Shade { Light, Dark };
+constexpr std::array<std::string_view, 2> EnumMemberNames(Shade) {
+  return {"Light", "Dark"};
+}
+
+struct Entry {
+  std::string Name;
+  int Amount = 0;
+  static void Describe(Describer<Entry>& d) {
+    d.name("Entry").field("Name", &Entry::Name).field("Amount", &Entry::Amount);
+  }
+};
+
+// A component with a field of every kind content can hold.
+class Gadget : public Component {
+ public:
+  int count = 0;
+  bool armed = false;
+  Shade shade = Shade::Light;
+  std::vector<Entry> entries;
+  Ref<SceneObject> target;
+  Ref<TextLabel> label;
+  TemplateRef spawn;
+  AssetPath picture;
+  EventHook onUse;
+
+  std::vector<std::string> calls;
+  void Use() { onUse.Invoke(); }
+  void Add(int amount) { calls.push_back("Add " + std::to_string(amount)); }
+  void Rename(std::string text) { calls.push_back("Rename " + text); }
+  void OnCreated() override { calls.push_back("created"); }
+  void OnShown() override { calls.push_back("shown"); }
+
+  static void Describe(Describer<Gadget>& d) {
+    d.name("Gadget")
+        .field("count", &Gadget::count)
+        .field("armed", &Gadget::armed)
+        .field("shade", &Gadget::shade)
+        .field("entries", &Gadget::entries)
+        .field("target", &Gadget::target)
+        .field("label", &Gadget::label)
+        .field("spawn", &Gadget::spawn)
+        .field("picture", &Gadget::picture)
+        .field("onUse", &Gadget::onUse)
+        .op("Use", &Gadget::Use)
+        .op("Add", &Gadget::Add)
+        .op("Rename", &Gadget::Rename);
+  }
+};
+
+class ContentTest : public ::testing::Test {
+ protected:
+  ContentTest() {
+    Log::SetEcho(false);
+    Reset();
+    RegisterUiTypes();
+    RegisterAudioTypes();
+    TypeRegistry::Global().Register<Gadget>();
+    Write("pictures/car.png", "not really a picture");
+    Write("resources/Props/Crate.json", R"({"object": {"name": "Crate", "children": [
+      {"name": "Lid", "components": [{"type": "TextLabel", "text": "lid"}]}]}})");
+  }
+
+  void Write(const std::string& file, const std::string& text) {
+    const auto path = content_dir_.path() / file;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  // Opens the folder with one screen "Main" made of `screen`; returns Open's and Check's errors.
+  std::vector<std::string> OpenWithScreen(const std::string& screen) {
+    Write("build.json", R"({"screens": [{"name": "Main", "file": "screens/main.json"}]})");
+    Write("screens/main.json", screen);
+    std::vector<std::string> texts;
+    for (const auto& e : content().Open(content_dir_.path()))
+      texts.push_back(e.Text());
+    for (const auto& e : content().Check())
+      texts.push_back(e.Text());
+    return texts;
+  }
+
+  Content& content() { return engine_->Service<Content>(); }
+
+  // A fresh engine with an empty build list.
+  void Reset() {
+    engine_.reset();
+    EngineOptions options;
+    options.data_dir = data_dir_.path();
+    engine_.emplace(options);
+  }
+
+  test::ScratchDir data_dir_;
+  test::ScratchDir content_dir_;
+  LogCapture log_;
+  std::optional<Engine> engine_;
+};
+
+TEST_F(ContentTest, ScreenLoadsWithEveryKindOfField) {
+  ASSERT_THAT(OpenWithScreen(R"({
+    // comments are allowed
+    "objects": [
+      {"name": "Board", "tag": "Thing", "layer": 3, "position": [1, 2, 3],
+       "rotation": {"euler": [0, 90, 0]},
+       "components": [{"type": "Gadget", "count": 4, "armed": true, "shade": "Dark",
+                       "entries": [{"Name": "Nitro", "Amount": 2}],
+                       "target": "Board/Sign", "label": "/Board/Sign",
+                       "spawn": "Props/Crate", "picture": "pictures/car.png",
+                       "onUse": [{"target": "Board", "component": "Gadget", "operation": "Add",
+                                  "argument": 5},
+                                 {"target": "Board/Sign", "component": "TextLabel",
+                                  "operation": "SetText", "argument": "used"}]}],
+       "children": [{"name": "Sign", "shown": false,
+                     "components": [{"type": "TextLabel", "text": "hello"}]}]}
+    ]})"),
+              ::testing::IsEmpty());
+  ASSERT_TRUE(engine_->LoadFirstScreen());
+  SceneObject* board = engine_->FindPath("/Board");
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->tag(), "Thing");
+  EXPECT_EQ(board->layer(), 3);
+  EXPECT_NEAR(board->world_position().y, 2, 1e-6);
+  auto* gadget = board->Get<Gadget>();
+  ASSERT_NE(gadget, nullptr);
+  EXPECT_EQ(gadget->count, 4);
+  EXPECT_TRUE(gadget->armed);
+  EXPECT_EQ(gadget->shade, Shade::Dark);
+  ASSERT_EQ(gadget->entries.size(), 1u);
+  EXPECT_EQ(gadget->entries[0].Amount, 2);
+  SceneObject* sign = engine_->FindPath("/Board/Sign");
+  EXPECT_EQ(gadget->target.get(), sign);
+  EXPECT_EQ(gadget->label.get(), sign->Get<TextLabel>());
+  EXPECT_FALSE(sign->shown_self());
+  EXPECT_EQ(gadget->spawn.resource, "Props/Crate");
+  EXPECT_EQ(content().AssetFile(gadget->picture).filename(), "car.png");
+  EXPECT_THAT(gadget->calls, ElementsAre("created", "shown"));
+
+  gadget->Use();
+  EXPECT_THAT(gadget->calls, ElementsAre("created", "shown", "Add 5"));
+  EXPECT_EQ(sign->Get<TextLabel>()->text, "used");
+}
+
+TEST_F(ContentTest, BrokenFilesNameFileObjectAndField) {
+  struct Case {
+    const char* screen;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       "screens/main.json: /A: Nope: unknown component type"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "nope": 1}]}]})",
+       "screens/main.json: /A: Gadget.nope: unknown field"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": "x"}]}]})",
+       "/A: Gadget.count: expected a whole number, found text"},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "components":
+          [{"type": "Gadget", "target": "A/Missing"}]}]}]})",
+       "/A/B: Gadget.target: no object A/Missing in screens/main.json"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "label": "A"}]}]})",
+       "/A: Gadget.label: no TextLabel on A"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "shade": "Pink"}]}]})",
+       "/A: Gadget.shade: unknown member \"Pink\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget",
+          "entries": [{"Name": "x"}, {"Amount": 1.5}]}]}]})",
+       "/A: Gadget.entries: [1].Amount: expected a whole number"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "picture": "no.png"}]}]})",
+       "/A: Gadget.picture: missing file no.png"},
+      {R"({"objects": [{"name": "A", "components":
+          [{"type": "Gadget", "picture": "../build.json"}]}]})",
+       "/A: Gadget.picture: the path ../build.json leads outside the content folder"},
+      {R"({"objects": [{"name": "A", "components":
+          [{"type": "Gadget", "picture": "/etc/hostname"}]}]})",
+       "leads outside the content folder"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "spawn": "Props/No"}]}]})",
+       "/A: Gadget.spawn: no object template Props/No"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "onUse":
+          [{"target": "A", "component": "Gadget", "operation": "Fly"}]}]}]})",
+       "/A: Gadget.onUse: [0].operation: Gadget has no operation Fly"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "onUse":
+          [{"target": "A", "component": "Gadget", "operation": "Add", "argument": "five"}]}]}]})",
+       "/A: Gadget.onUse: [0].argument: expected a whole number, found text"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "onUse":
+          [{"target": "A", "component": "TextLabel", "operation": "SetText"}]}]}]})",
+       "[0].component: no TextLabel on A"},
+      {R"({"objects": [{"name": "A", "colour": "red"}]})", "/A: colour: unknown member"},
+      {R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+       "/A: position: expected a list of 3 numbers"},
+      {R"({"objects": [{"tag": "x"}]})", "/?: name: every object needs a name"},
+      {R"({"objects": [{"name": "A", "template": "Props/Crate", "children": []}]})",
+       "/A: children: a template instance takes only"},
+      {R"({"objects": [ {"name": "A"} )", "screens/main.json: not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    const auto errors = OpenWithScreen(c.screen);
+    EXPECT_THAT(errors, ::testing::Contains(HasSubstr(c.error))) << c.screen;
+    EXPECT_TRUE(engine_->roots().empty()) << "a checked screen leaves nothing behind";
+  }
+}
+
+TEST_F(ContentTest, AScreenWithErrorsIsNotLoadedHalf) {
+  // Two errors in one file: both are listed.
+  const auto errors = OpenWithScreen(R"({"objects": [
+      {"name": "Good", "components": [{"type": "TextLabel", "text": "fine"}]},
+      {"name": "Bad", "components": [{"type": "Gadget", "count": true, "armed": 3}]}]})");
+  EXPECT_EQ(errors.size(), 2u);
+  engine_->LoadFirstScreen();
+  EXPECT_EQ(engine_->FindPath("Good"), nullptr);
+  EXPECT_TRUE(engine_->roots().empty());
+  EXPECT_TRUE(engine_->quit_requested());
+  EXPECT_EQ(engine_->exit_code(), 2);
+  EXPECT_TRUE(log_.Contains(LogLevel::Error, "/Bad: Gadget.armed: expected true or false"));
+}
+
+TEST_F(ContentTest, TemplatesKeepTheirOwnReferencesPerInstance) {
+  Write("resources/Machine.json", R"({"object": {"name": "Machine", "components": [
+      {"type": "Gadget", "target": "/Machine/Part", "label": "/Machine/Part",
+       "onUse": [{"target": "/Machine", "component": "Gadget", "operation": "Rename",
+                  "argument": "go"}]}],
+      "children": [{"name": "Part", "position": [0, 1, 0],
+                    "components": [{"type": "TextLabel", "text": "part"}]}]}})");
+  ASSERT_THAT(OpenWithScreen(R"({"objects": [{"name": "Holder", "position": [10, 0, 0]}]})"),
+              ::testing::IsEmpty());
+  engine_->LoadFirstScreen();
+  SceneObject* holder = engine_->FindPath("/Holder");
+
+  SceneObject* local = content().Instantiate(TemplateRef{"Machine"}, holder);
+  SceneObject* placed =
+      content().Instantiate(TemplateRef{"Machine"}, glm::vec3(0, 0, 5), glm::quat(1, 0, 0, 0));
+  ASSERT_NE(local, nullptr);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_NEAR(local->world_position().x, 10, 1e-6) << "keeps its local placement under Holder";
+  EXPECT_NEAR(placed->world_position().z, 5, 1e-6) << "takes the world placement";
+
+  auto* first = local->Get<Gadget>();
+  auto* second = placed->Get<Gadget>();
+  EXPECT_THAT(first->calls, ElementsAre("created", "shown")) << "called at once";
+  EXPECT_EQ(first->target.get(), local->FindChild("Part"));
+  EXPECT_EQ(second->target.get(), placed->FindChild("Part"));
+  second->Use();
+  EXPECT_THAT(second->calls, ElementsAre("created", "shown", "Rename go"));
+  EXPECT_THAT(first->calls, ElementsAre("created", "shown"));
+
+  // Written back, the references are the objects' paths and the hook its entries.
+  const Json written = WriteFields(first->type(), first);
+  EXPECT_EQ(written["target"], "/Holder/Machine/Part");
+  EXPECT_EQ(written["label"], "/Holder/Machine/Part");
+  EXPECT_EQ(written["onUse"][0]["operation"], "Rename");
+  EXPECT_EQ(written["onUse"][0]["argument"], "go");
+
+  EXPECT_EQ(content().Instantiate(TemplateRef{"Nope"}), nullptr);
+  EXPECT_TRUE(log_.Contains(LogLevel::Error, "resources/Nope.json: missing file"));
+}
+
+TEST_F(ContentTest, TemplateInstancesInsideAScreen) {
+  Write("resources/Loop.json", R"({"object": {"template": "Loop"}})");
+  ASSERT_THAT(
+      OpenWithScreen(R"({"objects": [
+      {"template": "Props/Crate", "name": "Crate A", "position": [1, 0, 0]},
+      {"template": "Props/Crate", "shown": false}]})"),
+      ElementsAre(HasSubstr("resources/Loop.json: the template holds an instance of itself")));
+  engine_->LoadFirstScreen();
+  SceneObject* a = engine_->FindPath("/Crate A/Lid");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Get<TextLabel>()->text, "lid");
+  SceneObject* b = engine_->FindPath("/Crate");
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->shown_self());
+}
+
+TEST_F(ContentTest, BuildListErrors) {
+  Write("build.json", R"({"screens": [{"name": "A", "file": "screens/none.json"},
+                                       {"name": "B"}, {"name": "C", "file": "../x.json"}]})");
+  std::vector<std::string> texts;
+  for (const auto& e : content().Open(content_dir_.path()))
+    texts.push_back(e.Text());
+  EXPECT_THAT(texts, ElementsAre(HasSubstr("build.json: screens[0].file: missing file"),
+                                 HasSubstr("build.json: screens[1]: expected"),
+                                 HasSubstr("screens[2].file: the path ../x.json leads outside")));
+  EXPECT_EQ(engine_->screen_count(), 0);
+}
+
+}  // namespace
+}  // namespace vd
+
+namespace vd {
+namespace {
+
+TEST_F(ContentTest, HooksCanShowHideAndDestroyObjects) {
+  ASSERT_THAT(OpenWithScreen(R"({"objects": [
+      {"name": "Panel"}, {"name": "Banner"},
+      {"name": "Accept", "components": [{"type": "Button", "onClick": [
+        {"target": "Panel", "component": "SceneObject", "operation": "SetShown", "argument": false},
+        {"target": "Banner", "component": "SceneObject", "operation": "Destroy"}]}]}]})"),
+              ::testing::IsEmpty());
+  engine_->LoadFirstScreen();
+  ASSERT_TRUE(engine_->FindPath("/Accept")->Get<Button>()->Press());
+  EXPECT_FALSE(engine_->FindPath("/Panel")->shown());
+  engine_->Frame();
+  EXPECT_EQ(engine_->FindPath("/Banner"), nullptr);
+
+  const auto errors = OpenWithScreen(R"({"objects": [{"name": "A", "components": [
+      {"type": "Button", "onClick": [{"target": "A", "component": "SceneObject",
+                                      "operation": "Explode"}]}]}]})");
+  EXPECT_THAT(errors, ::testing::Contains(HasSubstr("SceneObject has no operation Explode")));
+}
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,437 @@
+#include "platform/physics/physics.h"
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/reflection.h"
+#include "platform/script/commands.h"
+#include "platform/script/script_runner.h"
+#include "support/fixture.h"
+
+namespace vd {
+namespace {
+
+// Writes down what the trigger on its object reports, as "entered Ball" / "left Ball".
+class TriggerLog : public Component {
+ public:
+  std::vector<std::string> calls;
+  std::function<void(Collider&)> on_entered;
+
+  void OnTriggerEntered(Collider& other) override {
+    calls.push_back("entered " + other.object().name());
+    if (on_entered)
+      on_entered(other);
+  }
+  void OnTriggerLeft(Collider& other) override { calls.push_back("left " + other.object().name()); }
+
+  static void Describe(Describer<TriggerLog>& d) { d.name("TestTriggerLog"); }
+};
+
+class PhysicsTest : public test::EngineFixture {
+ protected:
+  PhysicsWorld& world() { return engine_.Service<PhysicsWorld>(); }
+
+  SceneObject& Box(const std::string& name, glm::vec3 position, glm::vec3 size) {
+    SceneObject& object = engine_.CreateObject(name);
+    object.SetLocalPosition(position);
+    object.Add<BoxCollider>().size = size;
+    return object;
+  }
+
+  // A box trigger with a TriggerLog beside it.
+  TriggerLog& Trigger(const std::string& name, glm::vec3 position, glm::vec3 size) {
+    SceneObject& object = engine_.CreateObject(name);
+    object.SetLocalPosition(position);
+    auto& collider = object.Add<BoxCollider>();
+    collider.size = size;
+    collider.isTrigger = true;
+    return object.Add<TriggerLog>();
+  }
+
+  RigidBody& Ball(const std::string& name, glm::vec3 position, glm::vec3 velocity,
+                  bool gravity = false) {
+    SceneObject& object = engine_.CreateObject(name);
+    object.SetLocalPosition(position);
+    object.Add<SphereCollider>().radius = 0.5f;
+    auto& body = object.Add<RigidBody>();
+    body.useGravity = gravity;
+    body.SetVelocity(velocity);
+    return body;
+  }
+};
+
+TEST_F(PhysicsTest, ABodyMovingThroughATriggerEntersOnceAndLeavesOnce) {
+  struct Case {
+    const char* name;
+    glm::vec3 lane;  // y and z of the ball's straight path along x
+    std::vector<std::string> calls;
+    int inside_steps;
+  };
+  // The gate is a 2 m cube at the origin and the ball has a radius of 0.5 m. Past a corner, the
+  // two bounding boxes overlap but the shapes stay 0.07 m apart.
+  const Case cases[] = {
+      {"through the middle", {0, 0, 0}, {"entered Ball", "left Ball"}, 30},
+      {"past a corner", {0, 1.4f, 1.4f}, {}, 0},
+  };
+  TriggerLog& gate = Trigger("Gate", {0, 0, 0}, {2, 2, 2});
+  const Collider& volume = *gate.object().Get<Collider>();
+  for (const Case& c : cases) {
+    gate.calls.clear();
+    RigidBody& ball = Ball("Ball", glm::vec3(-5, 0, 0) + c.lane, {6, 0, 0});
+    // Watched step by step: through the middle, inside exactly while |x| < 1.5.
+    int inside_steps = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+      engine_.Frame();
+      const float x = ball.object().world_position().x;
+      const auto contents = world().TriggerContents(volume);
+      if (std::abs(x) > 1.55f) {
+        EXPECT_TRUE(contents.empty()) << c.name << ": x = " << x;
+      }
+      inside_steps += contents.empty() ? 0 : 1;
+    }
+    EXPECT_GT(ball.object().world_position().x, 5.0f) << c.name;
+    EXPECT_EQ(gate.calls, c.calls) << c.name;
+    // 3 m at 6 m/s is half a second.
+    EXPECT_NEAR(inside_steps, c.inside_steps, 1) << c.name;
+    engine_.DestroyNow(ball.object());
+  }
+}
+
+TEST_F(PhysicsTest, TriggersReportToEveryComponentAndToWorldListeners) {
+  TriggerLog& first = Trigger("Gate", {0, 0, 0}, {2, 2, 2});
+  TriggerLog& second = first.object().Add<TriggerLog>();
+  Ball("Ball", {0, 0, 0}, {0, 0, 0});
+  std::vector<std::string> heard;
+  world().AddTriggerListener([&](Collider& trigger, Collider& other, bool entered) {
+    heard.push_back(trigger.object().name() + (entered ? " got " : " lost ") +
+                    other.object().name());
+  });
+
+  engine_.Frame();
+  EXPECT_EQ(first.calls, std::vector<std::string>{"entered Ball"});
+  EXPECT_EQ(second.calls, std::vector<std::string>{"entered Ball"});
+  EXPECT_EQ(heard, std::vector<std::string>{"Gate got Ball"});
+}
+
+TEST_F(PhysicsTest, StaticSceneryInsideAStaticTriggerSaysNothing) {
+  TriggerLog& marker = Trigger("Marker", {0, 0, 0}, {4, 4, 4});
+  Box("Road", {0, 0, 0}, {10, 1, 10});
+  Trigger("Other", {0, 0, 0}, {4, 4, 4});
+  engine_.RunFrames(3);
+  EXPECT_TRUE(marker.calls.empty());
+}
+
+// The other collider of a body with two shapes is the one that went in.
+TEST_F(PhysicsTest, TheOtherColliderIsTheShapeThatEntered) {
+  TriggerLog& gate = Trigger("Gate", {0, 0, 0}, {2, 2, 2});
+  RigidBody& ball = Ball("Ball", {4, 0, 0}, {0, 0, 0});
+  auto& far = ball.object().Add<SphereCollider>();
+  far.radius = 0.5f;
+  far.center = {-4, 0, 0};
+  Collider* entered = nullptr;
+  gate.on_entered = [&](Collider& other) { entered = &other; };
+
+  engine_.Frame();
+  EXPECT_EQ(entered, &far);
+}
+
+TEST_F(PhysicsTest, TimeScaleSetsHowManyStepsRun) {
+  struct Case {
+    double scale;
+    int frames;
+    std::int64_t steps;
+  };
+  const Case cases[] = {{1.0, 10, 10}, {0.5, 10, 5}, {2.0, 10, 20}, {0.0, 10, 0}};
+  for (const Case& c : cases) {
+    const std::int64_t before = world().steps();
+    ASSERT_TRUE(engine_.clock().SetTimeScale(c.scale));
+    engine_.RunFrames(c.frames);
+    EXPECT_EQ(world().steps() - before, c.steps) << "time scale " << c.scale;
+  }
+}
+
+TEST_F(PhysicsTest, TimeScaleZeroFreezesTheWorld) {
+  TriggerLog& gate = Trigger("Gate", {0, -3, 0}, {2, 2, 2});
+  RigidBody& ball = Ball("Ball", {0, 0, 0}, {0, 0, 0}, true);
+  engine_.RunFrames(20);
+  const glm::vec3 position = ball.object().world_position();
+  const glm::vec3 velocity = ball.velocity();
+  ASSERT_LT(velocity.y, -1.0f);
+
+  engine_.clock().SetTimeScale(0.0);
+  engine_.RunFrames(120);
+  EXPECT_EQ(ball.object().world_position(), position);
+  EXPECT_EQ(ball.velocity(), velocity);
+  EXPECT_TRUE(gate.calls.empty());
+
+  engine_.clock().SetTimeScale(1.0);
+  engine_.RunFrames(60);
+  EXPECT_LT(ball.object().world_position().y, position.y - 1.0f);
+  EXPECT_FALSE(gate.calls.empty());
+}
+
+TEST_F(PhysicsTest, AStaticColliderIsAWall) {
+  struct Case {
+    const char* name;
+    glm::vec3 start;
+    glm::vec3 velocity;
+    bool gravity;
+    int axis;     // the axis the ball moves along
+    float limit;  // the wall's face plus the ball's radius, which it must not pass
+  };
+  // A floor whose top is y = 0 and a wall whose face is x = 5.
+  const Case cases[] = {
+      {"falling onto a floor", {0, 5, 0}, {0, 0, 0}, true, 1, 0.5f},
+      {"rolling into a wall", {0, 0.6f, 0}, {10, 0, 0}, true, 0, 4.5f},
+  };
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  Box("Wall", {5.5f, 2, 0}, {1, 4, 40});
+  for (const Case& c : cases) {
+    RigidBody& ball = Ball(c.name, c.start, c.velocity, c.gravity);
+    engine_.RunFrames(180);
+    const glm::vec3 at = ball.object().world_position();
+    if (c.axis == 1) {
+      EXPECT_NEAR(at.y, c.limit, 0.05f) << c.name;
+    } else {
+      EXPECT_LE(at.x, c.limit + 0.05f) << c.name;
+      EXPECT_GT(at.x, 3.0f) << c.name;
+    }
+    EXPECT_LT(glm::length(ball.velocity()), 0.5f) << c.name;
+    engine_.DestroyNow(ball.object());
+  }
+}
+
+TEST_F(PhysicsTest, AHiddenObjectTakesNoPart) {
+  SceneObject& wall = Box("Wall", {3, 0, 0}, {1, 4, 4});
+  TriggerLog& gate = Trigger("Gate", {-3, 0, 0}, {1, 4, 4});
+  RigidBody& ball = Ball("Ball", {0, 0, 0}, {0, 0, 0});
+  wall.SetShown(false);
+  gate.object().SetShown(false);
+  engine_.Frame();
+  EXPECT_EQ(world().body_count(), 1u);
+  EXPECT_EQ(world().trigger_count(), 0u);
+
+  ball.SetVelocity({10, 0, 0});
+  engine_.RunFrames(60);
+  EXPECT_GT(ball.object().world_position().x, 6.0f);  // straight through the hidden wall
+
+  ball.SetVelocity({-10, 0, 0});
+  engine_.RunFrames(120);
+  EXPECT_LT(ball.object().world_position().x, -6.0f);
+  EXPECT_TRUE(gate.calls.empty());
+}
+
+TEST_F(PhysicsTest, MovingAnObjectByCodeMovesItsBody) {
+  RigidBody& ball = Ball("Ball", {0, 0, 0}, {1, 0, 0});
+  engine_.RunFrames(10);
+  ball.object().SetWorldPosition({20, 0, 0});
+  engine_.Frame();
+  // From the new place, moving on at the same speed.
+  EXPECT_NEAR(ball.object().world_position().x, 20.0f + 1.0f / 60.0f, 1e-4f);
+  EXPECT_NEAR(ball.velocity().x, 1.0f, 1e-5f);
+
+  // A static collider follows its object too.
+  SceneObject& wall = Box("Wall", {-10, 0, 0}, {1, 4, 4});
+  engine_.Frame();
+  wall.SetWorldPosition({22, 0, 0});
+  engine_.RunFrames(120);
+  // Without the wall it would be past 22.
+  EXPECT_LT(ball.object().world_position().x, 21.1f);
+}
+
+TEST_F(PhysicsTest, CollidersGoneInsideATriggerLeaveSilently) {
+  TriggerLog& gate = Trigger("Gate", {0, 0, 0}, {4, 4, 4});
+  const Ref<RigidBody> destroyed = Ball("Destroyed", {-1, 0, 0}, {0, 0, 0}).RefAs<RigidBody>();
+  RigidBody& hidden = Ball("Hidden", {1, 0, 0}, {0, 0, 0});
+  // A callback may destroy what it is told about.
+  gate.on_entered = [&](Collider& other) {
+    if (other.object().name() == "Destroyed")
+      engine_.Destroy(other.object());
+  };
+  engine_.Frame();
+  hidden.object().SetShown(false);
+  engine_.RunFrames(5);
+  EXPECT_EQ(gate.calls, (std::vector<std::string>{"entered Destroyed", "entered Hidden"}));
+  EXPECT_TRUE(destroyed.gone());
+
+  // Shown again while inside, it enters anew.
+  hidden.object().SetShown(true);
+  engine_.Frame();
+  EXPECT_EQ(gate.calls.back(), "entered Hidden");
+  EXPECT_EQ(gate.calls.size(), 3u);
+}
+
+TEST_F(PhysicsTest, ContactListenersHearOfEachNewContact) {
+  // Two shapes on the wall; the ball meets the second.
+  SceneObject& wall = Box("Wall", {5.5f, 0, 0}, {1, 1, 1});
+  wall.Get<BoxCollider>()->center = {0, 0, 30};
+  BoxCollider& face = wall.Add<BoxCollider>();
+  face.size = {1, 4, 4};
+  wall.SetLayer(3);
+  RigidBody& ball = Ball("Ball", {0, 0, 0}, {8, 0, 0});
+  std::vector<CollisionInfo> heard_by_ball;
+  std::vector<CollisionInfo> heard_by_wall;
+  world().AddContactListener(ball.object(),
+                             [&](const CollisionInfo& c) { heard_by_ball.push_back(c); });
+  world().AddContactListener(wall, [&](const CollisionInfo& c) { heard_by_wall.push_back(c); });
+
+  engine_.RunFrames(120);
+  ASSERT_EQ(heard_by_ball.size(), 1u);
+  const CollisionInfo& hit = heard_by_ball.front();
+  EXPECT_GE(hit.contact_count(), 1u);
+  EXPECT_EQ(hit.other.get(), &face);
+  EXPECT_EQ(hit.self.get(), ball.object().Get<Collider>());
+  EXPECT_EQ(hit.other_layer, 3);
+  EXPECT_NEAR(hit.relative_speed, 8.0f, 1e-3f);
+  for (const glm::vec3& p : hit.points)
+    EXPECT_NEAR(p.x, 5.0f, 0.1f);
+
+  ASSERT_EQ(heard_by_wall.size(), 1u);
+  EXPECT_EQ(heard_by_wall.front().other.get(), ball.object().Get<Collider>());
+  EXPECT_EQ(heard_by_wall.front().other_layer, 0);
+}
+
+TEST_F(PhysicsTest, RigidBodyVelocities) {
+  RigidBody& ball = Ball("Ball", {0, 0, 0}, {0, 0, 0});
+  ball.SetVelocity({0, 0, 3});
+  ball.SetAngularVelocity({0, 2, 0});
+  engine_.Frame();
+  EXPECT_NEAR(ball.velocity().z, 3.0f, 1e-5f);
+  EXPECT_NEAR(ball.angularVelocity().y, 2.0f, 1e-3f);
+  EXPECT_NEAR(ball.object().world_position().z, 3.0f / 60.0f, 1e-5f);
+
+  // As an authored hook would call it.
+  ASSERT_TRUE(ball.type().Call(ball, "ZeroVelocity"));
+  ball.ZeroAngularVelocity();
+  engine_.RunFrames(5);
+  EXPECT_EQ(ball.velocity(), glm::vec3(0.0f));
+  EXPECT_EQ(ball.angularVelocity(), glm::vec3(0.0f));
+  EXPECT_NEAR(ball.object().world_position().z, 3.0f / 60.0f, 1e-5f);
+
+  // A static body has no velocity to set.
+  RigidBody& post = Ball("Post", {0, 10, 0}, {0, 0, 0});
+  post.mass = 0.0f;
+  post.SetVelocity({1, 1, 1});
+  engine_.RunFrames(5);
+  EXPECT_EQ(post.velocity(), glm::vec3(0.0f));
+  EXPECT_EQ(post.object().world_position(), glm::vec3(0, 10, 0));
+}
+
+TEST_F(PhysicsTest, AKinematicBodyPushesADynamicOne) {
+  SceneObject& pusher = Box("Pusher", {-2, 0, 0}, {1, 1, 1});
+  pusher.Add<RigidBody>().isKinematic = true;
+  RigidBody& ball = Ball("Ball", {0, 0, 0}, {0, 0, 0});
+  for (int frame = 0; frame < 60; ++frame) {
+    pusher.SetWorldPosition(pusher.world_position() + glm::vec3(0.05f, 0, 0));
+    engine_.Frame();
+  }
+  EXPECT_NEAR(pusher.Get<RigidBody>()->velocity().x, 3.0f, 1e-3f);
+  EXPECT_GT(ball.object().world_position().x, 1.0f);
+}
+
+// --- touch and leave ---
+
+class PhysicsScriptTest : public PhysicsTest {
+ protected:
+  PhysicsScriptTest() : runner_(engine_, out_) { RegisterPhysicsScriptCommands(runner_, "Player"); }
+
+  // A checkpoint under /Track and a car-sized body tagged Player standing well away from it.
+  void BuildTrack() {
+    SceneObject& track = engine_.CreateObject("Track");
+    SceneObject& checkpoint = engine_.CreateObject("Checkpoint", &track);
+    checkpoint.SetLocalPosition({0, 1, 20});
+    auto& volume = checkpoint.Add<BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = {8, 2, 1};
+    checkpoint_ = &checkpoint.Add<TriggerLog>();
+    SceneObject& sign = engine_.CreateObject("Sign", &track);
+    sign.Add<BoxCollider>();
+    SceneObject& closed = engine_.CreateObject("Closed", &track);
+    closed.Add<BoxCollider>().isTrigger = true;
+    closed.SetShown(false);
+
+    car_ = &engine_.CreateObject("Car");
+    car_->SetTag("Player");
+    car_->SetLocalPosition({0, 1, 0});
+    car_->Add<BoxCollider>().size = {1.8f, 0.8f, 4.2f};
+    RigidBody& body = car_->Add<RigidBody>();
+    body.mass = 1500.0f;
+    body.useGravity = false;
+    engine_.Frame();
+  }
+
+  int Run(const std::string& script) { return runner_.RunText(script); }
+
+  std::ostringstream out_;
+  ScriptRunner runner_;
+  TriggerLog* checkpoint_ = nullptr;
+  SceneObject* car_ = nullptr;
+};
+
+TEST_F(PhysicsScriptTest, TouchAndLeaveGoThroughThePhysicsWorld) {
+  BuildTrack();
+  car_->Get<RigidBody>()->SetVelocity({0, 0, 2});
+  ASSERT_EQ(Run("touch /Track/Checkpoint\n"), 0) << out_.str();
+  EXPECT_EQ(checkpoint_->calls, std::vector<std::string>{"entered Car"});
+  EXPECT_NEAR(car_->world_position().z, 20.0f, 1e-3f);
+  EXPECT_EQ(car_->Get<RigidBody>()->velocity(), glm::vec3(0.0f));
+
+  ASSERT_EQ(Run("leave /Track/Checkpoint\n"), 0) << out_.str();
+  EXPECT_EQ(checkpoint_->calls, (std::vector<std::string>{"entered Car", "left Car"}));
+  // Back where it stood before the touch.
+  EXPECT_NEAR(car_->world_position().z, 0.0f, 1e-3f);
+
+  // Touched twice in a row, the second touch finds the car inside already.
+  ASSERT_EQ(Run("touch Checkpoint\n"), 0) << out_.str();
+  EXPECT_EQ(Run("touch Checkpoint\n"), 1);
+  EXPECT_NE(out_.str().find("FAIL: 1: /Car entering Checkpoint / no trigger contact"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_EQ(checkpoint_->calls.size(), 3u);
+}
+
+TEST_F(PhysicsScriptTest, LeaveGoesPastTheBoundsWhenTheOldSpotIsInside) {
+  BuildTrack();
+  car_->SetWorldPosition({0, 1, 19.5f});  // inside already
+  engine_.Frame();
+  checkpoint_->calls.clear();
+  ASSERT_EQ(Run("leave /Track/Checkpoint\n"), 0) << out_.str();
+  EXPECT_EQ(checkpoint_->calls, std::vector<std::string>{"left Car"});
+  EXPECT_GT(car_->world_position().x, 4.0f + 0.9f);
+}
+
+TEST_F(PhysicsScriptTest, CommandsFailWithoutWhatTheyNeed) {
+  struct Case {
+    const char* script;
+    bool with_track;
+    const char* fail;
+  };
+  const Case cases[] = {
+      {"touch /Track/Checkpoint", false, "FAIL: 1: a vehicle tagged Player / none shown"},
+      {"leave /Track/Checkpoint", false, "FAIL: 1: a vehicle tagged Player / none shown"},
+      {"drive 1 0", false, "FAIL: 1: a vehicle tagged Player / none shown"},
+      {"touch /Track/Nowhere", true,
+       "FAIL: 1: a trigger collider at /Track/Nowhere / no object at /Track/Nowhere"},
+      {"touch /Track/Sign", true,
+       "FAIL: 1: a trigger collider at /Track/Sign / no trigger collider on /Track/Sign"},
+      {"leave /Track/Closed", true,
+       "FAIL: 1: a trigger collider at /Track/Closed shown / /Track/Closed hidden"},
+      {"drive 1 0", true, "FAIL: 1: a VehicleController on /Car / none"},
+  };
+  for (const Case& c : cases) {
+    if (c.with_track && car_ == nullptr)
+      BuildTrack();
+    out_.str("");
+    EXPECT_EQ(Run(c.script), 1) << c.script;
+    EXPECT_EQ(out_.str(), std::string(c.fail) + "\n") << c.script;
+  }
+}
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,300 @@
+#include "platform/physics/vehicle.h"
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/script/commands.h"
+#include "platform/script/script_runner.h"
+#include "support/fixture.h"
+
+namespace vd {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// --- the rules, by table ---
+
+TEST(VehicleDamageRule, WhichCollisionsCountAsDamage) {
+  struct Case {
+    const char* name;
+    std::size_t points;
+    float speed;
+    bool enabled;
+    std::vector<int> layers;
+    int other_layer;
+    bool counts;
+  };
+  const Case cases[] = {
+      {"just below the minimum speed", 2, 4.9f, true, {}, 0, false},
+      {"at the minimum speed", 2, 5.0f, true, {}, 0, true},
+      {"well above it", 1, 30.0f, true, {}, 0, true},
+      {"no contact points", 0, 30.0f, true, {}, 0, false},
+      {"damage off", 2, 30.0f, false, {}, 0, false},
+      {"a layer that does not pass", 2, 30.0f, true, {2, 4}, 3, false},
+      {"a layer that passes", 2, 30.0f, true, {2, 3}, 3, true},
+      {"no layers: every layer passes", 2, 30.0f, true, {}, 9, true},
+      {"a speed that is not a number", 2, kNaN, true, {}, 0, false},
+  };
+  for (const Case& c : cases) {
+    VehicleController rules;
+    rules.damageEnabled = c.enabled;
+    rules.damageLayers = c.layers;
+    CollisionInfo collision;
+    collision.points.assign(c.points, glm::vec3(0.0f));
+    collision.relative_speed = c.speed;
+    collision.other_layer = c.other_layer;
+    EXPECT_EQ(rules.CountsAsDamage(collision), c.counts) << c.name;
+  }
+}
+
+TEST(VehicleDamagePercent, MeanOfDamageOverStrength) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<float, float>> parts;  // damage, strength
+    int percent;
+  };
+  const Case cases[] = {
+      {"new", {{0, 100}, {0, 100}, {0, 100}, {0, 100}, {0, 100}}, 0},
+      {"one part half gone", {{50, 100}, {0, 100}, {0, 100}, {0, 100}, {0, 100}}, 10},
+      {"mixed strengths", {{20, 40}, {10, 10}, {0, 5}, {30, 60}, {25, 50}}, 50},
+      {"truncated, not rounded", {{2, 3}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}, 13},
+      {"every part off", {{100, 100}, {100, 100}, {100, 100}, {100, 100}, {100, 100}}, 100},
+      {"strength 0 counts 0", {{10, 0}, {50, 100}, {50, 100}, {50, 100}, {50, 100}}, 40},
+      {"0 over 0 counts 0", {{0, 0}, {100, 100}, {100, 100}, {100, 100}, {100, 100}}, 80},
+      {"NaN damage counts 0", {{kNaN, 100}, {100, 100}, {100, 100}, {100, 100}, {100, 100}}, 80},
+      {"NaN strength counts 0", {{10, kNaN}, {100, 100}, {100, 100}, {100, 100}, {0, 100}}, 60},
+      {"above 100 is clamped", {{1000, 100}, {0, 100}, {0, 100}, {0, 100}, {0, 100}}, 100},
+      {"below 0 is clamped", {{-500, 100}, {10, 100}, {0, 100}, {0, 100}, {0, 100}}, 0},
+      {"no parts", {}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<VehiclePart> parts;
+    for (const auto& [damage, strength] : c.parts)
+      parts.push_back(VehiclePart{"part", damage, strength, glm::vec3(0.0f)});
+    EXPECT_EQ(VehicleController::DamagePercentOf(parts), c.percent) << c.name;
+  }
+}
+
+TEST(VehicleInput, ClampedAndKept) {
+  struct Case {
+    float throttle, steer, brake;
+    float want_throttle, want_steer, want_brake;
+  };
+  const Case cases[] = {
+      {0.5f, -0.25f, 1.0f, 0.5f, -0.25f, 1.0f},
+      {2.0f, -3.0f, 7.0f, 1.0f, -1.0f, 1.0f},
+      {kNaN, kNaN, kNaN, 0.0f, 0.0f, 0.0f},
+      {-1.0f, 1.0f, -2.0f, -1.0f, 1.0f, -1.0f},
+  };
+  VehicleController controller;
+  for (const Case& c : cases) {
+    controller.SetInput(c.throttle, c.steer, c.brake);
+    EXPECT_EQ(controller.throttle(), c.want_throttle);
+    EXPECT_EQ(controller.steer(), c.want_steer);
+    EXPECT_EQ(controller.brake(), c.want_brake);
+  }
+}
+
+// --- a car in a small world ---
+
+class VehicleTest : public test::EngineFixture {
+ protected:
+  // A flat road whose top is y = 0.
+  void Road() {
+    SceneObject& road = engine_.CreateObject("Road");
+    road.SetLocalPosition({0, -0.5f, 0});
+    road.Add<BoxCollider>().size = {400, 1, 400};
+  }
+
+  VehicleController& Car(glm::vec3 position = {0, 1, 0}) {
+    SceneObject& car = engine_.CreateObject("Car");
+    car.SetLocalPosition(position);
+    car.Add<BoxCollider>().size = {1.8f, 0.8f, 4.2f};
+    car.Add<RigidBody>().mass = 1500.0f;
+    return car.Add<VehicleController>();
+  }
+
+  // Runs frames until `done` holds, at most `limit`; returns how many ran.
+  template <class Done>
+  int RunUntil(int limit, Done done) {
+    int frames = 0;
+    while (frames < limit && !done()) {
+      engine_.Frame();
+      ++frames;
+    }
+    return frames;
+  }
+};
+
+TEST_F(VehicleTest, ACarOnAFlatRoadSpeedsUpWithThrottleAndStopsWithTheBrake) {
+  Road();
+  VehicleController& car = Car();
+  engine_.RunFrames(90);
+  ASSERT_EQ(car.WheelsOnGround(), 4);
+  EXPECT_NEAR(car.speed(), 0.0f, 0.05f);
+  const float rest_height = car.object().world_position().y;
+  EXPECT_GT(rest_height, 0.6f);  // on its wheels, the body off the road
+  EXPECT_LT(rest_height, 1.0f);
+  EXPECT_TRUE(log_.lines().empty());
+
+  car.SetInput(1, 0, 0);
+  engine_.RunFrames(180);
+  EXPECT_GT(car.speed(), 8.0f);
+  EXPECT_GT(car.object().world_position().z, 10.0f);
+  EXPECT_NEAR(car.object().world_position().x, 0.0f, 0.2f);
+  EXPECT_EQ(car.WheelsOnGround(), 4);
+
+  car.SetInput(0, 0, 1);
+  const int braking = RunUntil(600, [&] { return car.speed() < 0.05f; });
+  EXPECT_LT(braking, 240) << "still at " << car.speed() << " m/s";
+  const float stopped_at = car.object().world_position().z;
+  engine_.RunFrames(60);
+  EXPECT_NEAR(car.object().world_position().z, stopped_at, 0.05f);
+
+  car.SetInput(-1, 0, 0);
+  engine_.RunFrames(60);
+  EXPECT_LT(car.speed(), -1.0f);
+  EXPECT_LT(car.object().world_position().z, stopped_at);
+}
+
+TEST_F(VehicleTest, PositiveSteerTurnsRight) {
+  struct Case {
+    float steer;
+    float sign_of_x;  // +X is the car's left
+  };
+  Road();
+  for (const Case c : {Case{1.0f, -1.0f}, Case{-1.0f, 1.0f}}) {
+    VehicleController& car = Car();
+    engine_.RunFrames(30);
+    car.SetInput(0.5f, c.steer, 0);
+    engine_.RunFrames(180);
+    EXPECT_GT(car.object().world_position().x * c.sign_of_x, 2.0f) << "steer " << c.steer;
+    engine_.DestroyNow(car.object());
+  }
+}
+
+TEST_F(VehicleTest, CollisionsDamageTheNearestPartByTheRules) {
+  struct Case {
+    const char* name;
+    float speed;
+    int wall_layer;
+    std::vector<int> damage_layers;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"a hard hit", 12.0f, 0, {}, true},
+      {"a bump below the minimum speed", 3.0f, 0, {}, false},
+      {"a wall whose layer is filtered out", 12.0f, 5, {1}, false},
+      {"a wall whose layer passes", 12.0f, 5, {1, 5}, true},
+  };
+  Road();
+  for (const Case& c : cases) {
+    SceneObject& wall = engine_.CreateObject("Wall");
+    wall.SetLocalPosition({0, 1, 15});
+    wall.SetLayer(c.wall_layer);
+    wall.Add<BoxCollider>().size = {10, 2, 1};
+    VehicleController& car = Car();
+    car.damageLayers = c.damage_layers;
+    std::vector<CollisionInfo> damages;
+    car.onDamaged.Add([&](const CollisionInfo& collision) { damages.push_back(collision); });
+    engine_.RunFrames(30);
+    car.body()->SetVelocity({0, 0, c.speed});
+    engine_.RunFrames(300);
+
+    ASSERT_EQ(damages.size(), c.damaged ? 1u : 0u) << c.name;
+    if (c.damaged) {
+      EXPECT_EQ(damages.front().other.get(), wall.Get<Collider>()) << c.name;
+      EXPECT_NEAR(damages.front().relative_speed, c.speed, 0.5f) << c.name;
+      // The front bumper took it all: relative speed x 2.
+      const VehiclePart& bumper = car.parts[3];
+      ASSERT_EQ(bumper.name, "front bumper");
+      EXPECT_NEAR(bumper.damage, c.speed * car.damagePerSpeed, 1.0f) << c.name;
+      EXPECT_EQ(car.DamagePercent(), static_cast<int>(bumper.damage / 5.0f)) << c.name;
+    } else {
+      EXPECT_EQ(car.DamagePercent(), 0) << c.name;
+    }
+    engine_.DestroyNow(car.object());
+    engine_.DestroyNow(wall);
+  }
+}
+
+TEST_F(VehicleTest, DamageStopsAtAPartsStrength) {
+  VehicleController& car = Car();
+  CollisionInfo collision;
+  collision.points = {{0.0f, 1.0f, -2.1f}};  // at the rear bumper (the car stands at y = 1)
+  collision.relative_speed = 40.0f;
+  car.ApplyDamage(collision);
+  EXPECT_EQ(car.parts[4].name, "rear bumper");
+  EXPECT_FLOAT_EQ(car.parts[4].damage, 80.0f);
+  car.ApplyDamage(collision);
+  EXPECT_FLOAT_EQ(car.parts[4].damage, 100.0f);
+  EXPECT_TRUE(car.parts[4].detached());
+  EXPECT_EQ(car.DamagePercent(), 20);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(car.parts[i].damage, 0.0f) << car.parts[i].name;
+}
+
+TEST_F(VehicleTest, RepairRestoresEveryPartAndTellsItsListeners) {
+  VehicleController& car = Car();
+  for (VehiclePart& part : car.parts)
+    part.damage = part.strength * 0.75f;
+  ASSERT_EQ(car.DamagePercent(), 75);
+  int repaired = 0;
+  int percent_when_told = -1;
+  car.onRepaired.Add([&] {
+    ++repaired;
+    percent_when_told = car.DamagePercent();
+  });
+
+  // As an authored hook would call it.
+  ASSERT_TRUE(car.type().Call(car, "Repair"));
+  EXPECT_EQ(repaired, 1);
+  EXPECT_EQ(percent_when_told, 0);
+  for (const VehiclePart& part : car.parts) {
+    EXPECT_EQ(part.damage, 0.0f) << part.name;
+    EXPECT_FALSE(part.detached()) << part.name;
+  }
+}
+
+TEST_F(VehicleTest, AScriptDrivesTheCarThroughACheckpoint) {
+  Road();
+  SceneObject& gate = engine_.CreateObject("Gate");
+  gate.SetLocalPosition({0, 1.5f, 30});
+  auto& volume = gate.Add<BoxCollider>();
+  volume.size = {10, 3, 1};
+  volume.isTrigger = true;
+  VehicleController& car = Car();
+  car.object().SetTag("Player");
+  std::vector<std::string> heard;
+  engine_.Service<PhysicsWorld>().AddTriggerListener([&](Collider&, Collider& other, bool in) {
+    heard.push_back((in ? "entered " : "left ") + other.object().name());
+  });
+
+  std::ostringstream out;
+  ScriptRunner runner(engine_, out);
+  RegisterPhysicsScriptCommands(runner, "Player");
+  ASSERT_EQ(runner.RunText("frames 30\ndrive 1 0\nframes 300\ndrive 0 0.5 1\n"), 0) << out.str();
+  EXPECT_EQ(car.throttle(), 0.0f);
+  EXPECT_EQ(car.steer(), 0.5f);
+  EXPECT_EQ(car.brake(), 1.0f);
+  EXPECT_GT(car.object().world_position().z, 35.0f);
+  EXPECT_EQ(heard, (std::vector<std::string>{"entered Car", "left Car"}));
+}
+
+TEST_F(VehicleTest, AVehicleWithoutABodyIsAnError) {
+  SceneObject& lonely = engine_.CreateObject("Lonely");
+  lonely.Add<VehicleController>();
+  engine_.Frame();
+  EXPECT_EQ(log_.Count(LogLevel::Error, "The vehicle /Lonely needs a RigidBody"), 1);
+}
+
+}  // namespace
+}  // namespace vd

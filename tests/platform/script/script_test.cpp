@@ -1,0 +1,236 @@
+#include "platform/script/script.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vd {
+namespace {
+
+using Args = std::vector<ScriptValue>;
+
+struct GoodLine {
+  std::string line;
+  std::string name;
+  Args args;
+};
+
+// One line each: what it parses to.
+const GoodLine kGoodLines[] = {
+    {"frames 10", "frames", {10}},
+    {"frames 0", "frames", {0}},
+    {"frames 2147483647", "frames", {2147483647}},
+    {"   frames\t 3   ", "frames", {3}},
+    {"frames 12\r", "frames", {12}},
+    {"wait 0.5", "wait", {0.5}},
+    {"wait 2", "wait", {2.0}},
+    {"click /Canvas/Menu/PlayButton", "click", {"/Canvas/Menu/PlayButton"}},
+    {"click PlayButton", "click", {"PlayButton"}},
+    {R"(click "/Mode 1/lock status")", "click", {"/Mode 1/lock status"}},
+    {R"(click "say \"hi\" \\ bye")", "click", {R"(say "hi" \ bye)"}},
+    {R"(click back\slash)", "click", {R"(back\slash)"}},
+    {"call /A Probe.Add 5", "call", {"/A", "Probe.Add", "5"}},
+    {"call /A Probe.Reset", "call", {"/A", "Probe.Reset"}},
+    {"call /A Probe.Reset   ", "call", {"/A", "Probe.Reset"}},
+    {"call /A Label.SetText   hello   world  ", "call", {"/A", "Label.SetText", "hello   world"}},
+    {R"(call /A Label.SetText "  padded  ")", "call", {"/A", "Label.SetText", "  padded  "}},
+    {R"(call /A Label.SetText "")", "call", {"/A", "Label.SetText", ""}},
+    {R"(call /A Label.SetText say "hi" now)", "call", {"/A", "Label.SetText", R"(say "hi" now)"}},
+    {R"(call "/Mode 1" Ns.Type.Op x)", "call", {"/Mode 1", "Ns.Type.Op", "x"}},
+    {"key down Escape", "key", {"down", "Escape"}},
+    {"key up LeftShift", "key", {"up", "LeftShift"}},
+    {"drive 1 -0.5", "drive", {1.0, -0.5}},
+    {"drive -1 1 0.25", "drive", {-1.0, 1.0, 0.25}},
+    {"touch /Track/Finish", "touch", {"/Track/Finish"}},
+    {"leave Finish", "leave", {"Finish"}},
+    {"autodrive", "autodrive", {}},
+    {"autodrive 30", "autodrive", {30.0}},
+    {"ad ready rewarded second yes", "ad ready", {"rewarded", "second", "yes"}},
+    {"ad ready interstitial default no", "ad ready", {"interstitial", "default", "no"}},
+    {"ad complete", "ad complete", {}},
+    {"ad close", "ad close", {}},
+    {"daily claim 3", "daily claim", {3}},
+    {"time-scale 0", "time-scale", {0.0}},
+    {"time-scale 1e1", "time-scale", {10.0}},
+    {"expect screen Menu", "expect screen", {"Menu"}},
+    {"expect shown /Canvas/Menu", "expect shown", {"/Canvas/Menu"}},
+    {"expect hidden Menu", "expect hidden", {"Menu"}},
+    {"expect text /Canvas/Coins 1 250 coins ", "expect text", {"/Canvas/Coins", "1 250 coins"}},
+    {R"(expect text /Canvas/Coins " 250 ")", "expect text", {"/Canvas/Coins", " 250 "}},
+    {"expect log Saved progress #2", "expect log", {"Saved progress #2"}},
+    {"expect coins 250", "expect coins", {250}},
+    {"dump", "dump", {}},
+};
+
+TEST(ScriptParse, EachCommandShape) {
+  for (const GoodLine& good : kGoodLines) {
+    SCOPED_TRACE(good.line);
+    const ParsedScript parsed = ParseScript(good.line);
+    ASSERT_TRUE(parsed.ok()) << parsed.error->message;
+    ASSERT_EQ(parsed.commands.size(), 1u);
+    EXPECT_EQ(parsed.commands[0], (ScriptCommand{1, good.name, good.args}));
+  }
+}
+
+TEST(ScriptParse, EveryKnownCommandHasAGoodLine) {
+  for (const std::string& name : ScriptCommandNames()) {
+    bool covered = false;
+    for (const GoodLine& good : kGoodLines)
+      covered = covered || good.name == name;
+    EXPECT_TRUE(covered) << name;
+  }
+  EXPECT_TRUE(IsScriptCommand("expect coins"));
+  EXPECT_FALSE(IsScriptCommand("expect"));
+  EXPECT_FALSE(IsScriptCommand("fly"));
+}
+
+TEST(ScriptParse, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
+  const ParsedScript parsed = ParseScript(
+      "# a playtest\n"
+      "frames 1\n"
+      "\n"
+      "   # indented comment\r\n"
+      "\t\n"
+      "dump\r\n"
+      "expect log # is text here");
+  ASSERT_TRUE(parsed.ok()) << parsed.error->message;
+  ASSERT_EQ(parsed.commands.size(), 3u);
+  EXPECT_EQ(parsed.commands[0].line, 2);
+  EXPECT_EQ(parsed.commands[1].line, 6);
+  EXPECT_EQ(parsed.commands[2], (ScriptCommand{7, "expect log", {"# is text here"}}));
+  EXPECT_TRUE(ParseScript("").ok());
+  EXPECT_TRUE(ParseScript("\n\n# only comments\n").commands.empty());
+}
+
+struct BadLine {
+  std::string line;
+  std::string message;  // the whole message
+};
+
+const BadLine kBadLines[] = {
+    {"jump 3", R"(unknown command "jump")"},
+    {"Frames 3", R"(unknown command "Frames")"},
+    {"expect", "expect needs one of screen, shown, hidden, text, log, coins"},
+    {"expect colour red",
+     R"(unknown command "expect colour" (expect takes screen, shown, hidden, text, log, coins))"},
+    {"ad", "ad needs one of ready, complete, close"},
+    {"daily", "daily needs one of claim"},
+    {"frames", "frames: missing N"},
+    {"frames 1 2", R"(frames: unexpected "2")"},
+    {"frames 1 # note", R"(frames: unexpected "# note")"},
+    {"frames -1", R"(frames: N must be a whole number from 0 to 2147483647, found "-1")"},
+    {"frames 1.5", R"(frames: N must be a whole number from 0 to 2147483647, found "1.5")"},
+    {"frames +1", R"(frames: N must be a whole number from 0 to 2147483647, found "+1")"},
+    {"frames 2147483648",
+     R"(frames: N must be a whole number from 0 to 2147483647, found "2147483648")"},
+    {"frames 99999999999999999999999",
+     R"(frames: N must be a whole number from 0 to 2147483647, found "99999999999999999999999")"},
+    {"frames ten", R"(frames: N must be a whole number from 0 to 2147483647, found "ten")"},
+    {"wait -1", R"(wait: S must be a number of 0 or more, found "-1")"},
+    {"wait nan", R"(wait: S must be a number of 0 or more, found "nan")"},
+    {"wait inf", R"(wait: S must be a number of 0 or more, found "inf")"},
+    {"wait 1e999", R"(wait: S must be a number of 0 or more, found "1e999")"},
+    {"wait 1s", R"(wait: S must be a number of 0 or more, found "1s")"},
+    {"wait", "wait: missing S"},
+    {"time-scale -0.5", R"(time-scale: X must be a number of 0 or more, found "-0.5")"},
+    {"drive 1.5 0", R"(drive: THROTTLE must be a number from -1 to 1, found "1.5")"},
+    {"drive 0 -2", R"(drive: STEER must be a number from -1 to 1, found "-2")"},
+    {"drive 0 0 1.01", R"(drive: BRAKE must be a number from -1 to 1, found "1.01")"},
+    {"drive 1", "drive: missing STEER"},
+    {"drive 0 0 0 0", R"(drive: unexpected "0")"},
+    {"key press Escape", R"(key: down|up must be one of down, up, found "press")"},
+    {"key down", "key: missing KEY"},
+    {"ad ready banner default yes",
+     R"(ad ready: interstitial|rewarded must be one of interstitial, rewarded, found "banner")"},
+    {"ad ready rewarded fourth yes",
+     R"(ad ready: default|second|third must be one of default, second, third, found "fourth")"},
+    {"ad ready rewarded default maybe",
+     R"(ad ready: yes|no must be one of yes, no, found "maybe")"},
+    {"ad complete now", R"(ad complete: unexpected "now")"},
+    {"autodrive 5 6", R"(autodrive: unexpected "6")"},
+    {"daily claim", "daily claim: missing DAY"},
+    {"daily claim -2",
+     R"(daily claim: DAY must be a whole number from 0 to 2147483647, found "-2")"},
+    {"call /A", "call: missing COMPONENT.OPERATION"},
+    {"call /A Probe",
+     R"(call: COMPONENT.OPERATION must be written COMPONENT.OPERATION, found "Probe")"},
+    {"call /A .Add",
+     R"(call: COMPONENT.OPERATION must be written COMPONENT.OPERATION, found ".Add")"},
+    {"call /A Probe.",
+     R"(call: COMPONENT.OPERATION must be written COMPONENT.OPERATION, found "Probe.")"},
+    {"click", "click: missing PATH"},
+    {"click /A /B", R"(click: unexpected "/B")"},
+    {"dump now", R"(dump: unexpected "now")"},
+    {"expect text /A", "expect text: missing TEXT"},
+    {"expect log", "expect log: missing TEXT"},
+    {"expect screen", "expect screen: missing NAME"},
+    {R"(click "/A B)", "click: unterminated quote"},
+    {R"("frames 1)", "unterminated quote"},
+    {R"(click "/A"B)", "click: expected a space after the closing quote"},
+    {R"(click /A"B")", "click: a quote inside a word (quote the whole word)"},
+    {R"(click "a\nb")", R"(click: a backslash in quotes must be followed by " or \)"},
+    {R"(click "abc\)", R"(click: a backslash in quotes must be followed by " or \)"},
+    {R"(expect text /A "hi" there)", "expect text: text after the closing quote: there"},
+    {R"(expect log "unterminated)", "expect log: unterminated quote"},
+};
+
+TEST(ScriptParse, MalformedLinesNameTheirLine) {
+  // Each bad line comes after good, blank and comment lines, so the number is really counted.
+  const std::string before = "frames 1\n\n  # comment\r\ndump\n";
+  for (const BadLine& bad : kBadLines) {
+    SCOPED_TRACE(bad.line);
+    const ParsedScript parsed = ParseScript(before + bad.line + "\nframes 2\n");
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(*parsed.error, (ScriptError{5, bad.message}));
+    EXPECT_TRUE(parsed.commands.empty());
+  }
+}
+
+TEST(ScriptParse, ReportsTheFirstMalformedLine) {
+  const ParsedScript parsed = ParseScript("frames 1\nframes x\njump\n");
+  ASSERT_FALSE(parsed.ok());
+  EXPECT_EQ(parsed.error->line, 2);
+}
+
+// Scrambled scripts either parse or name a line that exists; nothing in between (and nothing the
+// sanitizers object to).
+TEST(ScriptParse, ScrambledScriptsParseOrNameARealLine) {
+  const std::string seed_script =
+      "frames 10\nclick \"/Mode 1/lock status\"\ncall /A Probe.Add 5\nexpect text /A \" x \"\n"
+      "drive 1 -1 0\nad ready rewarded third no\n# note\nwait 0.5\n";
+  const std::string alphabet = " \t\"\\#.-01e/\r\nxN";
+  std::mt19937 random(12345);
+  for (int round = 0; round < 3000; ++round) {
+    std::string script = seed_script;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = random() % (script.size() + 1);
+      const char c = alphabet[random() % alphabet.size()];
+      if (random() % 2 == 0 && at < script.size()) {
+        script[at] = c;
+      } else {
+        script.insert(at, 1, c);
+      }
+    }
+    const ParsedScript parsed = ParseScript(script);
+    int lines = 1;
+    for (char c : script)
+      lines += c == '\n' ? 1 : 0;
+    if (parsed.ok()) {
+      for (const ScriptCommand& command : parsed.commands) {
+        ASSERT_TRUE(IsScriptCommand(command.name)) << script;
+        ASSERT_GE(command.line, 1) << script;
+        ASSERT_LE(command.line, lines) << script;
+      }
+    } else {
+      ASSERT_GE(parsed.error->line, 1) << script;
+      ASSERT_LE(parsed.error->line, lines) << script;
+      ASSERT_FALSE(parsed.error->message.empty()) << script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vd

@@ -1,0 +1,275 @@
+#include "platform/services/storage.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "support/scratch_dir.h"
+#include "support/tmpfs_mount.h"
+
+namespace vd {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteRaw(const fs::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::string ReadRaw(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Bigger than the writer's chunk, so a write takes several write(2) calls.
+constexpr std::size_t kLargeSize = 3 * 1024 * 1024 + 17;
+
+std::string LargeContent() {
+  std::string content(kLargeSize, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    content[i] = static_cast<char>(i * 131 % 251);
+  }
+  return content;
+}
+
+class StorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    echo_ = Log::echo();
+    Log::SetEcho(false);
+  }
+  void TearDown() override { Log::SetEcho(echo_); }
+
+  test::ScratchDir scratch_;
+  fs::path data_dir_ = scratch_.path() / "data";
+  Storage storage_{data_dir_};
+  LogCapture log_;
+
+ private:
+  bool echo_ = true;
+};
+
+// Sets or unsets a variable for one scope, then puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      old_ = old;
+    }
+    Set(value);
+  }
+  ~ScopedEnv() { Set(old_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void Set(const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name_, value->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(DefaultDataDirTest, PrefersAbsoluteXdgDataHomeOverHome) {
+  struct Case {
+    std::optional<std::string> xdg;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"/srv/data", "/srv/data/vorlan-drive"},
+      {std::nullopt, "/home/racer/.local/share/vorlan-drive"},
+      {"", "/home/racer/.local/share/vorlan-drive"},
+      {"relative/data", "/home/racer/.local/share/vorlan-drive"},
+  };
+  const ScopedEnv home("HOME", "/home/racer");
+  for (const Case& c : cases) {
+    const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    EXPECT_EQ(DefaultDataDir(), c.expected) << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)");
+  }
+}
+
+TEST_F(StorageTest, WritesCreateTheFolderAndOverwriteWholly) {
+  ASSERT_FALSE(fs::exists(data_dir_));
+  const fs::path target = storage_.PathOf("save.json");
+  EXPECT_EQ(target, data_dir_ / "save.json");
+  // Shrinking content after a large one shows the old tail is not left behind.
+  const std::string contents[] = {"first", LargeContent(), std::string("\0\xff\n\"x", 5), ""};
+  for (const std::string& content : contents) {
+    const IoResult result = storage_.WriteFileAtomic(target, content);
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_TRUE(result.error.empty());
+    std::string error = "stale";
+    const std::optional<std::string> read = storage_.ReadFile(target, &error);
+    ASSERT_TRUE(read.has_value()) << error;
+    EXPECT_EQ(*read, content) << "after writing " << content.size() << " bytes";
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(Names(data_dir_), std::set<std::string>{"save.json"});
+  }
+  EXPECT_TRUE(storage_.Exists(target));
+}
+
+struct FaultCase {
+  const char* name;
+  Storage::WriteFault fault;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StorageFaultTest : public StorageTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(StorageFaultTest, FailedWriteKeepsOldFileAndLeavesNoTemporary) {
+  const fs::path target = storage_.PathOf("save.json");
+  ASSERT_TRUE(storage_.WriteFileAtomic(target, "old save"));
+
+  storage_.SetWriteFault(GetParam().fault);
+  const IoResult result = storage_.WriteFileAtomic(target, LargeContent());
+  EXPECT_FALSE(result);
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find(target.string()), std::string::npos) << result.error;
+  EXPECT_NE(result.error.find(std::strerror(ENOSPC)), std::string::npos) << result.error;
+  EXPECT_EQ(ReadRaw(target), "old save");
+  EXPECT_EQ(Names(data_dir_), std::set<std::string>{"save.json"});
+
+  storage_.SetWriteFault(nullptr);
+  ASSERT_TRUE(storage_.WriteFileAtomic(target, "new save"));
+  EXPECT_EQ(ReadRaw(target), "new save");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, StorageFaultTest,
+    ::testing::Values(
+        FaultCase{"BeforeFirstByte", [](std::size_t) { return true; }},
+        FaultCase{"PartWayThrough", [](std::size_t written) { return written >= (1u << 20); }},
+        FaultCase{"AfterLastByte", [](std::size_t written) { return written == kLargeSize; }}),
+    [](const ::testing::TestParamInfo<FaultCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+TEST_F(StorageTest, WriteUnderARegularFileFailsCleanly) {
+  ASSERT_TRUE(storage_.EnsureDataDir());
+  const fs::path blocker = data_dir_ / "blocker";
+  WriteRaw(blocker, "plain file");
+  const fs::path target = blocker / "save.json";
+
+  const IoResult result = storage_.WriteFileAtomic(target, "data");
+  EXPECT_FALSE(result);
+  EXPECT_NE(result.error.find(target.string()), std::string::npos) << result.error;
+  EXPECT_EQ(ReadRaw(blocker), "plain file");
+  EXPECT_EQ(Names(data_dir_), std::set<std::string>{"blocker"});
+}
+
+TEST_F(StorageTest, RenameOntoAFolderFailsAndRemovesTheTemporary) {
+  // Everything up to the rename succeeds here, so the written temporary must be cleaned up.
+  const fs::path target = storage_.PathOf("save.json");
+  fs::create_directories(target / "inside");
+
+  const IoResult result = storage_.WriteFileAtomic(target, "data");
+  EXPECT_FALSE(result);
+  EXPECT_NE(result.error.find(target.string()), std::string::npos) << result.error;
+  EXPECT_TRUE(fs::is_directory(target / "inside"));
+  EXPECT_EQ(Names(data_dir_), std::set<std::string>{"save.json"});
+}
+
+TEST_F(StorageTest, WriteOnReadOnlyFileSystemKeepsOldFile) {
+  // Root ignores permission bits, so only a read-only mount makes a real refusal.
+  vd::test::TmpfsMount mount(data_dir_, "1m");
+  if (!mount.mounted()) {
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << mount.error();
+  }
+  const fs::path target = storage_.PathOf("save.json");
+  ASSERT_TRUE(storage_.WriteFileAtomic(target, "old save"));
+  if (!mount.SetReadOnly(true)) {
+    GTEST_SKIP() << "cannot remount the tmpfs read-only: " << mount.error();
+  }
+
+  const IoResult result = storage_.WriteFileAtomic(target, "new save");
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.error, "cannot write " + target.string() + ": " + std::strerror(EROFS));
+  EXPECT_EQ(ReadRaw(target), "old save");
+  EXPECT_EQ(Names(data_dir_), std::set<std::string>{"save.json"});
+  EXPECT_FALSE(storage_.DeleteFile(target));
+}
+
+TEST_F(StorageTest, ReadFailuresGiveNulloptAndNameThePath) {
+  ASSERT_TRUE(storage_.EnsureDataDir());
+  fs::create_directories(data_dir_ / "folder");
+  for (const fs::path& path : {storage_.PathOf("missing.json"), data_dir_ / "folder"}) {
+    std::string error;
+    EXPECT_EQ(storage_.ReadFile(path, &error), std::nullopt) << path;
+    EXPECT_NE(error.find("cannot read " + path.string() + ": "), std::string::npos) << error;
+    EXPECT_EQ(storage_.ReadFile(path), std::nullopt) << "without an error out-parameter";
+  }
+  EXPECT_FALSE(storage_.Exists(storage_.PathOf("missing.json")));
+}
+
+TEST_F(StorageTest, DeleteRemovesFileAndToleratesMissingOne) {
+  const fs::path target = storage_.PathOf("save.json");
+  ASSERT_TRUE(storage_.WriteFileAtomic(target, "data"));
+  EXPECT_TRUE(storage_.DeleteFile(target));
+  EXPECT_FALSE(storage_.Exists(target));
+  EXPECT_TRUE(storage_.DeleteFile(target)) << "already gone counts as deleted";
+
+  fs::create_directories(data_dir_ / "folder");
+  const IoResult result = storage_.DeleteFile(data_dir_ / "folder");
+  EXPECT_FALSE(result);
+  EXPECT_NE(result.error.find((data_dir_ / "folder").string()), std::string::npos) << result.error;
+  EXPECT_TRUE(fs::is_directory(data_dir_ / "folder"));
+}
+
+TEST_F(StorageTest, EnsureDataDirCreatesParentsAndRejectsAFile) {
+  Storage nested(scratch_.path() / "a" / "b" / "c");
+  EXPECT_TRUE(nested.EnsureDataDir());
+  EXPECT_TRUE(fs::is_directory(nested.data_dir()));
+  EXPECT_TRUE(nested.EnsureDataDir()) << "an existing folder is fine";
+
+  WriteRaw(data_dir_, "not a folder");
+  const IoResult result = storage_.EnsureDataDir();
+  EXPECT_FALSE(result);
+  EXPECT_NE(result.error.find(data_dir_.string()), std::string::npos) << result.error;
+  EXPECT_NE(result.error.find("not a folder"), std::string::npos) << result.error;
+  EXPECT_EQ(ReadRaw(data_dir_), "not a folder");
+}
+
+TEST_F(StorageTest, RemovesOnlyOurLeftoverTemporaries) {
+  storage_.RemoveLeftoverTemporaries();  // No data folder yet: nothing to do, no failure.
+  ASSERT_TRUE(storage_.EnsureDataDir());
+  for (const char* name :
+       {".save.json.tmp", ".settings.json.tmp", "save.json", "notes.tmp", ".tmp", ".x.tmp.bak"}) {
+    WriteRaw(data_dir_ / name, "x");
+  }
+  fs::create_directories(data_dir_ / ".cache.tmp");
+
+  storage_.RemoveLeftoverTemporaries();
+  EXPECT_EQ(Names(data_dir_),
+            (std::set<std::string>{"save.json", "notes.tmp", ".tmp", ".x.tmp.bak", ".cache.tmp"}));
+  EXPECT_TRUE(log_.Contains(LogLevel::Info, (data_dir_ / ".save.json.tmp").string()));
+}
+
+}  // namespace
+}  // namespace vd
