@@ -251,7 +251,7 @@ IoResult Storage::WriteFileAtomic(const fs::path& path, std::string_view data) {
   if (faulted(written)) {
     return fail_and_clean(ENOSPC);
   }
-  if (const int error = FsyncRetrying(file.get()); error != 0) {
+  if (const int error = SyncTemporary(file.get(), temp); error != 0) {
     return fail_and_clean(error);
   }
   if (const int error = file.Close(); error != 0) {
@@ -262,11 +262,25 @@ IoResult Storage::WriteFileAtomic(const fs::path& path, std::string_view data) {
   }
   // The new content is in place now, so a failure here cannot bring the old file back; it
   // only means the rename might not survive a power cut. Worth a warning, not a failure.
-  if (const int error = SyncFolder(folder); error != 0) {
+  if (const int error = SyncFolderOf(folder); error != 0) {
     Log::Warning("cannot sync folder " + folder.string() + " after writing " + path.string() +
                  ": " + ErrorText(error));
   }
   return Success();
+}
+
+int Storage::SyncTemporary(int fd, const fs::path& temp) const {
+  if (sync_fault_ && sync_fault_(SyncStep::File, temp)) {
+    return EIO;
+  }
+  return FsyncRetrying(fd);
+}
+
+int Storage::SyncFolderOf(const fs::path& folder) const {
+  if (sync_fault_ && sync_fault_(SyncStep::Folder, folder)) {
+    return EIO;
+  }
+  return SyncFolder(folder);
 }
 
 IoResult Storage::DeleteFile(const fs::path& path) {

@@ -37,6 +37,12 @@ class Storage : public EngineService {
   // fails with everything written but not yet synced, and thresholds between fail part-way.
   using WriteFault = std::function<bool(std::size_t bytes_written_so_far)>;
 
+  // Test seam for the syncs of WriteFileAtomic, told of each sync just before it is made: File for
+  // the temporary's data before the rename, then Folder for the folder after it, with the path
+  // being synced. Returning true fails that sync as if the device had reported an I/O error (EIO).
+  enum class SyncStep { File, Folder };
+  using SyncFault = std::function<bool(SyncStep step, const std::filesystem::path& path)>;
+
   explicit Storage(std::filesystem::path data_dir);
   // engine.Service<Storage>(): the folder of the engine's options (DefaultDataDir() when none is
   // given), with the leftovers of an interrupted write removed before anything writes.
@@ -59,7 +65,8 @@ class Storage : public EngineService {
   // Replaces the file so that a crash or failure at any point leaves either the old content or
   // the new, never a mix: writes ".<name>.tmp" next to the target, syncs it, renames it over the
   // target and syncs the folder. Creates the target's folder when missing. On failure the
-  // temporary is removed and the old file is untouched. Two writers must not share a target.
+  // temporary is removed and the old file is untouched. A failed folder sync, after the rename,
+  // leaves the new content in place and is a warning. Two writers must not share a target.
   IoResult WriteFileAtomic(const std::filesystem::path& path, std::string_view data);
 
   // Removes the file. A file that is already gone counts as deleted.
@@ -71,10 +78,16 @@ class Storage : public EngineService {
 
   // An empty function turns fault injection off.
   void SetWriteFault(WriteFault fault) { write_fault_ = std::move(fault); }
+  void SetSyncFault(SyncFault fault) { sync_fault_ = std::move(fault); }
 
  private:
+  // 0 or the errno of the failed sync; consults the sync seam first.
+  int SyncTemporary(int fd, const std::filesystem::path& temp) const;
+  int SyncFolderOf(const std::filesystem::path& folder) const;
+
   std::filesystem::path data_dir_;
   WriteFault write_fault_;
+  SyncFault sync_fault_;
 };
 
 }  // namespace vd

@@ -1,4 +1,5 @@
 // Scene objects, the order of calls, screens, frames and the time-driven services.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,53 @@ TEST_F(EngineTest, TimersRepeatCancelAndStopWithTheirComponent) {
   Recorder& other = AddRecorder("Other");
   other.Invoke("NoSuchOperation", 0);
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "NoSuchOperation"));
+}
+
+TEST_F(EngineTest, CancellingANameLeavesTheComponentsOtherTimersRunning) {
+  // Fired over 120 frames (60 a second), as "<label>@<frame>" counted from the timers' start.
+  const std::vector<std::string> all = {"Tick every@30", "Tick after@45", "Tick every@60",
+                                        "Other Tick@66", "Blink@75",      "Tick every@90",
+                                        "Tick every@120"};
+  struct Case {
+    std::string cancelled;
+    std::vector<std::string> fired;
+  };
+  const std::vector<Case> cases = {
+      {"Tick", {"Other Tick@66", "Blink@75"}},
+      {"Blink",
+       {"Tick every@30", "Tick after@45", "Tick every@60", "Other Tick@66", "Tick every@90",
+        "Tick every@120"}},
+      {"Nothing by that name", all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("cancelling " + c.cancelled);
+    Recorder& owner = AddRecorder("Owner");
+    Recorder& other = AddRecorder("Other");
+    const std::int64_t start = engine_.clock().frame();
+    std::vector<std::string> fired;
+    const auto note = [&](const std::string& label) {
+      return [&, label] {
+        fired.push_back(label + "@" + std::to_string(engine_.clock().frame() - start));
+      };
+    };
+    owner.Every(0.5, 0.5, note("Tick every"), "Tick");
+    owner.After(0.75, note("Tick after"), "Tick");
+    owner.After(1.25, note("Blink"), "Blink");
+    other.After(1.1, note("Other Tick"), "Tick");
+
+    engine_.RunFrames(10);
+    owner.CancelInvoke(c.cancelled);
+    for (const std::string name : {"Tick", "Blink"})
+      EXPECT_EQ(owner.IsInvoking(name), name != c.cancelled) << name;
+    EXPECT_TRUE(other.IsInvoking("Tick")) << "another component's timer of the same name";
+    engine_.RunFrames(110);
+    EXPECT_EQ(fired, c.fired);
+    EXPECT_EQ(owner.IsInvoking("Tick"), c.cancelled != "Tick") << "only the repeating one is left";
+    EXPECT_FALSE(owner.IsInvoking("Blink")) << "a delayed call is over once it has run";
+
+    engine_.DestroyNow(owner.object());
+    engine_.DestroyNow(other.object());
+  }
 }
 
 TEST_F(EngineTest, LoadRequestedInAClickLetsLaterListenersRun) {

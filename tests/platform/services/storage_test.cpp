@@ -1,5 +1,6 @@
 #include "platform/services/storage.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -21,6 +22,7 @@ namespace vd {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
 
 void WriteRaw(const fs::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -170,6 +172,95 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FaultCase>& param_info) {
       return std::string(param_info.param.name);
     });
+
+using SyncStep = Storage::SyncStep;
+
+std::string StepName(SyncStep step) {
+  return step == SyncStep::File ? "file" : "folder";
+}
+
+// What a file holds, named so that a failure message stays short with large content.
+std::string Holds(const fs::path& path, const std::string& old_content,
+                  const std::string& new_content) {
+  if (!fs::exists(path)) {
+    return "nothing";
+  }
+  const std::string content = ReadRaw(path);
+  if (content == old_content) {
+    return "the old content";
+  }
+  if (content == new_content) {
+    return "the new content";
+  }
+  return std::to_string(content.size()) + " other bytes";
+}
+
+TEST_F(StorageTest, SyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
+  const fs::path target = storage_.PathOf("save.json");
+  const fs::path temp = data_dir_ / ".save.json.tmp";
+  const std::string old_content = "old save";
+  const std::string new_content = LargeContent();
+  ASSERT_TRUE(storage_.WriteFileAtomic(target, old_content));
+
+  std::vector<std::string> calls;
+  storage_.SetSyncFault([&](SyncStep step, const fs::path& path) {
+    calls.push_back(StepName(step) + " " + path.string() + ": target holds " +
+                    Holds(target, old_content, new_content) + ", temporary holds " +
+                    Holds(temp, old_content, new_content));
+    return false;
+  });
+  const IoResult result = storage_.WriteFileAtomic(target, new_content);
+  ASSERT_TRUE(result) << result.error;
+  EXPECT_THAT(calls, ElementsAre("file " + temp.string() +
+                                     ": target holds the old content, temporary holds the new "
+                                     "content",
+                                 "folder " + data_dir_.string() +
+                                     ": target holds the new content, temporary holds nothing"));
+  EXPECT_EQ(Names(data_dir_), std::set<std::string>{"save.json"});
+}
+
+TEST_F(StorageTest, AFailedSyncBeforeTheRenameFailsAndOneAfterItWarns) {
+  struct Case {
+    SyncStep failing;
+    std::vector<std::string> attempted;  // the syncs asked for, in order
+    bool ok;                             // what the write reports
+    std::string left;                    // what the target holds afterwards
+  };
+  const Case cases[] = {
+      // Before the rename: a failure; the old file stays and the temporary goes.
+      {SyncStep::File, {"file"}, false, "old save"},
+      // After the rename the new content is in place and the old cannot come back: a warning
+      // naming the folder, and the write stands.
+      {SyncStep::Folder, {"file", "folder"}, true, "new save"},
+  };
+  const fs::path target = storage_.PathOf("save.json");
+  for (const Case& c : cases) {
+    SCOPED_TRACE("failing the " + StepName(c.failing) + " sync");
+    storage_.SetSyncFault(nullptr);
+    ASSERT_TRUE(storage_.WriteFileAtomic(target, "old save"));
+    log_.Clear();
+
+    std::vector<std::string> attempted;
+    storage_.SetSyncFault([&](SyncStep step, const fs::path&) {
+      attempted.push_back(StepName(step));
+      return step == c.failing;
+    });
+    const IoResult result = storage_.WriteFileAtomic(target, "new save");
+    EXPECT_EQ(bool(result), c.ok) << result.error;
+    if (c.ok) {
+      EXPECT_TRUE(log_.Contains(LogLevel::Warning, "cannot sync folder " + data_dir_.string() +
+                                                       " after writing " + target.string() + ": " +
+                                                       std::strerror(EIO)));
+    } else {
+      EXPECT_NE(result.error.find("cannot write " + target.string() + ": " + std::strerror(EIO)),
+                std::string::npos)
+          << result.error;
+    }
+    EXPECT_EQ(attempted, c.attempted);
+    EXPECT_EQ(ReadRaw(target), c.left);
+    EXPECT_EQ(Names(data_dir_), std::set<std::string>{"save.json"});
+  }
+}
 
 TEST_F(StorageTest, WriteUnderARegularFileFailsCleanly) {
   ASSERT_TRUE(storage_.EnsureDataDir());
