@@ -2,8 +2,8 @@
 // panel's OK button. The gameplay controller calls ShowObjective when it sets a level
 // up.
 //
-// Deviation from the original: its characters are UTF-16 code units; our texts are UTF-8, so one
-// character here is one code point (a multi-byte sequence is never split).
+// A character is one Unicode code point: our texts are UTF-8, and revealing them a code point at
+// a time never shows half of a multi-byte sequence.
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// audio/: audio sources and the backend that sounds them.
+//
 // Audio sources and the backend that sounds them. Headless runs use a null backend that sounds
 // nothing and keeps every request, so tests and the playtest script can see what would be heard.
 // The desktop build installs its own backend through SetAudioBackend.

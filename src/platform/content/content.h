@@ -1,3 +1,6 @@
+// content/: the authored game read from its folder: screens, object templates, assets and the
+// build settings.
+//
 // The authored game as data: the build list (build.json), screen files and object templates
 // (JSON, comments allowed) under one content folder. Field values are bound through the
 // reflection; every error names the file, the object and the field.

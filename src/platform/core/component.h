@@ -87,13 +87,23 @@ class Component : public Lifetime, public std::enable_shared_from_this<Component
   void CancelTimer(TimerId id);
   bool IsInvoking(std::string_view name) const;
 
+  // The calls of the engine, by the steps of the frame above.
+  // Once, in the step that creates its object; a screen load's objects in step 8, a batch's when
+  // the batch ends.
   virtual void OnCreated() {}
+  // Each time it becomes shown in the hierarchy, in the step that shows it; after OnCreated.
   virtual void OnShown() {}
+  // Once, in step 4 of the first frame in which it is shown.
   virtual void OnStarted() {}
+  // In step 5 of every frame while it is shown and started.
   virtual void OnFrame() {}
+  // Each time it stops being shown, in the step that hides it, and before OnDestroyed if shown.
   virtual void OnHidden() {}
+  // Once: in step 8 after a deferred destroy or for a screen load, at once for a destroy now.
   virtual void OnDestroyed() {}
+  // In step 3, after the physics step in which a collider starts touching a trigger on its object.
   virtual void OnTriggerEntered(Collider& /*other*/) {}
+  // In step 3, after the physics step in which that collider stops touching it.
   virtual void OnTriggerLeft(Collider& /*other*/) {}
 
  private:

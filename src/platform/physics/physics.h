@@ -1,3 +1,5 @@
+// physics/: the physics world on Bullet, colliders and bodies, the vehicle controller.
+//
 // Physics: colliders, rigid bodies and the physics world that steps them. The world is a
 // per-engine service; Bullet does the work behind it and stays inside the platform's sources.
 //

@@ -1,6 +1,9 @@
+// script/: playtest scripts, parsed and run against an engine, and the commands each concern adds.
+//
 // Runs a parsed playtest script against an engine. The core commands (frames, wait, click, call,
 // key, time-scale, expect screen|shown|hidden|text|log, dump) are built in; the rest are added by
-// the modules that own their feature. A command nobody has added ends the run with exit code 2.
+// the platform's concerns (commands.h) and the game. A command nobody has added ends the run with
+// exit code 2.
 //
 // Exit codes: 0 at the end of the script or when the game quits, 1 for a failed expectation
 // (printed "FAIL: <line>: <expected> / <found>"), 2 for a line that cannot run here (printed

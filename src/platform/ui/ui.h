@@ -1,3 +1,5 @@
+// ui/: UI elements and key state.
+//
 // UI elements are components like any other: labels, pictures, sliders and buttons live on scene
 // objects, and a LayoutRect places them on the reference canvas. Headless runs draw nothing; the
 // state here is what the window renderer, mouse hit-testing and the playtest script read.
