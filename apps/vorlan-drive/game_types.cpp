@@ -1,5 +1,6 @@
 #include "vorlan-drive/game_types.h"
 
+#include "economy/Vorlan_AdsManager.h"
 #include "gameplay/Vorlan_GameController.h"
 #include "platform/audio/audio.h"
 #include "platform/core/reflection.h"
@@ -8,7 +9,9 @@
 #include "platform/ui/ui.h"
 #include "progress/Vorlan_InventoryManager.h"
 #include "progress/Vorlan_ModeManager.h"
+#include "session/AdRequests.h"
 #include "session/GameManager.h"
+#include "session/Vorlan_MainMenu.h"
 #include "session/Vorlan_SplashScreen.h"
 #include "tutorial/GameTutorial.h"
 #include "tutorial/LevelInstruction.h"
@@ -25,11 +28,13 @@ void RegisterGameTypes() {
   registry.Register<Vorlan_ModeManager>();
   registry.Register<Vorlan_InventoryManager>();
   registry.Register<Vorlan_SplashScreen>();
+  registry.Register<Vorlan_MainMenu>();
   registry.Register<LevelInstruction>();
   registry.Register<GameTutorial>();
   registry.Register<Vorlan_GameController>();
 
   GameManager::ConnectProgress();
+  ConnectAdRequests({&Vorlan_AdsManager::ShowInterstitial, &Vorlan_AdsManager::ShowBanner});
 }
 
 }  // namespace vorlan

@@ -7,6 +7,7 @@
 #include "platform/services/ads.h"
 #include "platform/services/app_services.h"
 #include "platform/services/settings_store.h"
+#include "session/ScreenStart.h"
 
 namespace vorlan {
 namespace {
@@ -32,11 +33,7 @@ void Vorlan_SplashScreen::OnCreated() {
 
 void Vorlan_SplashScreen::OnStarted() {
   engine().Service<vd::AppServices>().SetScreenNeverSleeps(true);
-  engine().clock().SetTimeScale(1);
-  engine().SetAudioPaused(false);
-  GameManager& session = GameManager::Instance();
-  if (!session.Initialized)
-    session.InitializeGame();
+  PrepareScreen(engine());
   if (engine().Service<vd::SettingsStore>().HasKey(kPrivacyKey)) {
     StartRoutine(StartGame());
     return;

@@ -72,9 +72,10 @@ TEST_F(SplashScreenTest, StartSequence) {
 
 TEST_F(SplashScreenTest, WithConsentGivenTheMenuOpensAfterTheWaitingTime) {
   engine_->Service<vd::SettingsStore>().SetInt("privacy", 1);
+  engine_->Frame();
+  EXPECT_FALSE(PanelShown()) << "consent already given";
   // Started in the first frame; 3 s later at 60 frames a second is frame 181.
-  EXPECT_EQ(FramesUntilMenu(), 181);
-  EXPECT_FALSE(log_.Contains("Accept"));
+  EXPECT_EQ(FramesUntilMenu(), 180);
 }
 
 TEST_F(SplashScreenTest, TheTimeOnThePanelCountsTowardTheWait) {
@@ -102,8 +103,10 @@ TEST_F(SplashScreenTest, ARunEndedOnThePanelDoesNotAskAgain) {
   EXPECT_TRUE(PanelShown());
   Restart();
   Boot();
-  EXPECT_EQ(FramesUntilMenu(), 181);
+  engine_->Frame();
+  EXPECT_EQ(engine_->screen_name(), "SplashScreen");
   EXPECT_FALSE(PanelShown());
+  EXPECT_EQ(FramesUntilMenu(), 180);
 }
 
 TEST_F(SplashScreenTest, PrivacyPolicyOpensTheAddressAndLeavesThePanelUp) {

@@ -1,0 +1,231 @@
+// The main menu: its start sequence, the daily reward claims, the reset, the store pages and the
+// back key.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/json.h"
+#include "platform/services/ads.h"
+#include "platform/services/app_services.h"
+#include "platform/services/daily_calendar.h"
+#include "platform/services/storage.h"
+#include "platform/ui/input.h"
+#include "progress/SaveData.h"
+#include "progress/Vorlan_InventoryManager.h"
+#include "progress/Vorlan_ModeManager.h"
+#include "session/Vorlan_MainMenu.h"
+#include "support/game_fixture.h"
+
+namespace vorlan {
+namespace {
+
+constexpr const char* kSettings = R"({"applicationId": "com.vorlan.test",
+  "privacyPolicyAddress": "https://vorlan.example/privacy",
+  "storeDetailsAddress": "https://store.example/details",
+  "makerPageAddress": "https://store.example/maker?dev=Vorlan"})";
+
+class MainMenuTest : public vd::test::GameFixture {
+ protected:
+  MainMenuTest() {
+    WriteContent("settings.json", kSettings);
+    WriteContent("resources/Runtime Prefabs/Inventory.json", R"({"object": {
+      "name": "Inventory", "components": [{"type": "Vorlan_InventoryManager",
+        "items": [{"ItemIdentifier": "Bullets", "Amount": 10}]}]}})");
+    WriteContent("screens/menu.json", R"({"objects": [
+      {"name": "Menu", "components": [{"type": "Vorlan_MainMenu", "NextScene": "ModeSelection",
+        "HelpScreen": "Canvas/Help", "ExitDialogue": "Canvas/Exit"}]},
+      {"name": "Canvas", "children": [
+        {"name": "Help"},
+        {"name": "Exit"},
+        {"name": "Rewards", "shown": false, "children": [
+          {"name": "Calendar", "components": [{"type": "DailyCalendar"}]}]}]}]})");
+    WriteContent("screens/modes.json", R"({"objects": [{"name": "Modes"}]})");
+    WriteContent("build.json", R"({"screens": [
+      {"name": "MainMenu", "file": "screens/menu.json"},
+      {"name": "ModeSelection", "file": "screens/modes.json"}]})");
+    Boot();
+  }
+
+  void Boot(vd::PlatformKind platform = vd::PlatformKind::Desktop) {
+    engine_.reset();
+    vd::EngineOptions options;
+    options.data_dir = data_dir_.path();
+    options.platform = platform;
+    engine_.emplace(options);
+    vd::OpenDataFolder(*engine_);
+    for (const auto& error : engine_->Service<vd::Content>().Open(content_dir_.path()))
+      ADD_FAILURE() << error.Text();
+    // As the executable applies the build settings.
+    const vd::BuildSettings& settings = engine_->Service<vd::Content>().settings();
+    if (!settings.applicationId.empty())
+      engine_->Service<vd::AppServices>().SetApplicationId(settings.applicationId);
+    engine_->Service<vd::AdService>().Initialize();
+    engine_->Service<vd::AdService>().SetReady(vd::AdKind::Interstitial, vd::AdSource::Default,
+                                               true);
+    engine_->Service<vd::AppServices>().SetAddressOpener(
+        [this](std::string_view address) { opened_.emplace_back(address); });
+    engine_->Service<vd::Storage>().SetWriteFault([this](std::size_t written) {
+      if (written == 0)
+        ++saves_;
+      return false;
+    });
+    ASSERT_TRUE(engine_->LoadFirstScreen());
+    engine_->Frame();
+    menu_ = engine_->FindPath("/Menu")->Get<Vorlan_MainMenu>();
+  }
+
+  bool Shown(const char* path) { return engine_->FindPath(path)->shown(); }
+
+  Vorlan_MainMenu* menu_ = nullptr;
+  std::vector<std::string> opened_;
+  int saves_ = 0;
+};
+
+TEST_F(MainMenuTest, StartSequenceAndEveryReturnToTheMenu) {
+  EXPECT_TRUE(GameManager::Instance().Initialized) << "the menu can be the first screen";
+  ASSERT_NE(SaveData::Instance, nullptr);
+  EXPECT_FALSE(Shown("/Canvas/Help"));
+  EXPECT_FALSE(Shown("/Canvas/Exit"));
+  const auto& requests = engine_->Service<vd::AdService>().requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(std::get<vd::AdShowRequest>(requests[0]).kind, vd::AdKind::Interstitial);
+  EXPECT_EQ(std::get<vd::AdBannerRequest>(requests[1]).position, vd::BannerPosition::Top);
+  EXPECT_TRUE(log_.Contains(vd::LogLevel::Info, "Init Ad:---- Main Menu"));
+  EXPECT_TRUE(log_.Contains(vd::LogLevel::Info, "Banner Ad:---- Main Menu"));
+
+  menu_->PlayBtn();
+  engine_->Frame();
+  EXPECT_EQ(engine_->screen_name(), "ModeSelection");
+  engine_->clock().SetTimeScale(0);
+  engine_->SetAudioPaused(true);
+  engine_->LoadScreen("MainMenu");
+  engine_->RunFrames(2);
+  EXPECT_EQ(engine_->screen_name(), "MainMenu");
+  EXPECT_DOUBLE_EQ(engine_->clock().time_scale(), 1.0);
+  EXPECT_FALSE(engine_->audio_paused());
+  EXPECT_FALSE(Shown("/Canvas/Help"));
+  EXPECT_FALSE(Shown("/Canvas/Exit"));
+  EXPECT_EQ(requests.size(), 4u) << "another interstitial and banner";
+}
+
+TEST_F(MainMenuTest, ClaimsPayByUnitAndAlwaysSaveOnce) {
+  struct Case {
+    const char* unit;
+    int amount;
+    bool bullets_entry;
+    int coins, gems, bullets;
+    bool not_found;
+  };
+  const Case cases[] = {
+      {"Coins", 100, true, 100, 0, 10, false}, {"Gems", 7, true, 0, 7, 10, false},
+      {"Bullets", 5, true, 0, 0, 15, false},   {"Bullets", 5, false, 0, 0, -1, false},
+      {"coins", 100, true, 0, 0, 10, true},    {"", 100, true, 0, 0, 10, true},
+      {"Nitro", 3, true, 0, 0, 10, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    SaveData::Instance = std::make_shared<SaveData>();
+    if (c.bullets_entry)
+      SaveData::Instance->items = vd::List<InventoryItem>::Make({{"Bullets", 10}});
+    engine_->Service<vd::DailyRewards>().Set({{"Coins", 1}, {c.unit, c.amount}});
+    log_.Clear();
+    saves_ = 0;
+    // Through the calendar of the screen, which sits in a panel hidden when the menu started.
+    engine_->FindPath("/Canvas/Rewards/Calendar")->Get<vd::DailyCalendar>()->Claim(2);
+    EXPECT_TRUE(log_.Contains(vd::LogLevel::Info, "Rewarded"));
+    EXPECT_EQ(log_.Contains(vd::LogLevel::Info, "Item Not Found"), c.not_found);
+    EXPECT_EQ(SaveData::Instance->Coins, c.coins);
+    EXPECT_EQ(SaveData::Instance->Gems, c.gems);
+    const InventoryItem* bullets = SaveData::Instance->FindItem("Bullets");
+    EXPECT_EQ(bullets != nullptr ? bullets->Amount : -1, c.bullets);
+    EXPECT_EQ(saves_, 1);
+  }
+  // A day the calendar has no reward for: nothing paid, still one save.
+  saves_ = 0;
+  menu_->OnClaimPrizeDailyRewards(9);
+  EXPECT_TRUE(log_.Contains(vd::LogLevel::Info, "Item Not Found"));
+  EXPECT_EQ(saves_, 1);
+}
+
+TEST_F(MainMenuTest, ResetStartsANewGameWithTheModesAndTheInventoryWhole) {
+  auto* content = engine_->FindService<vd::Content>();
+  content->Instantiate(vd::TemplateRef{"Runtime Prefabs/Inventory"});
+  ASSERT_NE(Vorlan_InventoryManager::instance.get(), nullptr);
+  auto old = SaveData::Instance;
+  old->Coins = 500;
+  old->Gems = 4;
+  old->UnlockPlayer(2);
+  old->items[0].Amount = 1;
+  old->modesData[0].unlockedLevels = 3;
+  log_.Clear();
+
+  menu_->ResetSaveData();
+  ASSERT_NE(SaveData::Instance, nullptr);
+  EXPECT_NE(SaveData::Instance, old) << "a new record, not the old one edited";
+  const SaveData& fresh = *SaveData::Instance;
+  EXPECT_EQ(fresh.Coins, 0);
+  EXPECT_EQ(fresh.Gems, 0);
+  EXPECT_TRUE(fresh.UnlockedPlayers.empty());
+  EXPECT_TRUE(log_.Contains(vd::LogLevel::Info, "New Game Creation Successful --> "));
+  ASSERT_EQ(fresh.items.size(), 1u);
+  EXPECT_EQ(fresh.items[0].Amount, 10) << "the configured starting inventory";
+  EXPECT_TRUE(fresh.items.SameAs(Vorlan_InventoryManager::instance->items));
+  ASSERT_EQ(fresh.modesData.size(), 3u) << "the mode list is whole without a restart";
+  EXPECT_EQ(fresh.modesData[0].unlockedLevels, 1);
+  EXPECT_TRUE(fresh.modesData.SameAs(Vorlan_ModeManager::Instance->modesData));
+
+  // The file holds the new record.
+  const vd::Json saved = vd::Json::parse(ReadSave());
+  EXPECT_EQ(saved["Coins"], 0);
+  EXPECT_EQ(saved["UnlockedPlayers"], vd::Json::array());
+  EXPECT_EQ(saved["items"][0]["Amount"], 10);
+  EXPECT_EQ(saved["modesData"].size(), 3u);
+  // And the next run reads it back as intact.
+  Restart();
+  Boot();
+  EXPECT_FALSE(log_.Contains(vd::LogLevel::Warning, "Save file modification detected"));
+  EXPECT_EQ(SaveData::Instance->modesData.size(), 3u);
+}
+
+TEST_F(MainMenuTest, StorePagesComeFromTheSettings) {
+  menu_->ShowRateUs();
+  menu_->MoreFunBtn();
+  // An identifier with characters a query value cannot carry as they are.
+  engine_->Service<vd::AppServices>().SetApplicationId("com.vorlan test&x=1/ü");
+  menu_->ShowRateUs();
+  EXPECT_EQ(opened_, (std::vector<std::string>{
+                         "https://store.example/details?id=com.vorlan.test",
+                         "https://store.example/maker?dev=Vorlan",
+                         "https://store.example/details?id=com.vorlan%20test%26x%3D1%2F%C3%BC"}));
+}
+
+TEST_F(MainMenuTest, WithoutAddressesNothingIsOpened) {
+  std::filesystem::remove(content_dir_.path() / "settings.json");
+  Boot();
+  log_.Clear();
+  menu_->ShowRateUs();
+  menu_->MoreFunBtn();
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_EQ(log_.Count(vd::LogLevel::Error, "No http(s) address"), 2);
+}
+
+TEST_F(MainMenuTest, TheBackKeyOpensTheExitDialogOnAndroidOnly) {
+  for (const auto platform : {vd::PlatformKind::Desktop, vd::PlatformKind::Android}) {
+    const bool android = platform == vd::PlatformKind::Android;
+    SCOPED_TRACE(android ? "android" : "desktop");
+    Restart();
+    Boot(platform);
+    engine_->Service<vd::Input>().SetKey(vd::Key::Escape, true);
+    engine_->RunFrames(2);
+    EXPECT_EQ(Shown("/Canvas/Exit"), android);
+    engine_->Service<vd::Input>().SetKey(vd::Key::Escape, false);
+    engine_->RunFrames(2);
+    EXPECT_EQ(Shown("/Canvas/Exit"), android) << "the key never hides it";
+  }
+  menu_->Exit();
+  EXPECT_TRUE(engine_->quit_requested());
+}
+
+}  // namespace
+}  // namespace vorlan
