@@ -9,6 +9,9 @@
 #include "platform/ui/ui.h"
 #include "progress/Vorlan_InventoryManager.h"
 #include "progress/Vorlan_ModeManager.h"
+#include "selection/Vorlan_LevelSelection.h"
+#include "selection/Vorlan_ModeSelection.h"
+#include "selection/Vorlan_PlayerSelection.h"
 #include "session/AdRequests.h"
 #include "session/GameManager.h"
 #include "session/Vorlan_MainMenu.h"
@@ -29,6 +32,9 @@ void RegisterGameTypes() {
   registry.Register<Vorlan_InventoryManager>();
   registry.Register<Vorlan_SplashScreen>();
   registry.Register<Vorlan_MainMenu>();
+  registry.Register<Vorlan_ModeSelection>();
+  registry.Register<Vorlan_LevelSelection>();
+  registry.Register<Vorlan_PlayerSelection>();
   registry.Register<LevelInstruction>();
   registry.Register<GameTutorial>();
   registry.Register<Vorlan_GameController>();
