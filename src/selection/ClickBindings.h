@@ -20,7 +20,8 @@ class ClickBindings {
   ~ClickBindings() { Clear(); }
 
   void Add(vd::Button& button, std::function<void()> listener) {
-    bindings_.emplace_back(button.RefAs<vd::Button>(), button.onClick.AddListener(std::move(listener)));
+    bindings_.emplace_back(button.RefAs<vd::Button>(),
+                           button.onClick.AddListener(std::move(listener)));
   }
   // Removes every listener added here from the buttons that are still there.
   void Clear() {

@@ -30,10 +30,10 @@ enum class AnchorPresets {
 };
 
 constexpr std::array<std::string_view, 17> EnumMemberNames(AnchorPresets) {
-  return {"TopLeft",          "TopCenter",        "TopRight",          "MiddleLeft",
-          "MiddleCenter",     "MiddleRight",      "BottomLeft",        "BottonCenter",
-          "BottomRight",      "BottomStretch",    "VertStretchLeft",   "VertStretchRight",
-          "VertStretchCenter", "HorStretchTop",   "HorStretchMiddle",  "HorStretchBottom",
+  return {"TopLeft",           "TopCenter",     "TopRight",         "MiddleLeft",
+          "MiddleCenter",      "MiddleRight",   "BottomLeft",       "BottonCenter",
+          "BottomRight",       "BottomStretch", "VertStretchLeft",  "VertStretchRight",
+          "VertStretchCenter", "HorStretchTop", "HorStretchMiddle", "HorStretchBottom",
           "StretchAll"};
 }
 

@@ -227,9 +227,8 @@ void Vorlan_LevelSelection::InstantiateWatchAd(vd::SceneObject& parent, int inde
   vd::SceneObject* made =
       content != nullptr ? content->Instantiate(watchAdSettings.watchAdPrefab, &parent) : nullptr;
   if (made == nullptr) {
-    vd::Log::Error("Vorlan_LevelSelection on " + object().path() +
-                   ": no watch-ad button from \"" + watchAdSettings.watchAdPrefab.resource +
-                   "\"");
+    vd::Log::Error("Vorlan_LevelSelection on " + object().path() + ": no watch-ad button from \"" +
+                   watchAdSettings.watchAdPrefab.resource + "\"");
     return;
   }
   watchAdInstance = made->ref();

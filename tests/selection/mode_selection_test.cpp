@@ -46,8 +46,7 @@ std::string Entry(const std::string& name, bool watch_ad = true, bool lock = tru
 class ModeSelectionTest : public test::SelectionFixture {
  protected:
   ModeSelectionTest() {
-    WriteContent("resources/Selection/Mode Item.json",
-                 R"({"object": )" + Entry("Mode Item") + "}");
+    WriteContent("resources/Selection/Mode Item.json", R"({"object": )" + Entry("Mode Item") + "}");
   }
   void Start(const std::string& screen) {
     WriteContent("screens/ModeSelection.json", screen);
@@ -89,8 +88,7 @@ TEST_F(ModeSelectionTest, ADynamicListMakesOneEntryPerModeInTheRegistrysOrder) {
 TEST_F(ModeSelectionTest, TheSinglePanelsFirstChildrenAreTheEntries) {
   // The second entry has no watch-ad child; the fourth child is no mode's and stays as it is.
   Start(ModeScreen("single", false, true,
-                   Entry("A") + "," + Entry("B", false) + "," + Entry("C") + "," +
-                       Entry("Extra")));
+                   Entry("A") + "," + Entry("B", false) + "," + Entry("C") + "," + Entry("Extra")));
   EXPECT_FALSE(At("/Canvas/List").shown());
   EXPECT_TRUE(At("/Canvas/Single").shown());
   const vd::SceneObject& panel = At("/Canvas/Single");
@@ -152,8 +150,8 @@ TEST_F(ModeSelectionTest, ALockedModeCannotBeClickedAndUnlockingShowsAfterAReloa
 TEST_F(ModeSelectionTest, FaultsOfTheAuthoredScreen) {
   // Two entries for three modes: nothing is bound, the two that exist show their locks.
   Start(ModeScreen("single", true, true, Entry("A") + "," + Entry("B")));
-  EXPECT_TRUE(log_.Contains(vd::LogLevel::Error,
-                            "Modes items are less than Defined Modes in Gameplay"));
+  EXPECT_TRUE(
+      log_.Contains(vd::LogLevel::Error, "Modes items are less than Defined Modes in Gameplay"));
   EXPECT_EQ(ButtonAt("/Canvas/Single/A").onClick.listener_count(), 0u);
   EXPECT_EQ(Marks(), (std::vector<std::vector<bool>>{{true, false, false}, {false, true, true}}));
 
