@@ -33,9 +33,10 @@ class SelectionFixture : public vd::test::GameFixture {
     WriteContent("sounds/click.wav", "RIFF");
   }
 
-  // A fresh process on the same folders, as the given platform, with the session started; then
-  // `screen` loaded and started, unless none is given.
-  void Boot(const std::string& screen = {}, vd::PlatformKind platform = vd::PlatformKind::Desktop) {
+  // A fresh process on the same folders, as the given platform, with the session started unless
+  // asked not to; then `screen` loaded and started, unless none is given.
+  void Boot(const std::string& screen = {}, vd::PlatformKind platform = vd::PlatformKind::Desktop,
+            bool start_session = true) {
     engine_.reset();
     GameManager::ResetProcessState();
     vd::EngineOptions options;
@@ -49,7 +50,8 @@ class SelectionFixture : public vd::test::GameFixture {
     ads.Initialize();
     ads.SetReady(vd::AdKind::Interstitial, vd::AdSource::Default, true);
     ads.SetReady(vd::AdKind::Rewarded, vd::AdSource::Default, true);
-    GameManager::Instance().InitializeGame();
+    if (start_session)
+      GameManager::Instance().InitializeGame();
     engine_->Service<vd::Storage>().SetWriteFault([this](std::size_t written) {
       if (written == 0)
         ++saves_;
