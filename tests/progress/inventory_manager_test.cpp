@@ -50,6 +50,8 @@ TEST_F(InventoryManagerTest, ASecondLookupRemovesItselfAndAResetGetsTheStartAgai
   EXPECT_FALSE(second.alive());
   EXPECT_EQ(Vorlan_InventoryManager::instance.get(), &first);
   EXPECT_EQ(SaveData::Instance->items.size(), 1u);
+  EXPECT_TRUE(SaveData::Instance->items.SameAs(first.items)) << "the second one's list stays out";
+  EXPECT_EQ(SaveData::Instance->items[0].ItemIdentifier, "Nitro");
 
   first.items[0].Amount = 0;
   SaveData::Instance = std::make_shared<SaveData>();
@@ -57,6 +59,34 @@ TEST_F(InventoryManagerTest, ASecondLookupRemovesItselfAndAResetGetsTheStartAgai
   ASSERT_EQ(SaveData::Instance->items.size(), 1u);
   EXPECT_EQ(SaveData::Instance->items[0].Amount, 2) << "the configured starting amount";
   EXPECT_TRUE(SaveData::Instance->items.SameAs(first.items));
+}
+
+TEST_F(InventoryManagerTest, ALookupRemovedWithItsScreenWritesItsListBack) {
+  auto& lookup = MakeLookup({{"Nitro", 2}});
+  const vd::List<InventoryItem> kept = lookup.items;
+  // The record's list replaced behind the lookup's back, as a merge of text would.
+  SaveData::Instance->items = vd::List<InventoryItem>::Make({{"Other", 1}});
+  engine_->DestroyNow(lookup.object());
+  EXPECT_TRUE(SaveData::Instance->items.SameAs(kept));
+}
+
+// A screen whose first component is the lookup, in a new process: the lookup starts the session.
+class InventoryFirstTest : public vd::test::GameFixture {};
+
+TEST_F(InventoryFirstTest, TheLookupStartsTheSessionItself) {
+  WriteContent("screens/shop.json", R"({"objects": [
+    {"name": "Inventory", "components": [{"type": "Vorlan_InventoryManager",
+      "items": [{"ItemIdentifier": "Nitro", "Amount": 3}]}]}]})");
+  WriteContent("build.json", R"({"screens": [{"name": "Shop", "file": "screens/shop.json"}]})");
+  StartEngine();
+  ASSERT_FALSE(GameManager::Instance().Initialized);
+  ASSERT_TRUE(engine_->LoadFirstScreen());
+  EXPECT_TRUE(GameManager::Instance().Initialized);
+  ASSERT_NE(SaveData::Instance, nullptr);
+  ASSERT_NE(Vorlan_InventoryManager::instance.get(), nullptr);
+  EXPECT_TRUE(SaveData::Instance->items.SameAs(Vorlan_InventoryManager::instance->items));
+  EXPECT_EQ(SaveData::Instance->items[0].Amount, 3);
+  EXPECT_TRUE(std::filesystem::exists(SavePath()));
 }
 
 }  // namespace

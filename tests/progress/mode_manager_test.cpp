@@ -104,6 +104,18 @@ TEST_F(ModeManagerTest, TheFirstEntryOfANameCounts) {
   EXPECT_EQ(Locks(), (std::vector<bool>{false, true, false}));
 }
 
+TEST_F(ModeManagerTest, AnUnlockedCountGoesToEveryEntryOfTheName) {
+  StartWithSaved({{"Default", 5, 1, false}, {"Endless", 5, 1, true}, {"Default", 5, 2, false}});
+  auto& registry = MakeRegistry({Mode(ModeTypes::Default, 5), Mode(ModeTypes::Endless, 5)});
+  saves_ = 0;
+  registry.UpdateUnlockLevels("Default", 4);
+  const auto& list = SaveData::Instance->modesData;
+  EXPECT_EQ(list[0].unlockedLevels, 4);
+  EXPECT_EQ(list[1].unlockedLevels, 1);
+  EXPECT_EQ(list[2].unlockedLevels, 4);
+  EXPECT_EQ(saves_, 1);
+}
+
 TEST_F(ModeManagerTest, FewerSavedEntriesThanModesAreRefused) {
   StartWithSaved({{"Default", 5, 3, true}, {"Endless", 5, 1, true}});
   auto& registry = MakeRegistry(kThreeModes);
