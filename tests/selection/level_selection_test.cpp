@@ -226,19 +226,21 @@ TEST_F(LevelSelectionTest, TheSinglePresentationGoesRoundTheModesLevels) {
   EXPECT_FALSE(At("/Canvas/List").shown());
   EXPECT_EQ(WatchAdEntries(), std::vector<std::string>{"3"});
   struct Step {
-    void (Vorlan_LevelSelection::*move)();
+    char move;  // 'n' Next, 'p' Previous, 0 none
     const char* title;
     bool locked;
   };
-  const Step steps[] = {{nullptr, "LEVEL 1", false},
-                        {&Vorlan_LevelSelection::Previous, "LEVEL 5", true},
-                        {&Vorlan_LevelSelection::Next, "LEVEL 1", false},
-                        {&Vorlan_LevelSelection::Next, "LEVEL 2", false},
-                        {&Vorlan_LevelSelection::Next, "LEVEL 3", true}};
+  const Step steps[] = {{0, "LEVEL 1", false},
+                        {'p', "LEVEL 5", true},
+                        {'n', "LEVEL 1", false},
+                        {'n', "LEVEL 2", false},
+                        {'n', "LEVEL 3", true}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.title);
-    if (step.move != nullptr)
-      (levels_->*step.move)();
+    if (step.move == 'n')
+      levels_->Next();
+    if (step.move == 'p')
+      levels_->Previous();
     EXPECT_EQ(TextAt("/Canvas/Single/Title"), step.title);
     EXPECT_EQ(At("/Canvas/Single/Lock").shown(), step.locked);
     int shown = 0;

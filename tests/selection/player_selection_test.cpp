@@ -196,19 +196,17 @@ TEST_F(PlayerSelectionTest, BrowsingShowsOneVehicleWithItsBarsAndStopsAtTheEnds)
             Vehicle(2, false, "", 0),
         0, 1);
   struct Step {
-    void (Vorlan_PlayerSelection::*move)();
+    char move;  // 'n' Next, 'p' Previous, 0 none
     int index;
     float speed;
   };
-  const Step steps[] = {{nullptr, 0, 1.0f},
-                        {&Vorlan_PlayerSelection::Previous, 0, 1.0f},
-                        {&Vorlan_PlayerSelection::Next, 1, 0.5f},
-                        {&Vorlan_PlayerSelection::Next, 2, 0.0f},
-                        {&Vorlan_PlayerSelection::Next, 2, 0.0f},
-                        {&Vorlan_PlayerSelection::Previous, 1, 0.5f}};
+  const Step steps[] = {{0, 0, 1.0f},   {'p', 0, 1.0f}, {'n', 1, 0.5f},
+                        {'n', 2, 0.0f}, {'n', 2, 0.0f}, {'p', 1, 0.5f}};
   for (const Step& step : steps) {
-    if (step.move != nullptr)
-      (screen_->*step.move)();
+    if (step.move == 'n')
+      screen_->Next();
+    if (step.move == 'p')
+      screen_->Previous();
     SCOPED_TRACE(step.index);
     EXPECT_EQ(screen_->current_index(), step.index);
     for (int car = 0; car < 3; ++car)
