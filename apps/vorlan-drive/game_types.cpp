@@ -1,5 +1,9 @@
 #include "vorlan-drive/game_types.h"
 
+#include "economy/ItemsHandler.h"
+#include "economy/Vorlan_OfferWall.h"
+#include "economy/Vorlan_RewardedItems.h"
+#include "economy/Vorlan_StoreManager.h"
 #include "gameplay/Vorlan_GameController.h"
 #include "platform/audio/audio.h"
 #include "platform/core/reflection.h"
@@ -28,6 +32,10 @@ void RegisterGameTypes() {
   registry.Register<LevelInstruction>();
   registry.Register<GameTutorial>();
   registry.Register<Vorlan_GameController>();
+  registry.Register<Vorlan_StoreManager>();
+  registry.Register<Vorlan_RewardedItems>();
+  registry.Register<Vorlan_OfferWall>();
+  registry.Register<ItemsHandler>();
 
   GameManager::ConnectProgress();
 }
