@@ -16,6 +16,7 @@
 #include "session/Vorlan_SplashScreen.h"
 #include "tutorial/GameTutorial.h"
 #include "tutorial/LevelInstruction.h"
+#include "tutorial/TutorialManager.h"
 
 namespace vorlan {
 
@@ -31,6 +32,10 @@ void RegisterGameTypes() {
   registry.Register<Vorlan_SplashScreen>();
   registry.Register<LevelInstruction>();
   registry.Register<GameTutorial>();
+  registry.Register<TutorialManager>();
+  registry.Register<Tutorial>();
+  registry.Register<ButtonTutorial>();
+  registry.Register<InstructionTutorial>();
   registry.Register<Vorlan_GameController>();
   registry.Register<Vorlan_StoreManager>();
   registry.Register<Vorlan_RewardedItems>();
