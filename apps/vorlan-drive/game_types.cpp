@@ -14,7 +14,9 @@
 #include "progress/Vorlan_ModeManager.h"
 #include "session/GameManager.h"
 #include "session/Vorlan_SplashScreen.h"
+#include "tutorial/EventsTrigger.h"
 #include "tutorial/GameTutorial.h"
+#include "tutorial/InstantiateObject.h"
 #include "tutorial/LevelInstruction.h"
 #include "tutorial/TutorialManager.h"
 
@@ -36,6 +38,8 @@ void RegisterGameTypes() {
   registry.Register<Tutorial>();
   registry.Register<ButtonTutorial>();
   registry.Register<InstructionTutorial>();
+  registry.Register<EventsTrigger>();
+  registry.Register<InstantiateObject>();
   registry.Register<Vorlan_GameController>();
   registry.Register<Vorlan_StoreManager>();
   registry.Register<Vorlan_RewardedItems>();
