@@ -82,6 +82,13 @@ void Vorlan_StoreManager::PurchaseVirtualItem(int id) {
   }
   // A copy: the hooks and saves below must not see the list change under them.
   const VirtualItem item = VirtualItems[static_cast<std::size_t>(id)];
+  // A negative price would pay the player for buying, a negative amount take goods away.
+  if (item.CurrencyAmount < 0 || item.AmountToGive < 0) {
+    vd::Log::Error("Vorlan_StoreManager: " + object().path() + ": VirtualItems[" +
+                   std::to_string(id) + "] (" + item.Name +
+                   "): CurrencyAmount and AmountToGive must not be negative");
+    return;
+  }
   const int found = lookup->SearchItem(item.Name);
   if (found == -1) {
     vd::Log::Info("Inventory Item " + item.Name + " not found");

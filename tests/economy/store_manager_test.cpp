@@ -193,6 +193,25 @@ TEST_F(StoreManagerTest, AnIdOutsideTheListIsAnErrorLine) {
   EXPECT_EQ(ReadSave(), before);
 }
 
+TEST_F(StoreManagerTest, ANegativePriceOrAmountIsRefused) {
+  SetBalances(10, 10);
+  const std::string before = ReadSave();
+  auto& store = *Object("/Store").Get<Vorlan_StoreManager>();
+  store.VirtualItems[0].CurrencyAmount = -100;
+  Buy("Nitro");
+  store.VirtualItems[0].CurrencyAmount = 1;
+  store.VirtualItems[0].AmountToGive = -1;
+  Buy("Nitro");
+  EXPECT_EQ(log_.Count(vd::LogLevel::Error,
+                       "/Store: VirtualItems[0] (Nitro): CurrencyAmount and "
+                       "AmountToGive must not be negative"),
+            2);
+  EXPECT_EQ(Record().Coins, 10);
+  EXPECT_EQ(Amount("Nitro"), 0);
+  EXPECT_EQ(ReadSave(), before);
+  EXPECT_FALSE(BoxShown());
+}
+
 TEST_F(StoreManagerTest, ClosingRestoresTimeAndAudio) {
   engine_->clock().SetTimeScale(0);
   engine_->SetAudioPaused(true);
