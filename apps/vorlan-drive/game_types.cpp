@@ -1,6 +1,9 @@
 #include "vorlan-drive/game_types.h"
 
+#include "gameplay/ArrowPointer.h"
+#include "gameplay/TaskManager.h"
 #include "gameplay/Vorlan_GameController.h"
+#include "gameplay/WorldTriggers.h"
 #include "platform/audio/audio.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/physics.h"
@@ -28,6 +31,12 @@ void RegisterGameTypes() {
   registry.Register<LevelInstruction>();
   registry.Register<GameTutorial>();
   registry.Register<Vorlan_GameController>();
+  registry.Register<TaskManager>();
+  registry.Register<Objective>();
+  registry.Register<CheckPoint>();
+  registry.Register<Bottom>();
+  registry.Register<PlayerTrigger>();
+  registry.Register<ArrowPointer>();
 
   GameManager::ConnectProgress();
 }

@@ -148,6 +148,7 @@ TEST_F(LevelSetupTest, AnIndexOutsideItsListStopsTheOperationWithAnError) {
     Configure configure;
     const char* error;
     bool car_shown;  // the vehicle was chosen before the fault
+    bool set_up;     // the rest of the level's set-up ran (a vehicle fault stops its placement only)
   };
   const std::vector<Case> cases = {
       {"level beyond the mode",
@@ -155,20 +156,23 @@ TEST_F(LevelSetupTest, AnIndexOutsideItsListStopsTheOperationWithAnError) {
        0,
        {},
        "Level 4 does not exist: mode Default has 3 levels",
+       false,
        false},
       {"vehicle beyond Players",
        1,
        2,
        {},
        "Vehicle 2 does not exist: Players holds 2 vehicles",
-       false},
-      {"vehicle below 0", 1, -1, {}, "Vehicle -1 does not exist: Players holds 2 vehicles", false},
+       false,
+       true},
+      {"vehicle below 0", 1, -1, {}, "Vehicle -1 does not exist: Players holds 2 vehicles", false,
+       true},
       {"missing spawn point", 3, 0,
        [](Vorlan_GameController& c) {
          c.gameModes[0].modeSpawnPoints = c.engine().FindPath("/Default Mode/Item Spots")->ref();
        },
        "Spawn point 2 does not exist: modeSpawnPoints /Default Mode/Item Spots has 1 children",
-       true},
+       true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,7 +182,14 @@ TEST_F(LevelSetupTest, AnIndexOutsideItsListStopsTheOperationWithAnError) {
     EXPECT_EQ(Shown("/Car Red"), c.car_shown);
     EXPECT_FALSE(Shown("/Car Blue"));
     EXPECT_EQ(CarPosition("/Car Red"), glm::vec3(0.0f)) << "not placed";
-    EXPECT_EQ(controller.fx_audio_source(), nullptr) << "the rest of the level's set-up is skipped";
+    EXPECT_EQ(controller.fx_audio_source() != nullptr, c.set_up);
+    EXPECT_EQ(Find("/Canvas/Health")->Get<vd::Slider>()->value, c.set_up ? 100.0f : 0.0f);
+    if (c.set_up) {
+      // The outcome still sounds.
+      vd::SetAudioBackend(nullptr);
+      Report();
+      EXPECT_THAT(OneShots(), testing::ElementsAre("sounds/win.wav"));
+    }
   }
   // After a level number beyond the mode nothing was set up, and a report finds no level.
   Play("Default", 4);
