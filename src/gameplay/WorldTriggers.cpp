@@ -60,7 +60,7 @@ void Objective::PayCoins(int amount) {
 }
 
 void Objective::OnTriggerEntered(vd::Collider& other) {
-  if (!IsPlayerContact(other))
+  if (taken || !IsPlayerContact(other))
     return;
   FindReferences();
   Vorlan_GameController* game = controller.get();
@@ -74,6 +74,7 @@ void Objective::OnTriggerEntered(vd::Collider& other) {
     coins = 200;
   }
   if (tag == "Health" || coins > 0) {
+    taken = true;
     if (tag == "Health") {
       if (vd::VehicleController* vehicle = car.get()) {
         vehicle->Repair();

@@ -34,6 +34,9 @@ class Objective : public vd::Component {
  private:
   vd::Ref<Vorlan_GameController> controller;
   vd::Ref<vd::VehicleController> car;
+  // A pickup goes at the end of the frame; until then further contacts (a second collider of
+  // the vehicle in the same step) take nothing more.
+  bool taken = false;
 
  public:
   void OnStarted() override;

@@ -148,7 +148,7 @@ TEST_F(LevelSetupTest, AnIndexOutsideItsListStopsTheOperationWithAnError) {
     Configure configure;
     const char* error;
     bool car_shown;  // the vehicle was chosen before the fault
-    bool set_up;     // the rest of the level's set-up ran (a vehicle fault stops its placement only)
+    bool set_up;  // the rest of the level's set-up ran (a vehicle fault stops its placement only)
   };
   const std::vector<Case> cases = {
       {"level beyond the mode",
@@ -165,7 +165,12 @@ TEST_F(LevelSetupTest, AnIndexOutsideItsListStopsTheOperationWithAnError) {
        "Vehicle 2 does not exist: Players holds 2 vehicles",
        false,
        true},
-      {"vehicle below 0", 1, -1, {}, "Vehicle -1 does not exist: Players holds 2 vehicles", false,
+      {"vehicle below 0",
+       1,
+       -1,
+       {},
+       "Vehicle -1 does not exist: Players holds 2 vehicles",
+       false,
        true},
       {"missing spawn point", 3, 0,
        [](Vorlan_GameController& c) {
