@@ -292,6 +292,65 @@ TEST_F(LevelSetupTest, EndlessShowsSegmentsChosenWithoutRepeats) {
   }
 }
 
+TEST_F(LevelSetupTest, EndlessSpotsGetTheDrawnSpawnableByItsChance) {
+  // The game's draws replayed: the start placement, the segments, then per spot the entry and
+  // its one-in-Chance (the cone's Chance of 0 draws nothing and always places).
+  struct Draws {
+    std::vector<int> chosen;
+    std::vector<std::string> spots;  // "-" for a miss
+  };
+  const auto replay = [](std::uint64_t seed) {
+    vd::Random random(seed);
+    Draws draws;
+    random.Range(0, 3);
+    std::vector<int> pool = {0, 1, 2, 3, 4};
+    for (int i = 0; i < 3; ++i) {
+      const auto at = pool.begin() + random.Range(0, static_cast<int>(pool.size()));
+      draws.chosen.push_back(*at);
+      pool.erase(at);
+    }
+    for (std::size_t i = 0; i < draws.chosen.size() * 2; ++i) {
+      const bool cone = random.Range(0, 2) == 0;
+      const bool hit = random.Range(0, cone ? 0 : 3) == 0;
+      draws.spots.push_back(!hit ? "-" : cone ? "Cone" : "Barrel");
+    }
+    return draws;
+  };
+  // A seed whose run both places a barrel and misses one, so that the chance shows.
+  std::uint64_t seed = 1;
+  Draws expected = replay(seed);
+  const auto shows_chance = [](const Draws& d) {
+    return std::count(d.spots.begin(), d.spots.end(), "-") > 0 &&
+           std::count(d.spots.begin(), d.spots.end(), "Barrel") > 0;
+  };
+  while (!shows_chance(expected))
+    expected = replay(++seed);
+  const std::vector<int>& chosen = expected.chosen;
+
+  GameManager::Instance().InitializeGame();  // its draws come before the reseed
+  engine_->random().Reseed(seed);
+  Play("Endless", 1);
+  std::vector<std::string> placed;
+  for (const int segment : chosen) {
+    const vd::SceneObject* object =
+        Find("/Endless Mode/Level 1")->child(static_cast<std::size_t>(segment));
+    EXPECT_TRUE(object->shown());
+    for (std::size_t spot = 0; spot < 2; ++spot) {
+      const vd::SceneObject* at = object->child(spot);
+      placed.push_back(at->child_count() == 0 ? "-" : at->child(0)->name());
+    }
+  }
+  EXPECT_EQ(placed, expected.spots);
+}
+
+TEST_F(LevelSetupTest, WithoutTheObjectivePanelTheLevelObjectiveIsNotShown) {
+  Play("Default", 2, 0, [](Vorlan_GameController& c) { c.ShowLevelObjective = false; });
+  RunSeconds(1);
+  EXPECT_FALSE(Shown("/Canvas/Objective Panel"));
+  EXPECT_EQ(Text("/Canvas/Objective Panel/Text"), "");
+  EXPECT_EQ(Text("/Canvas/Instruction"), "Drive to the first flag") << "the rest goes on";
+}
+
 TEST_F(LevelSetupTest, ResetCarTurnsASlowVehicleUpright) {
   Vorlan_GameController& controller = Play("Default", 1, 0);
   vd::SceneObject* car = Find("/Car Red");
