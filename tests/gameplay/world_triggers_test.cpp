@@ -1,5 +1,6 @@
 // The trigger components of the levels, fed by the physics world as the vehicle enters them, and
 // the task hooks they report through.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "gameplay/gameplay_fixture.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/vehicle.h"
+#include "platform/script/script_runner.h"
 
 namespace vorlan {
 namespace {
@@ -384,6 +386,28 @@ TEST_F(WorldTriggersTest, DrivingIntoABarrierCostsHealth) {
   EXPECT_LE(HealthBar().value, 5.0f);
   EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
   EXPECT_EQ(log_.Count(LogLevel::Info, "faild"), 1);
+}
+
+}  // namespace
+}  // namespace vorlan
+
+namespace vorlan {
+namespace {
+
+TEST_F(WorldTriggersTest, HooksAndScriptsReachBothFormsOfTaskComplete) {
+  Play("Default", 2);
+  const vd::TypeInfo& type = Tasks().type();
+  ASSERT_NE(type.FindOp("TaskComplete", true), nullptr);
+  EXPECT_EQ(type.FindOp("TaskComplete", true)->arg, vd::ArgKind::String);
+  EXPECT_EQ(type.FindOp("TaskComplete", false)->arg, vd::ArgKind::None);
+  std::ostringstream out;
+  vd::ScriptRunner runner(*engine_, out);
+  EXPECT_EQ(runner.RunText("call /Tasks TaskManager.TaskComplete Jump\n"
+                           "call /Tasks TaskManager.TaskComplete\n"),
+            0)
+      << out.str();
+  EXPECT_THAT(Tasks().completed_tasks(), ElementsAre("Jump"));
+  EXPECT_EQ(GameManager::Instance().Objectives, 1);
 }
 
 }  // namespace
