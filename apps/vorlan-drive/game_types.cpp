@@ -4,7 +4,10 @@
 #include "economy/Vorlan_OfferWall.h"
 #include "economy/Vorlan_RewardedItems.h"
 #include "economy/Vorlan_StoreManager.h"
+#include "gameplay/ArrowPointer.h"
+#include "gameplay/TaskManager.h"
 #include "gameplay/Vorlan_GameController.h"
+#include "gameplay/WorldTriggers.h"
 #include "platform/audio/audio.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/physics.h"
@@ -45,6 +48,12 @@ void RegisterGameTypes() {
   registry.Register<Vorlan_RewardedItems>();
   registry.Register<Vorlan_OfferWall>();
   registry.Register<ItemsHandler>();
+  registry.Register<TaskManager>();
+  registry.Register<Objective>();
+  registry.Register<CheckPoint>();
+  registry.Register<Bottom>();
+  registry.Register<PlayerTrigger>();
+  registry.Register<ArrowPointer>();
 
   GameManager::ConnectProgress();
 }
