@@ -1,7 +1,14 @@
 #include "vorlan-drive/game_types.h"
 
+#include "economy/ItemsHandler.h"
 #include "economy/Vorlan_AdsManager.h"
+#include "economy/Vorlan_OfferWall.h"
+#include "economy/Vorlan_RewardedItems.h"
+#include "economy/Vorlan_StoreManager.h"
+#include "gameplay/ArrowPointer.h"
+#include "gameplay/TaskManager.h"
 #include "gameplay/Vorlan_GameController.h"
+#include "gameplay/WorldTriggers.h"
 #include "platform/audio/audio.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/physics.h"
@@ -16,8 +23,11 @@
 #include "session/GameManager.h"
 #include "session/Vorlan_MainMenu.h"
 #include "session/Vorlan_SplashScreen.h"
+#include "tutorial/EventsTrigger.h"
 #include "tutorial/GameTutorial.h"
+#include "tutorial/InstantiateObject.h"
 #include "tutorial/LevelInstruction.h"
+#include "tutorial/TutorialManager.h"
 
 namespace vorlan {
 
@@ -37,7 +47,23 @@ void RegisterGameTypes() {
   registry.Register<Vorlan_PlayerSelection>();
   registry.Register<LevelInstruction>();
   registry.Register<GameTutorial>();
+  registry.Register<TutorialManager>();
+  registry.Register<Tutorial>();
+  registry.Register<ButtonTutorial>();
+  registry.Register<InstructionTutorial>();
+  registry.Register<EventsTrigger>();
+  registry.Register<InstantiateObject>();
   registry.Register<Vorlan_GameController>();
+  registry.Register<Vorlan_StoreManager>();
+  registry.Register<Vorlan_RewardedItems>();
+  registry.Register<Vorlan_OfferWall>();
+  registry.Register<ItemsHandler>();
+  registry.Register<TaskManager>();
+  registry.Register<Objective>();
+  registry.Register<CheckPoint>();
+  registry.Register<Bottom>();
+  registry.Register<PlayerTrigger>();
+  registry.Register<ArrowPointer>();
 
   GameManager::ConnectProgress();
   ConnectAdRequests({&Vorlan_AdsManager::ShowInterstitial, &Vorlan_AdsManager::ShowBanner});

@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "gameplay/GameplayScript.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -212,6 +213,7 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
     vd::RegisterDailyScriptCommands(*runner);
     vd::RegisterPhysicsScriptCommands(*runner, "Player");
     vorlan::RegisterGameScript(*runner);
+    vorlan::RegisterGameplayScript(*runner);
   }
   if (!options.headless) {
     vd::Log::Info("The window is not available in this build; running headless");

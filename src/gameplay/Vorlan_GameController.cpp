@@ -1,5 +1,6 @@
 #include "gameplay/Vorlan_GameController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -7,12 +8,15 @@
 #include <glm/geometric.hpp>
 
 #include "economy/Vorlan_AdsManager.h"
+#include "gameplay/ArrowPointer.h"
+#include "gameplay/VehicleHealth.h"
 #include "platform/audio/audio.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/saturating.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/vehicle.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "progress/Vorlan_SaveLoad.h"
@@ -109,6 +113,14 @@ void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
 
 // --- set-up ---
 
+void Vorlan_GameController::OnCreated() {
+  // Every vehicle of the screen gets the health rules before any of them can collide.
+  for (const auto& root : engine().roots()) {
+    for (vd::VehicleController* vehicle : root->GetAllInChildren<vd::VehicleController>(true))
+      VehicleHealth::Attach(*vehicle);
+  }
+}
+
 void Vorlan_GameController::OnStarted() {
   GameManager::Instance().GameStatus.clear();
   engine().clock().SetTimeScale(1);
@@ -148,7 +160,7 @@ void Vorlan_GameController::Init() {
     }
   }
   if (currentMode != "Default") {
-    if (vd::Component* arrow = FindArrowPointer())
+    if (ArrowPointer* arrow = engine().FindFirst<ArrowPointer>())
       arrow->object().SetShown(false);
   }
 }
@@ -233,7 +245,18 @@ void Vorlan_GameController::InitializeLevel() {
   if (level->GiveReward && level->RewardLevels.empty())
     vd::Log::Error("No Rewards have been defined in the inspector !");
 
-  const int player = session.CurrentPlayer;
+  PlaceChosenVehicle(session.CurrentPlayer);
+  if (vd::Slider* bar = healthbar.get()) {
+    bar->max = 100;
+    bar->SetValue(100);
+  }
+  InitializeAudio(nullptr, "FX_AudioSource");
+  if (vd::SceneObject* fx = engine().FindByName("FX_AudioSource"))
+    FX_AudioSource = fx->ref();
+}
+
+void Vorlan_GameController::PlaceChosenVehicle(int player) {
+  // A fault here stops the placement only: the health bar and the effects audio still follow.
   if (player < 0 || static_cast<std::size_t>(player) >= Players.size()) {
     vd::Log::Error("Vehicle " + std::to_string(player) + " does not exist: Players holds " +
                    std::to_string(Players.size()) + " vehicles");
@@ -243,32 +266,22 @@ void Vorlan_GameController::InitializeLevel() {
   vd::SceneObject* vehicle = PlayerMain.get();
   if (vehicle != nullptr)
     vehicle->SetShown(true);
-
-  if (currentMode == "Default" || currentMode == "Endless") {
-    vd::SceneObject* points = spawnPoints.get();
-    if (points == nullptr) {
-      vd::Log::Error("Mode " + currentMode + " has no modeSpawnPoints to start the vehicle at");
-      return;
-    }
-    const int count = static_cast<int>(points->child_count());
-    const int index =
-        currentMode == "Default" ? currentLevel - 1 : engine().random().Range(0, count);
-    if (index < 0 || index >= count) {
-      vd::Log::Error("Spawn point " + std::to_string(index) + " does not exist: modeSpawnPoints " +
-                     points->path() + " has " + std::to_string(count) + " children");
-      return;
-    }
-    if (vehicle != nullptr)
-      PlaceVehicle(*points->child(static_cast<std::size_t>(index)));
+  if (currentMode != "Default" && currentMode != "Endless")
+    return;
+  vd::SceneObject* points = spawnPoints.get();
+  if (points == nullptr) {
+    vd::Log::Error("Mode " + currentMode + " has no modeSpawnPoints to start the vehicle at");
+    return;
   }
-
-  if (vd::Slider* bar = healthbar.get()) {
-    bar->max = 100;
-    bar->SetValue(100);
+  const int count = static_cast<int>(points->child_count());
+  const int index = currentMode == "Default" ? currentLevel - 1 : engine().random().Range(0, count);
+  if (index < 0 || index >= count) {
+    vd::Log::Error("Spawn point " + std::to_string(index) + " does not exist: modeSpawnPoints " +
+                   points->path() + " has " + std::to_string(count) + " children");
+    return;
   }
-  InitializeAudio(nullptr, "FX_AudioSource");
-  if (vd::SceneObject* fx = engine().FindByName("FX_AudioSource"))
-    FX_AudioSource = fx->ref();
+  if (vehicle != nullptr)
+    PlaceVehicle(*points->child(static_cast<std::size_t>(index)));
 }
 
 void Vorlan_GameController::InitializeAudio(vd::SceneObject* /*obj*/, const std::string& name) {
@@ -378,7 +391,9 @@ void Vorlan_GameController::SpawnEndlessPrefabs(const std::vector<EndlessPrefabs
 void Vorlan_GameController::respawn() {
   engine().clock().SetTimeScale(1);
   GameManager::Instance().GameStatus = "Revived";
-  outcomeStarted = false;
+  // Only a lost level comes back; a won one stays won, or its rewards and ad would come again.
+  if (!levelWon)
+    outcomeStarted = false;
   SetShown(PlayerMain, true);
   Level_Data* level = PlayedLevel();
   if (level == nullptr)
@@ -507,6 +522,7 @@ void Vorlan_GameController::OnLevelCheck(int reasonIndex) {
     } else {
       vd::Log::Warning("No Objectives have been defined in the inspector !");
     }
+    levelWon = true;
     if (level->GiveReward)
       GiveRewards();
     DisableAudio();
@@ -669,6 +685,15 @@ void Vorlan_GameController::GameTimer() {
   }
 }
 
+int Vorlan_GameController::RewardScore(float left, int limit) {
+  // A limit of 0 makes the quotient meaningless: no time can have been left of it.
+  if (limit == 0)
+    return 0;
+  // Multiplied before dividing, in double: a whole number of seconds left gives the exact
+  // truncated percentage (53 of 100 is 53, not 52.99...).
+  return TruncateToInt(static_cast<double>(left) * 100.0 / static_cast<double>(limit));
+}
+
 void Vorlan_GameController::GiveRewards() {
   Level_Data* level = PlayedLevel();
   if (level == nullptr)
@@ -693,9 +718,12 @@ void Vorlan_GameController::CalculateRewardAmount(int index) {
   }
   const Reward_Data& tier = level->RewardLevels[static_cast<std::size_t>(index)];
   const int limit = level->TimeLimit();
-  TimePerct = LevelTime / static_cast<float>(limit) * 100.0f;
-  // A limit of 0 makes the quotient meaningless: no time can have been left of it.
-  const int score = limit == 0 ? 0 : TruncateToInt(TimePerct);
+  const int score = RewardScore(LevelTime, limit);
+  TimePerct = limit == 0 ? std::numeric_limits<float>::quiet_NaN()
+                         : static_cast<float>(std::clamp(
+                               static_cast<double>(LevelTime) * 100.0 / static_cast<double>(limit),
+                               -static_cast<double>(std::numeric_limits<float>::max()),
+                               static_cast<double>(std::numeric_limits<float>::max())));
   if (score < tier.MinTime || score > tier.MaxTime)
     return;
   for (std::size_t j = 0; j < tier.RewardInfo.size(); ++j) {
@@ -724,26 +752,10 @@ Level_Data* Vorlan_GameController::PlayedLevel() {
   return &Levels[static_cast<std::size_t>(currentLevel - 1)];
 }
 
-vd::Component* Vorlan_GameController::FindArrowPointer() const {
-  vd::Component* found = nullptr;
-  for (const auto& root : engine().roots()) {
-    root->VisitSelfAndDescendants(false, [&](const vd::SceneObject& o) {
-      found = o.GetByTypeName("ArrowPointer");
-      return found == nullptr;
-    });
-    if (found != nullptr)
-      break;
-  }
-  return found;
-}
-
 void Vorlan_GameController::PointArrowAt(vd::SceneObject& finishPoint) {
-  if (FindArrowPointer() == nullptr)
-    return;  // hidden outside mode Default, or none in the screen
-  // Seam: the ArrowPointer component comes with the world triggers; setting its Target to the
-  // finish point belongs here. Until then an object that claims to be one is not pointed, and
-  // says so.
-  vd::Log::Warning("The direction arrow cannot be pointed at " + finishPoint.path() + " yet");
+  // Hidden outside mode Default, or none in the screen: nothing to point.
+  if (ArrowPointer* arrow = engine().FindFirst<ArrowPointer>())
+    arrow->Target = finishPoint.ref();
 }
 
 void Vorlan_GameController::PlayEffect(const vd::AssetPath& clip) {

@@ -82,8 +82,9 @@ class Vorlan_GameController : public vd::Component, public LevelController {
  private:
   float totaltime = 0.0f;
   // Once the outcome routine of the level has started, level checks do nothing until respawn
-  // brings the level back: a second win would pay the tiers again and ask for a second ad.
+  // brings a lost level back: a second win would pay the tiers again and ask for a second ad.
   bool outcomeStarted = false;
+  bool levelWon = false;  // the outcome was a win: respawn does not bring the level back
 
  public:
   int SpecifyCurrentLevel();
@@ -107,6 +108,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   // The session's PauseTimer / ResumeTimer.
   void SetTimerPaused(bool paused) override { TimerPaused = paused; }
 
+  void OnCreated() override;
   void OnStarted() override;
   static void Describe(vd::Describer<Vorlan_GameController>& d);
 
@@ -121,6 +123,10 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   vd::SceneObject* fx_audio_source() const { return FX_AudioSource.get(); }
   vd::SceneObject* respawn_position() const { return respawnposition.get(); }
   bool outcome_started() const { return outcomeStarted; }
+
+  // The reward score: the share of `limit` seconds that `left` is, as a whole percentage
+  // truncated toward zero; 0 for a limit of 0.
+  static int RewardScore(float left, int limit);
 
   // Up to `number` distinct elements of `list` in the order drawn; `list` itself is not changed.
   template <class T>
@@ -166,8 +172,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   // The played level, entry currentLevel - 1 of Levels; null, with an error line naming the
   // number, when there is no such entry.
   Level_Data* PlayedLevel();
-  // The direction arrow, an ArrowPointer component on a shown object; null when there is none.
-  vd::Component* FindArrowPointer() const;
+  void PlaceChosenVehicle(int player);
   void PointArrowAt(vd::SceneObject& finishPoint);
   void PlayEffect(const vd::AssetPath& clip);
   void PlaceVehicle(vd::SceneObject& node);

@@ -13,6 +13,7 @@
 #include "gameplay/Vorlan_GameController.h"
 #include "platform/audio/audio.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/physics.h"
 #include "platform/services/ads.h"
 #include "platform/ui/ui.h"
 #include "progress/SaveData.h"
@@ -91,6 +92,27 @@ class GameplayFixture : public vd::test::GameFixture {
     const vd::SceneObject* object = Find(path);
     const vd::TextLabel* label = object != nullptr ? object->Get<vd::TextLabel>() : nullptr;
     return label != nullptr ? label->text : "(no label at " + path + ")";
+  }
+
+  // Moves `mover` (the played vehicle when null) onto the trigger at `path` and runs one frame, so
+  // that the physics world reports the contact, as the playtest command `touch` does.
+  void Touch(const std::string& path, vd::SceneObject* mover = nullptr) {
+    vd::SceneObject* object = Find(path);
+    ASSERT_NE(object, nullptr) << path;
+    const vd::Collider* trigger = object->Get<vd::Collider>();
+    ASSERT_NE(trigger, nullptr) << path;
+    MoveTo(mover, trigger->WorldCenter());
+  }
+  // Moves it well away from every trigger of the fixture and runs one frame.
+  void Leave(vd::SceneObject* mover = nullptr) { MoveTo(mover, glm::vec3(-150.0f, 1.0f, -150.0f)); }
+  void MoveTo(vd::SceneObject* mover, glm::vec3 position) {
+    if (mover == nullptr)
+      mover = Controller()->PlayerMain.get();
+    ASSERT_NE(mover, nullptr);
+    mover->SetWorldPosition(position);
+    for (vd::RigidBody* body : mover->GetAllInChildren<vd::RigidBody>())
+      body->ZeroVelocity();
+    engine_->Frame();
   }
 
   // An objective report and a loss report, as the level's components make them.

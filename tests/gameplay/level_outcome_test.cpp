@@ -256,6 +256,40 @@ TEST_F(LevelOutcomeTest, RespawnBringsALostLevelBack) {
   EXPECT_EQ(AdRequests(), ads + 1);
 }
 
+TEST_F(LevelOutcomeTest, RespawnAfterAWinKeepsTheLevelWon) {
+  Vorlan_GameController& controller = Play("Default", 1);
+  Report();
+  ASSERT_EQ(Coins(), 70);
+  RunSeconds(4);
+  ASSERT_EQ(AdRequests(), 1u);
+  controller.respawn();
+  EXPECT_EQ(GameManager::Instance().GameStatus, "Revived");
+  EXPECT_TRUE(controller.outcome_started());
+  log_.Clear();
+  Report();
+  controller.OnLevelCheck(0);
+  EXPECT_EQ(Coins(), 70) << "no second payment";
+  EXPECT_FALSE(log_.Contains(LogLevel::Info, "Reward #"));
+  RunSeconds(5);
+  EXPECT_EQ(AdRequests(), 1u) << "no second ad";
+}
+
+TEST_F(LevelOutcomeTest, WinningTheLastPlayableLevelWhileItIsTheHighestOpenUnlocksNothing) {
+  GameManager::Instance().InitializeGame();
+  Vorlan_ModeManager::Instance->UpdateUnlockLevels("Default", 3);
+  ASSERT_EQ(UnlockedLevels("Default"), 3);
+  Play("Default", 3);
+  const std::string file = ReadSave();
+  CountSaves();
+  Report();
+  RunSeconds(4);
+  EXPECT_EQ(UnlockedLevels("Default"), 3);
+  EXPECT_EQ(saves_, 0);
+  EXPECT_EQ(ReadSave(), file);
+  EXPECT_TRUE(Shown("/Canvas/Level Complete"));
+  EXPECT_FALSE(Shown("/Canvas/Level Complete/Next"));
+}
+
 TEST_F(LevelOutcomeTest, RespawnPlacementFollowsTheShownFinishPoint) {
   // Six objectives on level 3: from the sixth (index 5) on, the first child of the placement.
   struct Case {

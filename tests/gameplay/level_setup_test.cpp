@@ -148,6 +148,7 @@ TEST_F(LevelSetupTest, AnIndexOutsideItsListStopsTheOperationWithAnError) {
     Configure configure;
     const char* error;
     bool car_shown;  // the vehicle was chosen before the fault
+    bool set_up;  // the rest of the level's set-up ran (a vehicle fault stops its placement only)
   };
   const std::vector<Case> cases = {
       {"level beyond the mode",
@@ -155,20 +156,28 @@ TEST_F(LevelSetupTest, AnIndexOutsideItsListStopsTheOperationWithAnError) {
        0,
        {},
        "Level 4 does not exist: mode Default has 3 levels",
+       false,
        false},
       {"vehicle beyond Players",
        1,
        2,
        {},
        "Vehicle 2 does not exist: Players holds 2 vehicles",
-       false},
-      {"vehicle below 0", 1, -1, {}, "Vehicle -1 does not exist: Players holds 2 vehicles", false},
+       false,
+       true},
+      {"vehicle below 0",
+       1,
+       -1,
+       {},
+       "Vehicle -1 does not exist: Players holds 2 vehicles",
+       false,
+       true},
       {"missing spawn point", 3, 0,
        [](Vorlan_GameController& c) {
          c.gameModes[0].modeSpawnPoints = c.engine().FindPath("/Default Mode/Item Spots")->ref();
        },
        "Spawn point 2 does not exist: modeSpawnPoints /Default Mode/Item Spots has 1 children",
-       true},
+       true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,7 +187,14 @@ TEST_F(LevelSetupTest, AnIndexOutsideItsListStopsTheOperationWithAnError) {
     EXPECT_EQ(Shown("/Car Red"), c.car_shown);
     EXPECT_FALSE(Shown("/Car Blue"));
     EXPECT_EQ(CarPosition("/Car Red"), glm::vec3(0.0f)) << "not placed";
-    EXPECT_EQ(controller.fx_audio_source(), nullptr) << "the rest of the level's set-up is skipped";
+    EXPECT_EQ(controller.fx_audio_source() != nullptr, c.set_up);
+    EXPECT_EQ(Find("/Canvas/Health")->Get<vd::Slider>()->value, c.set_up ? 100.0f : 0.0f);
+    if (c.set_up) {
+      // The outcome still sounds.
+      vd::SetAudioBackend(nullptr);
+      Report();
+      EXPECT_THAT(OneShots(), testing::ElementsAre("sounds/win.wav"));
+    }
   }
   // After a level number beyond the mode nothing was set up, and a report finds no level.
   Play("Default", 4);
@@ -274,6 +290,65 @@ TEST_F(LevelSetupTest, EndlessShowsSegmentsChosenWithoutRepeats) {
     }
     EXPECT_EQ(shown, std::min(count, 5));
   }
+}
+
+TEST_F(LevelSetupTest, EndlessSpotsGetTheDrawnSpawnableByItsChance) {
+  // The game's draws replayed: the start placement, the segments, then per spot the entry and
+  // its one-in-Chance (the cone's Chance of 0 draws nothing and always places).
+  struct Draws {
+    std::vector<int> chosen;
+    std::vector<std::string> spots;  // "-" for a miss
+  };
+  const auto replay = [](std::uint64_t seed) {
+    vd::Random random(seed);
+    Draws draws;
+    random.Range(0, 3);
+    std::vector<int> pool = {0, 1, 2, 3, 4};
+    for (int i = 0; i < 3; ++i) {
+      const auto at = pool.begin() + random.Range(0, static_cast<int>(pool.size()));
+      draws.chosen.push_back(*at);
+      pool.erase(at);
+    }
+    for (std::size_t i = 0; i < draws.chosen.size() * 2; ++i) {
+      const bool cone = random.Range(0, 2) == 0;
+      const bool hit = random.Range(0, cone ? 0 : 3) == 0;
+      draws.spots.push_back(!hit ? "-" : cone ? "Cone" : "Barrel");
+    }
+    return draws;
+  };
+  // A seed whose run both places a barrel and misses one, so that the chance shows.
+  std::uint64_t seed = 1;
+  Draws expected = replay(seed);
+  const auto shows_chance = [](const Draws& d) {
+    return std::count(d.spots.begin(), d.spots.end(), "-") > 0 &&
+           std::count(d.spots.begin(), d.spots.end(), "Barrel") > 0;
+  };
+  while (!shows_chance(expected))
+    expected = replay(++seed);
+  const std::vector<int>& chosen = expected.chosen;
+
+  GameManager::Instance().InitializeGame();  // its draws come before the reseed
+  engine_->random().Reseed(seed);
+  Play("Endless", 1);
+  std::vector<std::string> placed;
+  for (const int segment : chosen) {
+    const vd::SceneObject* object =
+        Find("/Endless Mode/Level 1")->child(static_cast<std::size_t>(segment));
+    EXPECT_TRUE(object->shown());
+    for (std::size_t spot = 0; spot < 2; ++spot) {
+      const vd::SceneObject* at = object->child(spot);
+      placed.push_back(at->child_count() == 0 ? "-" : at->child(0)->name());
+    }
+  }
+  EXPECT_EQ(placed, expected.spots);
+}
+
+TEST_F(LevelSetupTest, WithoutTheObjectivePanelTheLevelObjectiveIsNotShown) {
+  Play("Default", 2, 0, [](Vorlan_GameController& c) { c.ShowLevelObjective = false; });
+  RunSeconds(1);
+  EXPECT_FALSE(Shown("/Canvas/Objective Panel"));
+  EXPECT_EQ(Text("/Canvas/Objective Panel/Text"), "");
+  EXPECT_EQ(Text("/Canvas/Instruction"), "Drive to the first flag") << "the rest goes on";
 }
 
 TEST_F(LevelSetupTest, ResetCarTurnsASlowVehicleUpright) {

@@ -146,6 +146,30 @@ TEST_F(RewardTest, EveryTierWhoseBoundsHoldTheScorePays) {
   }
 }
 
+TEST_F(RewardTest, AWholeNumberOfSecondsScoresItsExactPercentage) {
+  for (const auto& [left, coins] : std::vector<std::pair<float, int>>{{53.0f, 1}, {57.0f, 2}}) {
+    SCOPED_TRACE(left);
+    RestartGame();
+    WinWith(100, left, {Tier(53, 53, 1), Tier(57, 57, 2), Tier(0, 52, 100), Tier(56, 56, 100)});
+    EXPECT_EQ(Coins(), coins);
+  }
+  // Every limit up to a day: the score of t seconds left of L is floor(100 t / L) exactly.
+  for (int limit = 1; limit <= 24 * 60 * 60; ++limit) {
+    for (const int percent : {0, 1, 7, 29, 53, 57, 99, 100}) {
+      // The fewest seconds that reach `percent`, and one second fewer.
+      const long long t = (static_cast<long long>(percent) * limit + 99) / 100;
+      for (const long long left : {t, t - 1}) {
+        if (left < 0)
+          continue;
+        const int wanted = static_cast<int>(left * 100 / limit);
+        ASSERT_EQ(Vorlan_GameController::RewardScore(static_cast<float>(left), limit), wanted)
+            << left << " of " << limit;
+      }
+    }
+  }
+  EXPECT_EQ(Vorlan_GameController::RewardScore(25.0f, 0), 0);
+}
+
 TEST_F(RewardTest, ScoresOutsideTheIntRangeAndALimitOfZero) {
   struct Case {
     const char* what;

@@ -45,7 +45,7 @@ bool InvokeHookEntry(const HookEntry& entry) {
     Log::Error("Event hook " + what + ": no " + entry.component + " on " + target->path());
     return false;
   }
-  const OpInfo* op = bound.type->FindOp(entry.operation);
+  const OpInfo* op = bound.type->FindOp(entry.operation, KindOf(entry.argument) != ArgKind::None);
   if (op == nullptr) {
     Log::Error("Event hook " + what + ": " + entry.component + " has no operation " +
                entry.operation);
@@ -143,11 +143,11 @@ ReadError ReadEntry(const Json& json, HookEntry& out, ReadContext* context) {
   const HookTarget bound = Resolve(*out.target, out.component);
   if (bound.self == nullptr)
     return "component: no " + out.component + " on " + target_path;
-  const OpInfo* op = bound.type->FindOp(out.operation);
+  auto argument = json.find("argument");
+  const OpInfo* op = bound.type->FindOp(out.operation, argument != json.end());
   if (op == nullptr)
     return "operation: " + out.component + " has no operation " + out.operation;
   out.argument = {};
-  auto argument = json.find("argument");
   if (argument != json.end()) {
     if (ReadError error = ReadArgument(*argument, op->arg, out.argument, context)) {
       return detail::PrefixError("argument", *error);

@@ -70,8 +70,16 @@ const OpInfo* TypeInfo::FindOp(std::string_view op_name) const {
   return nullptr;
 }
 
+const OpInfo* TypeInfo::FindOp(std::string_view op_name, bool with_argument) const {
+  for (const OpInfo& op : ops) {
+    if (op.name == op_name && (op.arg != ArgKind::None) == with_argument)
+      return &op;
+  }
+  return FindOp(op_name);
+}
+
 bool TypeInfo::Call(Component& component, std::string_view op_name, const HookArg& arg) const {
-  const OpInfo* op = FindOp(op_name);
+  const OpInfo* op = FindOp(op_name, KindOf(arg) != ArgKind::None);
   if (op == nullptr || !self_of)
     return false;
   return op->call(self_of(component), arg);

@@ -77,8 +77,12 @@ struct TypeInfo {
   bool is_component() const { return static_cast<bool>(create); }
   const FieldInfo* FindField(std::string_view field_name) const;
   const OpInfo* FindOp(std::string_view op_name) const;
-  // Calls the named operation on a component of this type; false when there is no such
-  // operation or the argument does not fit.
+  // An operation may be described twice under one name, once without an argument and once with
+  // one: this picks the form that takes an argument, or the one that takes none. Falls back to
+  // FindOp(op_name) when there is no such form, so that the caller reports the mismatch.
+  const OpInfo* FindOp(std::string_view op_name, bool with_argument) const;
+  // Calls the named operation on a component of this type (the form with or without an argument,
+  // as `arg` is given); false when there is no such operation or the argument does not fit.
   bool Call(Component& component, std::string_view op_name, const HookArg& arg = {}) const;
 };
 

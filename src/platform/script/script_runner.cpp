@@ -161,7 +161,7 @@ ScriptResult Call(ScriptRunner& runner, const ScriptCommand& command) {
     return ScriptResult::Fail(type_name + " on " + path,
                               found.empty() ? "no components" : "components " + found);
   }
-  const OpInfo* op = component->type().FindOp(op_name);
+  const OpInfo* op = component->type().FindOp(op_name, command.args.size() > 2);
   if (op == nullptr) {
     std::string found;
     for (const OpInfo& o : component->type().ops)

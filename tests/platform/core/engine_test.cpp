@@ -24,9 +24,12 @@ class Recorder : public Component {
     static std::vector<std::string> journal;
     return journal;
   }
-  static void Describe(Describer<Recorder>& d) { d.name("Recorder").op("Ping", &Recorder::Ping); }
+  static void Describe(Describer<Recorder>& d) {
+    d.name("Recorder").op("Ping", &Recorder::Ping).op("Ping", &Recorder::PingWith);
+  }
 
   void Ping() { Note("ping"); }
+  void PingWith(int value) { Note("ping " + std::to_string(value)); }
   void OnCreated() override { Note("created"); }
   void OnShown() override { Note("shown"); }
   void OnStarted() override { Note("started"); }
@@ -461,6 +464,23 @@ TEST_F(EngineTest, PersistentHookEntriesBindByName) {
   hook.entries.resize(1);
   hook.Invoke();
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "target object is gone"));
+}
+
+TEST_F(EngineTest, AnOperationWithAndWithoutAnArgumentBindsByTheArgument) {
+  TypeRegistry::Global().Register<Recorder>();
+  Recorder& target = AddRecorder("Target");
+  EventHook hook;
+  hook.entries.push_back(HookEntry{target.object().ref(), "Recorder", "Ping", 7});
+  hook.entries.push_back(HookEntry{target.object().ref(), "Recorder", "Ping", {}});
+  TakeJournal();
+  hook.Invoke();
+  EXPECT_TRUE(target.type().Call(target, "Ping", 3));
+  EXPECT_TRUE(target.type().Call(target, "Ping"));
+  EXPECT_FALSE(target.type().Call(target, "Ping", std::string("text"))) << "no text form";
+  EXPECT_THAT(TakeJournal(),
+              ElementsAre("Target:ping 7", "Target:ping", "Target:ping 3", "Target:ping"));
+  EXPECT_EQ(target.type().FindOp("Ping", true)->arg, ArgKind::Int);
+  EXPECT_EQ(target.type().FindOp("Ping", false)->arg, ArgKind::None);
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+// What playtest scripts see of the gameplay: the direction arrow in `dump`, as "arrow" with its
+// "shown" flag, its "target" (the current finish point) and its "aim" (the node it points at), as
+// paths, or null.
+#pragma once
+
+#include "platform/script/script_runner.h"
+
+namespace vorlan {
+
+void RegisterGameplayScript(vd::ScriptRunner& runner);
+
+}  // namespace vorlan
