@@ -38,13 +38,22 @@ void RegisterGameTypes() {
   vd::RegisterServiceTypes();
 
   auto& registry = vd::TypeRegistry::Global();
+  // progress
   registry.Register<Vorlan_ModeManager>();
   registry.Register<Vorlan_InventoryManager>();
+  // session
   registry.Register<Vorlan_SplashScreen>();
   registry.Register<Vorlan_MainMenu>();
+  // selection
   registry.Register<Vorlan_ModeSelection>();
   registry.Register<Vorlan_LevelSelection>();
   registry.Register<Vorlan_PlayerSelection>();
+  // economy
+  registry.Register<Vorlan_StoreManager>();
+  registry.Register<Vorlan_RewardedItems>();
+  registry.Register<Vorlan_OfferWall>();
+  registry.Register<ItemsHandler>();
+  // tutorial
   registry.Register<LevelInstruction>();
   registry.Register<GameTutorial>();
   registry.Register<TutorialManager>();
@@ -53,11 +62,8 @@ void RegisterGameTypes() {
   registry.Register<InstructionTutorial>();
   registry.Register<EventsTrigger>();
   registry.Register<InstantiateObject>();
+  // gameplay
   registry.Register<Vorlan_GameController>();
-  registry.Register<Vorlan_StoreManager>();
-  registry.Register<Vorlan_RewardedItems>();
-  registry.Register<Vorlan_OfferWall>();
-  registry.Register<ItemsHandler>();
   registry.Register<TaskManager>();
   registry.Register<Objective>();
   registry.Register<CheckPoint>();

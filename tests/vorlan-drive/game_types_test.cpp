@@ -27,9 +27,29 @@ TEST(GameTypesTest, ContentCanNameEveryComponent) {
                            "Vorlan_ModeManager",
                            "Vorlan_InventoryManager",
                            "Vorlan_SplashScreen",
+                           "Vorlan_MainMenu",
+                           "Vorlan_ModeSelection",
+                           "Vorlan_LevelSelection",
+                           "Vorlan_PlayerSelection",
+                           "Vorlan_StoreManager",
+                           "Vorlan_RewardedItems",
+                           "Vorlan_OfferWall",
+                           "ItemsHandler",
                            "LevelInstruction",
                            "GameTutorial",
-                           "Vorlan_GameController"}) {
+                           "TutorialManager",
+                           "Tutorial",
+                           "ButtonTutorial",
+                           "InstructionTutorial",
+                           "EventsTrigger",
+                           "InstantiateObject",
+                           "Vorlan_GameController",
+                           "TaskManager",
+                           "Objective",
+                           "CheckPoint",
+                           "Bottom",
+                           "PlayerTrigger",
+                           "ArrowPointer"}) {
     SCOPED_TRACE(name);
     const vd::TypeInfo* type = vd::TypeRegistry::Global().Find(name);
     ASSERT_NE(type, nullptr);
