@@ -32,7 +32,7 @@ run frames '' --headless --data-dir "$scratch/data" --seed 42 --platform android
 expect_code 0 "--frames run"
 
 # Without --headless it still runs, and says why there is no window.
-run windowless $'expect log window is not available\n' --data-dir "$scratch/data" --script -
+DISPLAY= WAYLAND_DISPLAY= run windowless $'expect log window is not available\n' --data-dir "$scratch/data" --script -
 expect_code 0 "run without --headless"
 expect_lines '^\[info\] .*window is not available' 1 "the info line"
 finish
