@@ -129,6 +129,7 @@ struct Desktop::State {
   Ref<Button> focused;  // the controller's choice
   bool controller_focus = false;
   DriveInput applied;
+  Ref<SceneObject> applied_to;  // the vehicle that last took `applied`
 
   explicit State(Engine& e) : engine(e) {}
   ~State() {
@@ -309,13 +310,18 @@ struct Desktop::State {
       if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_X) != 0)
         want.brake = 1.0f;
     }
-    if (want == applied)
+    SceneObject* vehicle = Vehicle();
+    // A control held while the next vehicle appears (a new level) drives that one too.
+    const bool new_vehicle =
+        vehicle != nullptr && vehicle != applied_to.get() && want != DriveInput{};
+    if (want == applied && !new_vehicle)
       return;
     applied = want;
-    if (SceneObject* vehicle = Vehicle()) {
-      if (auto* controller_component = vehicle->GetInChildren<VehicleController>())
-        controller_component->SetInput(want.throttle, want.steer, want.brake);
-    }
+    if (vehicle == nullptr)
+      return;
+    applied_to = vehicle->ref();
+    if (auto* controller_component = vehicle->GetInChildren<VehicleController>())
+      controller_component->SetInput(want.throttle, want.steer, want.brake);
   }
 
   void Draw() {
@@ -442,6 +448,8 @@ bool Desktop::SaveScreenshot(const std::filesystem::path& file) {
   // GL's rows run bottom-up; a PNG's top-down.
   const int stride = w * 3;
   stbi_flip_vertically_on_write(1);
+  // Unfiltered rows: quick to write, and simple for a test to read back.
+  stbi_write_force_png_filter = 0;
   if (stbi_write_png(file.string().c_str(), w, h, 3, pixels.data(), stride) == 0) {
     Log::Error("Cannot write the screenshot " + file.string());
     return false;

@@ -1,0 +1,78 @@
+# The real window under Xvfb, driven by playtest scripts: the shipped game's consent panel, then
+# the window fixture's splash, menu and level. Each screenshot must show the screen as laid out:
+# many colours (not a blank or black window) and the UI elements' colours where their layout
+# rectangles put them.
+source "$(dirname "$0")/common.sh" "$@"
+here="$(dirname "$0")"
+command -v xvfb-run >/dev/null || { fail "xvfb-run is missing: run scripts/install-deps"; finish; }
+export SDL_AUDIODRIVER=dummy
+
+window() {
+  xvfb-run -a -s '-screen 0 1280x720x24' "$exe" "$@"
+}
+
+# check FILE MIN_COLOURS [X,Y=R,G,B ...]: see png_check.py.
+check() {
+  [ -s "$1" ] || { fail "no screenshot $1"; return; }
+  python3 "$here/png_check.py" "$@" || fail "screenshot $1 does not show the screen"
+}
+
+# The shipped game: the consent panel on the first run, its Accept button where its rectangle is.
+read -r -d '' play <<SCRIPT
+frames 2
+expect shown /Canvas/PrivacyPanel
+screenshot $scratch/shipped-splash.png
+click /Canvas/PrivacyPanel/AcceptButton
+frames 200
+expect screen MainMenu
+SCRIPT
+window --data-dir "$scratch/shipped" --content "$here/../../content" --script - \
+  <<<"$play" >"$scratch/shipped.out" 2>&1
+code=$?
+out=$(cat "$scratch/shipped.out")
+expect_code 0 "the shipped game in the window"
+expect_lines '^\[info\] Window: 1280x720 with ' 1 "the window opened"
+# Accept (green) right of centre, Privacy Policy (slate) left, the panel around them.
+check "$scratch/shipped-splash.png" 8 700,480=51,153,77 330,480=64,77,102 220,560=20,25,35
+
+# The window fixture: every element kind and every primitive, then a level to drive.
+read -r -d '' play <<SCRIPT
+frames 2
+screenshot $scratch/splash.png
+click /Canvas/PrivacyPanel/Accept
+frames 40
+expect screen MainMenu
+screenshot $scratch/menu.png
+click /Canvas/Menu/Play
+frames 30
+expect screen GamePlay
+drive 1 0
+frames 90
+screenshot $scratch/level.png
+call "/Canvas/Pause Button" Button.Click
+frames 1
+expect shown "/Canvas/Pause Menu"
+screenshot $scratch/paused.png
+SCRIPT
+window --data-dir "$scratch/fixture" --content "$here/../content/window" --script - \
+  --screenshot "$scratch/last.png" <<<"$play" >"$scratch/fixture.out" 2>&1
+code=$?
+out=$(cat "$scratch/fixture.out")
+expect_code 0 "the window fixture"
+expect_lines '^\[error\]' 0 "no error line"
+# Title text colour at the top, the consent panel and its Accept button.
+check "$scratch/splash.png" 6 640,540=51,153,77 200,400=13,15,26
+# Play (green), Shop not interactable (dimmed), the menu panel, the sky and the ground of the 3D
+# view behind it, the fill bar's filled and empty parts.
+check "$scratch/menu.png" 40 100,260=38,166,77 100,360=27,44,73 60,450=24,33,43 \
+  700,160=115,173,235 640,680=80,149,66 90,512=255,153,25 370,512=51,51,51
+# The HUD over the 3D view: the health bar, the instruction panel, the pause button, the sky.
+check "$scratch/level.png" 40 100,34=51,217,76 300,30=70,95,120 1240,50=64,77,115 \
+  640,150=140,191,242
+check "$scratch/paused.png" 40 640,290=13,15,26 540,430=38,166,77
+check "$scratch/last.png" 40 640,290=13,15,26
+
+# Headless runs refuse a screenshot before anything plays.
+run headless '' --headless --data-dir "$scratch/fixture" --screenshot "$scratch/no.png"
+expect_code 2 "--screenshot with --headless"
+finish

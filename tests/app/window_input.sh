@@ -1,0 +1,43 @@
+# A player's input in the real window under Xvfb: xdotool clicks the consent panel's Accept and
+# the menu's Play with the mouse, then holds the Up arrow; the car in the level drives off.
+source "$(dirname "$0")/common.sh" "$@"
+here="$(dirname "$0")"
+for tool in xvfb-run xdotool; do
+  command -v "$tool" >/dev/null || { fail "$tool is missing: run scripts/install-deps"; finish; }
+done
+export SDL_AUDIODRIVER=dummy
+
+# The player's part, run inside the X server once the game's window is up: canvas points of the
+# buttons (the window fills the 1280x720 screen), with pauses for the screens to load.
+cat >"$scratch/player.sh" <<'PLAYER'
+set -u
+exe=$1
+shift
+"$exe" "$@" &
+game=$!
+wid=$(timeout 30 xdotool search --sync --name 'Vorlan Drive' | head -n 1)
+[ -n "$wid" ] || { kill "$game"; exit 1; }
+sleep 0.5
+xdotool mousemove --window "$wid" 640 540 click 1
+sleep 1
+xdotool mousemove --window "$wid" 230 260 click 1
+sleep 1
+xdotool keydown Up
+sleep 2
+xdotool keyup Up
+wait "$game"
+PLAYER
+
+# Enough frames for the player's few seconds on any machine; then where the car is.
+printf 'frames 6000\nexpect screen GamePlay\ndump\n' >"$scratch/play.txt"
+timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' bash "$scratch/player.sh" "$exe" \
+  --data-dir "$scratch/data" --content "$here/../content/window" --script "$scratch/play.txt" \
+  >"$scratch/input.out" 2>&1
+code=$?
+out=$(cat "$scratch/input.out")
+expect_code 0 "clicks reach the buttons"
+# The car starts at the origin facing +Z; held Up drives it forwards.
+z=$(printf '%s\n' "$out" | sed -n 's/.*"vehicle":{"path":"\/Car","position":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')
+[ -n "$z" ] || fail "no vehicle in the dump: $out"
+awk -v z="${z:-0}" 'BEGIN { exit !(z > 3) }' || fail "the car did not drive forwards: z = $z"
+finish
