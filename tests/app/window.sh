@@ -30,6 +30,7 @@ window --data-dir "$scratch/shipped" --content "$here/../../content" --script - 
   <<<"$play" >"$scratch/shipped.out" 2>&1
 code=$?
 out=$(cat "$scratch/shipped.out")
+err=""
 expect_code 0 "the shipped game in the window"
 expect_lines '^\[info\] Window: 1280x720 with ' 1 "the window opened"
 # Accept (green) right of centre, Privacy Policy (slate) left, the panel around them.
@@ -49,7 +50,7 @@ expect screen GamePlay
 drive 1 0
 frames 90
 screenshot $scratch/level.png
-call "/Canvas/Pause Button" Button.Click
+key down P
 frames 1
 expect shown "/Canvas/Pause Menu"
 screenshot $scratch/paused.png
@@ -58,6 +59,7 @@ window --data-dir "$scratch/fixture" --content "$here/../content/window" --scrip
   --screenshot "$scratch/last.png" <<<"$play" >"$scratch/fixture.out" 2>&1
 code=$?
 out=$(cat "$scratch/fixture.out")
+err=""
 expect_code 0 "the window fixture"
 expect_lines '^\[error\]' 0 "no error line"
 # Title text colour at the top, the consent panel and its Accept button.

@@ -35,6 +35,7 @@ timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' bash "$scratch/player.sh" "$e
   >"$scratch/input.out" 2>&1
 code=$?
 out=$(cat "$scratch/input.out")
+err=""
 expect_code 0 "clicks reach the buttons"
 # The car starts at the origin facing +Z; held Up drives it forwards.
 z=$(printf '%s\n' "$out" | sed -n 's/.*"vehicle":{"path":"\/Car","position":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/view/shortcut.h"
 
 namespace vd {
 
@@ -94,6 +95,7 @@ void RegisterViewTypes() {
   registry.Register<Camera>();
   registry.Register<Mesh>();
   registry.Register<DirectionalLight>();
+  registry.Register<ButtonShortcut>();
 }
 
 }  // namespace vd

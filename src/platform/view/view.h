@@ -1,5 +1,6 @@
-// view/: what the 3D view shows: cameras, mesh primitives and the light. Data only; headless runs
-// keep it for the game and the scripts, and the window's renderer draws it.
+// view/: what the 3D view shows: cameras, mesh primitives and the light, data that the window's
+// renderer draws (headless runs keep it for the game and the scripts); and the keys that press
+// buttons (shortcut.h).
 #pragma once
 
 #include <array>
@@ -87,8 +88,8 @@ class DirectionalLight : public Component {
   static void Describe(Describer<DirectionalLight>& d);
 };
 
-// Adds the view types to TypeRegistry::Global(), for content to name; calling it again changes
-// nothing.
+// Adds the view types (and ButtonShortcut) to TypeRegistry::Global(), for content to name; calling
+// it again changes nothing.
 void RegisterViewTypes();
 
 }  // namespace vd
