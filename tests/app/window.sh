@@ -3,7 +3,8 @@
 # many colours (not a blank or black window) and the UI elements' colours where their layout
 # rectangles put them.
 source "$(dirname "$0")/common.sh" "$@"
-here="$(dirname "$0")"
+here="$(cd "$(dirname "$0")" && pwd)"
+exe=$(realpath "$exe")
 command -v xvfb-run >/dev/null || { fail "xvfb-run is missing: run scripts/install-deps"; finish; }
 export SDL_AUDIODRIVER=dummy
 
@@ -37,9 +38,14 @@ expect_lines '^\[info\] Window: 1280x720 with ' 1 "the window opened"
 check "$scratch/shipped-splash.png" 8 700,480=51,153,77 330,480=64,77,102 220,560=20,25,35
 
 # The window fixture: every element kind and every primitive, then a level to drive.
+# A fake desktop opener records its arguments, one a line.
+mkdir -p "$scratch/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s"\n' "$scratch/opened" >"$scratch/bin/xdg-open"
+chmod +x "$scratch/bin/xdg-open"
 read -r -d '' play <<SCRIPT
 frames 2
 screenshot $scratch/splash.png
+click /Canvas/PrivacyPanel/Privacy
 click /Canvas/PrivacyPanel/Accept
 frames 40
 expect screen MainMenu
@@ -55,15 +61,22 @@ frames 1
 expect shown "/Canvas/Pause Menu"
 screenshot $scratch/paused.png
 SCRIPT
-window --data-dir "$scratch/fixture" --content "$here/../content/window" --script - \
-  --screenshot "$scratch/last.png" <<<"$play" >"$scratch/fixture.out" 2>&1
+(cd "$scratch" && PATH="$scratch/bin:$PATH" window --data-dir "$scratch/fixture" \
+  --content "$here/../content/window" --script - --screenshot "$scratch/last.png" \
+  <<<"$play" >"$scratch/fixture.out" 2>&1)
 code=$?
 out=$(cat "$scratch/fixture.out")
 err=""
 expect_code 0 "the window fixture"
 expect_lines '^\[error\]' 0 "no error line"
+# The address reached the opener whole, as one argument, and no shell ran what is in it.
+for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$scratch/opened" ] && break; sleep 0.2; done
+want='https://vorlan.example/privacy?q=$(touch${IFS}pwned)&x=;id'
+[ "$(cat "$scratch/opened" 2>/dev/null)" = "$want" ] ||
+  fail "the opener got: $(cat "$scratch/opened" 2>/dev/null)"
+[ ! -e "$scratch/pwned" ] || fail "a shell ran the address"
 # Title text colour at the top, the consent panel and its Accept button.
-check "$scratch/splash.png" 6 640,540=51,153,77 200,400=13,15,26
+check "$scratch/splash.png" 6 700,540=51,153,77 330,540=64,77,102 200,400=13,15,26
 # Play (green), Shop not interactable (dimmed), the menu panel, the sky and the ground of the 3D
 # view behind it, the fill bar's filled and empty parts.
 check "$scratch/menu.png" 40 100,260=38,166,77 100,360=27,44,73 60,450=24,33,43 \
@@ -73,6 +86,15 @@ check "$scratch/level.png" 40 100,34=51,217,76 300,30=70,95,120 1240,50=64,77,11
   640,150=140,191,242
 check "$scratch/paused.png" 40 640,290=13,15,26 540,430=38,166,77
 check "$scratch/last.png" 40 640,290=13,15,26
+
+# Without a sound device the game is silent, and plays on.
+SDL_AUDIODRIVER=no-such-driver window --data-dir "$scratch/fixture" \
+  --content "$here/../content/window" --script - <<<$'frames 30\nexpect screen SplashScreen\n' \
+  >"$scratch/silent.out" 2>&1
+code=$?
+out=$(cat "$scratch/silent.out")
+expect_code 0 "no sound device"
+expect_lines '^\[info\] Sound is off: ' 1 "says the sound is off"
 
 # Headless runs refuse a screenshot before anything plays.
 run headless '' --headless --data-dir "$scratch/fixture" --screenshot "$scratch/no.png"
