@@ -6,6 +6,10 @@ for tool in xvfb-run xdotool; do
   command -v "$tool" >/dev/null || { fail "$tool is missing: run scripts/install-deps"; finish; }
 done
 export SDL_AUDIODRIVER=dummy
+# Under the sanitizers: D-Bus (through SDL) and Mesa's driver keep allocations past exit, and the
+# driver is unloaded before the report, so its frames cannot be suppressed by name. Leaks of our
+# own code are checked by the headless tests; every other finding still fails the run.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # The player's part, run inside the X server once the game's window is up: canvas points of the
 # buttons (the window fills the 1280x720 screen), with pauses for the screens to load.
@@ -18,7 +22,7 @@ game=$!
 wid=$(timeout 30 xdotool search --sync --name 'Vorlan Drive' | head -n 1)
 [ -n "$wid" ] || { kill "$game"; exit 1; }
 sleep 0.5
-xdotool mousemove --window "$wid" 640 540 click 1
+xdotool mousemove --window "$wid" 820 540 click 1
 sleep 1
 xdotool mousemove --window "$wid" 230 260 click 1
 sleep 1
