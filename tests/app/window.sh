@@ -100,6 +100,23 @@ out=$(cat "$scratch/silent.out")
 expect_code 0 "no sound device"
 expect_lines '^\[info\] Sound is off: ' 1 "says the sound is off"
 
+# Without a script the window runs on the wall clock until the player quits (here SIGTERM, which
+# SDL turns into a quit, as closing the window does); the screenshot is taken then.
+cat >"$scratch/quit.sh" <<'QUIT'
+"$@" &
+game=$!
+sleep 3
+kill -TERM "$game"
+wait "$game"
+QUIT
+timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' bash "$scratch/quit.sh" "$exe" \
+  --data-dir "$scratch/clock" --content "$here/../content/window" \
+  --screenshot "$scratch/clock.png" >"$scratch/clock.out" 2>&1
+code=$?
+out=$(cat "$scratch/clock.out")
+expect_code 0 "the window runs until the player quits"
+check "$scratch/clock.png" 6 700,540=51,153,77
+
 # Headless runs refuse a screenshot before anything plays.
 run headless '' --headless --data-dir "$scratch/fixture" --screenshot "$scratch/no.png"
 expect_code 2 "--screenshot with --headless"
