@@ -113,25 +113,12 @@ std::string Join(std::span<const std::string_view> words) {
   return out;
 }
 
-// Script text as an error may show it: control bytes written \xNN, at most kQuoteLimit
-// characters of it, so an odd line can neither flood nor garble the terminal.
+// Script text as an error may show it: control bytes escaped, at most kQuoteLimit characters of
+// it, so an odd line can neither flood nor garble the terminal.
 std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  const bool cut = text.size() > kQuoteLimit;
-  for (const char c : text.substr(0, kQuoteLimit)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  if (cut)
-    out += "...";
-  return out;
+  if (text.size() <= kQuoteLimit)
+    return EscapeControlBytes(text);
+  return EscapeControlBytes(text.substr(0, kQuoteLimit)) + "...";
 }
 
 std::string Quote(std::string_view text) {
@@ -341,6 +328,23 @@ std::variant<std::monostate, ScriptCommand, std::string> ParseLine(std::string_v
 }
 
 }  // namespace
+
+std::string EscapeControlBytes(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 ParsedScript ParseScript(std::string_view text) {
   ParsedScript parsed;

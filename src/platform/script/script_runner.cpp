@@ -373,11 +373,12 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
       case ScriptResult::Kind::Ok:
         break;
       case ScriptResult::Kind::Fail:
-        out_ << "FAIL: " << command.line << ": " << result.expected << " / " << result.found
-             << std::endl;
+        out_ << "FAIL: " << command.line << ": " << EscapeControlBytes(result.expected) << " / "
+             << EscapeControlBytes(result.found) << std::endl;
         return 1;
       case ScriptResult::Kind::Error:
-        out_ << "error: line " << command.line << ": " << result.message << std::endl;
+        out_ << "error: line " << command.line << ": " << EscapeControlBytes(result.message)
+             << std::endl;
         return 2;
     }
   }

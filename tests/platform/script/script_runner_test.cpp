@@ -304,6 +304,12 @@ TEST_F(ScriptRunnerTest, CallOnTheObjectShowsHidesAndDestroysAsAHookWould) {
   }
 }
 
+TEST_F(ScriptRunnerTest, FailLinesShowControlBytesEscaped) {
+  EXPECT_EQ(Run("click \"/Canvas/\x1b[2J\x07\"\n"), 1);
+  EXPECT_EQ(out_.str(),
+            "FAIL: 1: a button at /Canvas/\\x1b[2J\\x07 / no object at /Canvas/\\x1b[2J\\x07\n");
+}
+
 TEST_F(ScriptRunnerTest, AFrameDriverRunsEveryFrameOfEveryCommand) {
   int driven = 0;
   runner_.SetFrameDriver([&](int count) {
