@@ -45,4 +45,28 @@ expect_code 0 "clicks reach the buttons"
 z=$(printf '%s\n' "$out" | sed -n 's/.*"vehicle":{"path":"\/Car","position":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')
 [ -n "$z" ] || fail "no vehicle in the dump: $out"
 awk -v z="${z:-0}" 'BEGIN { exit !(z > 3) }' || fail "the car did not drive forwards: z = $z"
+
+# A resized window keeps the canvas's aspect: 900x700 shows it 900x506, with black bars above and
+# below.
+cat >"$scratch/resize.sh" <<'RESIZE'
+"$@" &
+game=$!
+wid=$(timeout 30 xdotool search --sync --name 'Vorlan Drive' | head -n 1)
+[ -n "$wid" ] || { kill "$game"; exit 1; }
+sleep 1
+xdotool windowsize "$wid" 900 700
+wait "$game"
+RESIZE
+timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' bash "$scratch/resize.sh" "$exe" \
+  --data-dir "$scratch/resize" --content "$here/../content/window" --frames 3000 \
+  --screenshot "$scratch/resized.png" >"$scratch/resize.out" 2>&1
+code=$?
+out=$(cat "$scratch/resize.out")
+expect_code 0 "a resized window"
+size=$(python3 -c 'import struct,sys; print("%dx%d" % struct.unpack(">II", open(sys.argv[1], "rb").read()[16:24]))' "$scratch/resized.png")
+[ "$size" = 900x700 ] || fail "the screenshot is $size, not the resized window's 900x700"
+# Canvas points map onto the 900x700 picture by its own size: the top bar is black; Accept (at
+# window row 476) is green.
+python3 "$here/png_check.py" "$scratch/resized.png" 6 640,20=0,0,0 820,490=51,153,77 ||
+  fail "the resized window does not keep the canvas's aspect"
 finish
