@@ -343,11 +343,14 @@ std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const std::filesystem::pa
     why = "no display";
     return nullptr;
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     why = SDL_GetError();
     SDL_Quit();
     return nullptr;
   }
+  // A machine without game controller support still plays with the keyboard and mouse.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::Info(std::string("No game controllers: ") + SDL_GetError());
   auto state = std::make_unique<State>(engine);
   state->player_tag = std::move(player_tag);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
