@@ -91,6 +91,19 @@ check "$scratch/level.png" 40 100,34=51,217,76 300,30=70,95,120 1240,50=64,77,11
 check "$scratch/paused.png" 40 640,290=13,15,26 540,430=38,166,77
 check "$scratch/last.png" 40 640,290=13,15,26
 
+# The menu's music, looped at volume 0.3, through SDL's disk driver (float samples in a file): a
+# tone of amplitude 6000/32767 x 0.3.
+printf 'frames 2\nclick /Canvas/PrivacyPanel/Accept\nframes 40\nexpect screen MainMenu\nframes 600\n' \
+  >"$scratch/music.txt"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/audio.raw" window --data-dir "$scratch/music" \
+  --content "$here/../content/window" --script "$scratch/music.txt" >"$scratch/music.out" 2>&1
+code=$?
+out=$(cat "$scratch/music.out")
+expect_code 0 "music through the disk driver"
+peak=$(python3 -c 'import array,sys; a=array.array("f"); a.frombytes(open(sys.argv[1],"rb").read()); print(max((abs(x) for x in a), default=0))' "$scratch/audio.raw" 2>/dev/null)
+awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.052 && p < 0.057) }' ||
+  fail "the music's peak is ${peak:-nothing}, expected about 0.055"
+
 # Without a sound device the game is silent, and plays on.
 SDL_AUDIODRIVER=no-such-driver window --data-dir "$scratch/fixture" \
   --content "$here/../content/window" --script - <<<$'frames 30\nexpect screen SplashScreen\n' \
