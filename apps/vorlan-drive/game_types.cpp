@@ -14,6 +14,7 @@
 #include "platform/physics/physics.h"
 #include "platform/services/daily_calendar.h"
 #include "platform/ui/ui.h"
+#include "platform/view/view.h"
 #include "progress/Vorlan_InventoryManager.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "selection/Vorlan_LevelSelection.h"
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
   vd::RegisterAudioTypes();
   vd::RegisterPhysicsTypes();
   vd::RegisterServiceTypes();
+  vd::RegisterViewTypes();
 
   auto& registry = vd::TypeRegistry::Global();
   // progress

@@ -1,10 +1,8 @@
-// vorlan-drive: plays the game from the first screen of the build list, headless for now.
-//
-//   vorlan-drive --headless [--data-dir DIR] [--seed N] [--platform android|desktop]
-//                [--script FILE|-] [--frames N] [--content DIR]
+// vorlan-drive: plays the game from the first screen of the build list, in a window when there is
+// a display (and --headless is not given), else headless. `vorlan-drive --help` lists the options.
 //
 // Exit codes: 0 when the script ends or the game quits, 1 for a failed expectation, 2 for bad
-// arguments, an unreadable script or a malformed line.
+// arguments, an unreadable script or a malformed line, a screenshot that could not be taken.
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -22,12 +20,15 @@
 #include <variant>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "gameplay/GameplayScript.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/parse_number.h"
 #include "platform/core/random.h"
+#include "platform/desktop/desktop.h"
 #include "platform/script/commands.h"
 #include "platform/script/script.h"
 #include "platform/script/script_runner.h"
@@ -40,9 +41,8 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: vorlan-drive [--headless] [--data-dir DIR] [--seed N] [--platform android|desktop]\n"
-    "                    [--script FILE|-] [--frames N] [--content DIR]\n";
+// Frames of the demo a play command runs when there is no display: 20 s of game time.
+constexpr int kDemoFrames = 1200;
 
 struct Options {
   bool headless = false;
@@ -52,68 +52,113 @@ struct Options {
   std::optional<std::string> script;
   std::optional<int> frames;
   std::optional<std::filesystem::path> content;
-  bool help = false;
+  std::optional<std::filesystem::path> screenshot;
+  bool demo = false;
 };
 
-// The options, or the reason they are refused.
-std::variant<Options, std::string> ParseArguments(const std::vector<std::string_view>& args) {
+std::string ScriptHelp() {
+  std::string text =
+      "\nPlaytest scripts (--script): one command a line; a line whose first non-space character "
+      "is\n"
+      "# is a comment. README.md, section \"Playtest scripts\", describes each command:\n ";
+  std::size_t column = 1;
+  for (const std::string& name : vd::ScriptCommandNames()) {
+    if (column + name.size() + 3 > 96) {
+      text += "\n ";
+      column = 1;
+    }
+    text += " " + name + ",";
+    column += name.size() + 2;
+  }
+  text.pop_back();
+  return text + "\n";
+}
+
+// The options, or the message to print and the exit code (0 for --help).
+std::variant<Options, std::pair<std::string, int>> ParseArguments(int argc, char** argv) {
+  CLI::App app(
+      "Vorlan Drive: plays the game from the first screen of the build list, in a "
+      "1280x720 window when there is a display, else headless.",
+      "vorlan-drive");
+  app.footer(ScriptHelp());
   Options options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    const auto value = [&]() -> std::optional<std::string_view> {
-      if (i + 1 >= args.size())
-        return std::nullopt;
-      return args[++i];
-    };
-    if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--data-dir") {
-      const auto dir = value();
-      if (!dir || dir->empty())
-        return "--data-dir needs a folder";
-      options.data_dir = std::filesystem::path(*dir);
-    } else if (arg == "--seed") {
-      const auto text = value();
-      if (!text)
-        return "--seed needs a number";
-      options.seed = vd::ParseWhole<std::uint64_t>(*text);
-      if (!options.seed)
-        return "--seed must be a whole number from 0 to 2^64-1, not " + std::string(*text);
-    } else if (arg == "--platform") {
-      const auto text = value();
-      if (text == "android") {
-        options.platform = vd::PlatformKind::Android;
-      } else if (text == "desktop") {
-        options.platform = vd::PlatformKind::Desktop;
-      } else {
-        return "--platform must be android or desktop";
+  std::string data_dir, seed, platform = "desktop", script, frames, content, screenshot;
+  app.add_flag("--headless", options.headless, "run without a window, on a fixed 1/60 s frame");
+  auto* data_opt = app.add_option("--data-dir", data_dir,
+                                  "the data folder for the save file and settings (default "
+                                  "$XDG_DATA_HOME/vorlan-drive, else ~/.local/share/vorlan-drive)")
+                       ->type_name("DIR");
+  auto* seed_opt = app.add_option("--seed", seed, "seed of the random numbers, for repeatable runs")
+                       ->type_name("N");
+  app.add_option("--platform", platform,
+                 "behave as on a desktop or on an android phone (Escape is the back key)")
+      ->type_name("android|desktop")
+      ->check(CLI::IsMember({"android", "desktop"}));
+  auto* script_opt = app.add_option("--script", script,
+                                    "run the playtest script in FILE (- for standard input), "
+                                    "then end")
+                         ->type_name("FILE|-");
+  auto* frames_opt = app.add_option("--frames", frames, "run N frames, then end")->type_name("N");
+  auto* content_opt = app.add_option("--content", content,
+                                     "the content folder (default: content beside the "
+                                     "executable, then ../share/vorlan-drive/content, then the "
+                                     "source tree's)")
+                          ->type_name("DIR");
+  auto* shot_opt = app.add_option("--screenshot", screenshot,
+                                  "write what the window shows as a PNG after the script or "
+                                  "the frames (window only)")
+                       ->type_name("FILE");
+  script_opt->excludes(frames_opt);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    return std::pair{app.help(), 0};
+  } catch (const CLI::ParseError& e) {
+    return std::pair{std::string(e.what()) + "\nRun vorlan-drive --help for the options.", 2};
+  }
+  const auto refuse = [](std::string text) { return std::pair{std::move(text), 2}; };
+  // A value that reads as an option is a forgotten value (`--data-dir --headless`), not a name.
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& value : option->results()) {
+      if (option->get_expected_min() > 0 && value.starts_with("--")) {
+        return refuse(option->get_name() + " needs a value, but the next argument is the option " +
+                      value);
       }
-    } else if (arg == "--script") {
-      const auto file = value();
-      if (!file || file->empty())
-        return "--script needs a file, or - for standard input";
-      options.script = std::string(*file);
-    } else if (arg == "--frames") {
-      const auto text = value();
-      if (!text)
-        return "--frames needs a number";
-      options.frames = vd::ParseWhole<int>(*text);
-      if (!options.frames || *options.frames < 0) {
-        return "--frames must be a whole number of 0 or more, not " + std::string(*text);
-      }
-    } else if (arg == "--content") {
-      const auto dir = value();
-      if (!dir || dir->empty())
-        return "--content needs a folder";
-      options.content = std::filesystem::path(*dir);
-    } else {
-      return "unknown argument " + std::string(arg);
     }
   }
-  if (options.script && options.frames)
-    return "--script and --frames cannot be used together";
+  if (*data_opt) {
+    if (data_dir.empty())
+      return refuse("--data-dir needs a folder");
+    options.data_dir = std::filesystem::path(data_dir);
+  }
+  if (*seed_opt) {
+    options.seed = vd::ParseWhole<std::uint64_t>(seed);
+    if (!options.seed)
+      return refuse("--seed must be a whole number from 0 to 2^64-1, not " + seed);
+  }
+  options.platform = platform == "android" ? vd::PlatformKind::Android : vd::PlatformKind::Desktop;
+  if (*script_opt) {
+    if (script.empty())
+      return refuse("--script needs a file, or - for standard input");
+    options.script = script;
+  }
+  if (*frames_opt) {
+    options.frames = vd::ParseWhole<int>(frames);
+    if (!options.frames || *options.frames < 0)
+      return refuse("--frames must be a whole number of 0 or more, not " + frames);
+  }
+  if (*content_opt) {
+    if (content.empty())
+      return refuse("--content needs a folder");
+    options.content = std::filesystem::path(content);
+  }
+  if (*shot_opt) {
+    if (screenshot.empty())
+      return refuse("--screenshot needs a file");
+    if (options.headless)
+      return refuse("--screenshot needs the window: leave out --headless");
+    options.screenshot = std::filesystem::path(screenshot);
+  }
   return options;
 }
 
@@ -159,6 +204,28 @@ void RunPaced(vd::Engine& engine) {
       next = clock::now();
     std::this_thread::sleep_until(next);
   }
+}
+
+// The headless demo: frames paced to real time for a while, naming each screen as it comes up.
+void RunDemo(vd::Engine& engine) {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  using clock = std::chrono::steady_clock;
+  const auto tick = std::chrono::duration_cast<clock::duration>(
+      std::chrono::duration<double>(engine.clock().frame_duration()));
+  std::string shown;
+  auto next = clock::now();
+  for (int i = 0; i < kDemoFrames && g_stop == 0 && !engine.quit_requested(); ++i) {
+    if (engine.screen_name() != shown) {
+      shown = engine.screen_name();
+      std::cout << "Screen: " << shown << std::endl;
+    }
+    engine.Frame();
+    next += tick;
+    std::this_thread::sleep_until(next);
+  }
+  std::cout << "Demo over on the screen " << engine.screen_name()
+            << "; on a machine with a display the same command opens the window." << std::endl;
 }
 
 // Where this executable lives, to find the content installed beside it.
@@ -215,38 +282,77 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
     vorlan::RegisterGameScript(*runner);
     vorlan::RegisterGameplayScript(*runner);
   }
+  // The window, when there is a display; made before the first screen so its sound and opener
+  // serve it, and let go before the engine.
+  std::unique_ptr<vd::Desktop> desktop;
+  bool demo = false;
   if (!options.headless) {
-    vd::Log::Info("The window is not available in this build; running headless");
+    std::string why;
+    desktop = vd::Desktop::Open(engine, content_dir, "Player", why);
+    if (!desktop) {
+      vd::Log::Info("The window is not available (" + why + "); running headless");
+      // A player who just asked to play sees the game run for a while, then it ends.
+      demo = !runner && !options.frames;
+      if (demo)
+        vd::Log::Info("Running a short headless demo of " + std::to_string(kDemoFrames / 60) +
+                      " s; pass --headless to keep it running");
+    }
   }
+  if (options.screenshot && !desktop) {
+    vd::Log::Error("No screenshot: the window is not available");
+    return 2;
+  }
+  if (runner && desktop) {
+    runner->SetFrameDriver([&desktop](int count) { desktop->RunFixedFrames(count); });
+    runner->AddCommand("screenshot", [&desktop](vd::ScriptRunner&, const vd::ScriptCommand& c) {
+      if (!desktop->SaveScreenshot(c.text(0)))
+        return vd::ScriptResult::Error("screenshot: cannot write " + c.text(0));
+      return vd::ScriptResult::Ok();
+    });
+  }
+
   if (!engine.LoadFirstScreen())
     return 2;
   if (engine.quit_requested())
     return engine.exit_code();
 
-  if (runner)
-    return runner->Run(script->commands);
-  if (options.frames) {
-    engine.RunFrames(*options.frames);
-    return engine.exit_code();
+  int code = 0;
+  if (runner) {
+    code = runner->Run(script->commands);
+  } else if (options.frames) {
+    if (desktop)
+      desktop->RunFixedFrames(*options.frames);
+    else
+      engine.RunFrames(*options.frames);
+    code = engine.exit_code();
+  } else if (desktop) {
+    desktop->RunUntilQuit();
+    code = engine.exit_code();
+  } else if (demo) {
+    RunDemo(engine);
+    code = engine.exit_code();
+  } else {
+    RunPaced(engine);
+    code = engine.exit_code();
   }
-  RunPaced(engine);
-  return engine.exit_code();
+  if (options.screenshot && !desktop->SaveScreenshot(*options.screenshot) && code == 0)
+    code = 2;
+  return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  auto parsed = ParseArguments(args);
-  if (const auto* error = std::get_if<std::string>(&parsed)) {
-    std::cerr << "vorlan-drive: " << *error << '\n' << kUsage;
-    return 2;
+  auto parsed = ParseArguments(argc, argv);
+  if (const auto* refusal = std::get_if<std::pair<std::string, int>>(&parsed)) {
+    if (refusal->second == 0) {
+      std::cout << refusal->first;
+      return 0;
+    }
+    std::cerr << "vorlan-drive: " << refusal->first << '\n';
+    return refusal->second;
   }
   const Options& options = std::get<Options>(parsed);
-  if (options.help) {
-    std::cout << kUsage;
-    return 0;
-  }
 
   // Read and check the whole script first: a malformed one runs nothing.
   std::optional<vd::ParsedScript> script;

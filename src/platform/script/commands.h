@@ -19,6 +19,7 @@ class ScriptRunner;
 //                that spot would still be inside (by bounding boxes) or there was no touch, it
 //                stays where it is if that is outside, else goes just past the trigger's bounds on
 //                +X. Runs one frame; FAIL when the vehicle is still inside after it.
+// The dump line's "vehicle" key: the vehicle's path, world position and speed (m/s), or null.
 // touch and leave FAIL for a PATH without a trigger collider or whose trigger is hidden; with time
 // scale 0 no step runs, so touch FAILs.
 void RegisterPhysicsScriptCommands(ScriptRunner& runner, std::string player_tag);

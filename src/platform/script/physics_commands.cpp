@@ -140,7 +140,7 @@ ScriptResult Touch(ScriptRunner& runner, const ScriptCommand& command, State& st
     if (in && trigger == &t && v != nullptr && PartOf(*v, other.object()))
       entered = true;
   });
-  engine.RunFrames(1);
+  runner.RunFrames(1);
   world.RemoveTriggerListener(listener);
   if (!entered)
     return ScriptResult::Fail(vehicle_path + " entering " + path, "no trigger contact");
@@ -177,7 +177,7 @@ ScriptResult Leave(ScriptRunner& runner, const ScriptCommand& command, State& st
 
   const Ref<Collider> trigger = target.trigger->RefAs<Collider>();
   const Ref<SceneObject> vehicle_ref = vehicle.ref();
-  engine.RunFrames(1);
+  runner.RunFrames(1);
 
   const Collider* t = trigger.get();
   const SceneObject* v = vehicle_ref.get();
@@ -201,6 +201,18 @@ void RegisterPhysicsScriptCommands(ScriptRunner& runner, std::string player_tag)
       "touch", [state](ScriptRunner& r, const ScriptCommand& c) { return Touch(r, c, *state); });
   runner.AddCommand(
       "leave", [state](ScriptRunner& r, const ScriptCommand& c) { return Leave(r, c, *state); });
+  // Where the played vehicle stands and how fast it goes; null without one.
+  Engine* engine = &runner.engine();
+  runner.AddDumpKey("vehicle", [engine, state]() -> nlohmann::ordered_json {
+    const SceneObject* vehicle = FindVehicle(*engine, state->tag);
+    if (vehicle == nullptr)
+      return nullptr;
+    const glm::vec3 p = vehicle->world_position();
+    const auto* controller = vehicle->Get<VehicleController>();
+    return {{"path", vehicle->path()},
+            {"position", {p.x, p.y, p.z}},
+            {"speed", controller != nullptr ? controller->speed() : 0.0f}};
+  });
 }
 
 }  // namespace vd

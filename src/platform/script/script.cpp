@@ -28,7 +28,19 @@ struct ArgShape {
   ArgType type = ArgType::Word;
   std::span<const std::string_view> choices = {};
   bool optional = false;  // only trailing arguments are optional
+  // Counts and amounts: the largest value taken (0: any), and how the limit reads in the error.
+  double most = 0.0;
+  std::string_view limit = {};
 };
+
+// Runs past a day of game time are refused: no playtest needs one, and a typo would hang the run.
+constexpr double kDaySeconds = 86400.0;
+constexpr double kDayFrames = kDaySeconds * 60.0;
+constexpr std::string_view kDayLimit = "a day of game time";
+// Faster than this the game cannot be watched or stepped meaningfully.
+constexpr double kMostTimeScale = 100.0;
+// How much of a script's own text an error quotes.
+constexpr std::size_t kQuoteLimit = 200;
 
 struct CommandShape {
   std::string_view name;
@@ -44,8 +56,8 @@ constexpr std::array<std::string_view, 2> kYesNo = {"yes", "no"};
 // Every command the scripts know, in the order they are documented.
 const std::vector<CommandShape>& Shapes() {
   static const std::vector<CommandShape> shapes = {
-      {"frames", {{"N", ArgType::Count}}},
-      {"wait", {{"S", ArgType::Amount}}},
+      {"frames", {{"N", ArgType::Count, {}, false, kDayFrames, "5184000 (a day of game time)"}}},
+      {"wait", {{"S", ArgType::Amount, {}, false, kDaySeconds, "86400 s (a day of game time)"}}},
       {"click", {{"PATH", ArgType::Word}}},
       {"call",
        {{"PATH", ArgType::Word},
@@ -56,7 +68,8 @@ const std::vector<CommandShape>& Shapes() {
        {{"THROTTLE", ArgType::Axis}, {"STEER", ArgType::Axis}, {"BRAKE", ArgType::Axis, {}, true}}},
       {"touch", {{"PATH", ArgType::Word}}},
       {"leave", {{"PATH", ArgType::Word}}},
-      {"autodrive", {{"S", ArgType::Amount, {}, true}}},
+      {"autodrive",
+       {{"S", ArgType::Amount, {}, true, kDaySeconds, "86400 s (a day of game time)"}}},
       {"ad ready",
        {{"interstitial|rewarded", ArgType::Choice, kAdKinds},
         {"default|second|third", ArgType::Choice, kAdSources},
@@ -64,7 +77,7 @@ const std::vector<CommandShape>& Shapes() {
       {"ad complete", {}},
       {"ad close", {}},
       {"daily claim", {{"DAY", ArgType::Count}}},
-      {"time-scale", {{"X", ArgType::Amount}}},
+      {"time-scale", {{"X", ArgType::Amount, {}, false, kMostTimeScale, "100"}}},
       {"expect screen", {{"NAME", ArgType::Word}}},
       {"expect shown", {{"PATH", ArgType::Word}}},
       {"expect hidden", {{"PATH", ArgType::Word}}},
@@ -72,6 +85,7 @@ const std::vector<CommandShape>& Shapes() {
       {"expect log", {{"TEXT", ArgType::Rest}}},
       {"expect coins", {{"N", ArgType::Count}}},
       {"dump", {}},
+      {"screenshot", {{"FILE", ArgType::Rest}}},
   };
   return shapes;
 }
@@ -99,8 +113,16 @@ std::string Join(std::span<const std::string_view> words) {
   return out;
 }
 
+// Script text as an error may show it: control bytes escaped, at most kQuoteLimit characters of
+// it, so an odd line can neither flood nor garble the terminal.
+std::string Printable(std::string_view text) {
+  if (text.size() <= kQuoteLimit)
+    return EscapeControlBytes(text);
+  return EscapeControlBytes(text.substr(0, kQuoteLimit)) + "...";
+}
+
 std::string Quote(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  return "\"" + Printable(text) + "\"";
 }
 
 // Reads one line word by word. A failed read leaves a message in error().
@@ -139,7 +161,7 @@ class LineReader {
     if (line_[pos_] == '"') {
       auto word = Quoted();
       if (word && !AtEnd()) {
-        error_ = "text after the closing quote: " + std::string(remaining());
+        error_ = "text after the closing quote: " + Printable(remaining());
         return std::nullopt;
       }
       return word;
@@ -211,12 +233,18 @@ std::variant<ScriptValue, std::string> Convert(const ArgShape& shape, std::strin
       if (!value || *value < 0) {
         return what + "must be a whole number from 0 to 2147483647, found " + Quote(word);
       }
+      if (shape.most > 0.0 && *value > shape.most) {
+        return what + "must be at most " + std::string(shape.limit) + ", found " + Quote(word);
+      }
       return ScriptValue(*value);
     }
     case ArgType::Amount: {
       const auto value = ParseWhole<double>(word);
       if (!value || !std::isfinite(*value) || *value < 0.0) {
         return what + "must be a number of 0 or more, found " + Quote(word);
+      }
+      if (shape.most > 0.0 && *value > shape.most) {
+        return what + "must be at most " + std::string(shape.limit) + ", found " + Quote(word);
       }
       return ScriptValue(*value);
     }
@@ -301,8 +329,29 @@ std::variant<std::monostate, ScriptCommand, std::string> ParseLine(std::string_v
 
 }  // namespace
 
+std::string EscapeControlBytes(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 ParsedScript ParseScript(std::string_view text) {
   ParsedScript parsed;
+  // A byte-order mark, as some editors write one, is not part of the first line.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark))
+    text.remove_prefix(kByteOrderMark.size());
   int number = 0;
   while (!text.empty()) {
     ++number;

@@ -49,6 +49,10 @@ struct ParsedScript {
 
 ParsedScript ParseScript(std::string_view text);
 
+// `text` with each control byte (below 0x20, and 0x7f) written \xNN, as every FAIL and error line
+// shows script text: a script never writes raw control bytes to the terminal.
+std::string EscapeControlBytes(std::string_view text);
+
 // Every command name the parser knows, in the order the commands are documented.
 const std::vector<std::string>& ScriptCommandNames();
 bool IsScriptCommand(std::string_view name);

@@ -32,7 +32,7 @@ std::string NoObject(const std::string& path) {
 // --- frames and time ---
 
 ScriptResult Frames(ScriptRunner& runner, const ScriptCommand& command) {
-  runner.engine().RunFrames(command.count(0));
+  runner.RunFrames(command.count(0));
   return ScriptResult::Ok();
 }
 
@@ -43,7 +43,7 @@ ScriptResult WaitReal(ScriptRunner& runner, const ScriptCommand& command) {
   if (!(frames <= static_cast<double>(INT_MAX))) {
     return ScriptResult::Error("wait: " + std::to_string(seconds) + " s is too long to run");
   }
-  runner.engine().RunFrames(static_cast<int>(std::max(frames, 0.0)));
+  runner.RunFrames(static_cast<int>(std::max(frames, 0.0)));
   return ScriptResult::Ok();
 }
 
@@ -73,7 +73,7 @@ ScriptResult Click(ScriptRunner& runner, const ScriptCommand& command) {
     if (Button* b = target.get())
       *fired = b->Press();
   });
-  engine.RunFrames(1);
+  runner.RunFrames(1);
   if (!*fired) {
     Log::Warning("click " + path + " did nothing: the button is hidden or not interactable");
   }
@@ -89,7 +89,7 @@ ScriptResult KeyCommand(ScriptRunner& runner, const ScriptCommand& command) {
   const auto key = static_cast<Key>(it - names.begin());
   Engine* engine = &runner.engine();
   engine->Post([engine, key, down] { engine->Service<vd::Input>().SetKey(key, down); });
-  engine->RunFrames(1);
+  runner.RunFrames(1);
   return ScriptResult::Ok();
 }
 
@@ -150,8 +150,10 @@ ScriptResult Call(ScriptRunner& runner, const ScriptCommand& command) {
   SceneObject* object = engine.FindPath(path);
   if (object == nullptr)
     return ScriptResult::Fail("an object at " + path, NoObject(path));
-  Component* component = object->GetByTypeName(type_name);
-  if (component == nullptr) {
+  // As in an authored hook, "SceneObject" names the object itself (SetShown, Destroy).
+  const bool on_object = type_name == "SceneObject";
+  Component* component = on_object ? nullptr : object->GetByTypeName(type_name);
+  if (!on_object && component == nullptr) {
     std::string found;
     for (const auto& c : object->components()) {
       if (!c->alive())
@@ -161,10 +163,11 @@ ScriptResult Call(ScriptRunner& runner, const ScriptCommand& command) {
     return ScriptResult::Fail(type_name + " on " + path,
                               found.empty() ? "no components" : "components " + found);
   }
-  const OpInfo* op = component->type().FindOp(op_name, command.args.size() > 2);
+  const TypeInfo& type = on_object ? TypeOf<SceneObject>() : component->type();
+  const OpInfo* op = type.FindOp(op_name, command.args.size() > 2);
   if (op == nullptr) {
     std::string found;
-    for (const OpInfo& o : component->type().ops)
+    for (const OpInfo& o : type.ops)
       found += (found.empty() ? "" : ", ") + o.name;
     return ScriptResult::Fail("an operation " + member,
                               found.empty() ? "no operations" : "operations " + found);
@@ -173,14 +176,23 @@ ScriptResult Call(ScriptRunner& runner, const ScriptCommand& command) {
   if (auto* fail = std::get_if<ScriptResult>(&arg))
     return std::move(*fail);
 
-  engine.Post(
-      [target = component->ref(), op_name, value = std::get<HookArg>(std::move(arg)), member] {
-        Component* c = target.get();
-        if (c == nullptr || !c->type().Call(*c, op_name, value)) {
-          Log::Error("call " + member + " could not run");
-        }
-      });
-  engine.RunFrames(1);
+  auto value = std::get<HookArg>(std::move(arg));
+  if (on_object) {
+    engine.Post([target = object->ref(), op_name, value = std::move(value), member] {
+      SceneObject* o = target.get();
+      const OpInfo* found = TypeOf<SceneObject>().FindOp(op_name);
+      if (o == nullptr || found == nullptr || !found->call(o, value))
+        Log::Error("call " + member + " could not run");
+    });
+  } else {
+    engine.Post([target = component->ref(), op_name, value = std::move(value), member] {
+      Component* c = target.get();
+      if (c == nullptr || !c->type().Call(*c, op_name, value)) {
+        Log::Error("call " + member + " could not run");
+      }
+    });
+  }
+  runner.RunFrames(1);
   return ScriptResult::Ok();
 }
 
@@ -337,6 +349,13 @@ nlohmann::ordered_json ScriptRunner::Dump() const {
   return line;
 }
 
+void ScriptRunner::RunFrames(int count) {
+  if (frame_driver_)
+    frame_driver_(count);
+  else
+    engine_.RunFrames(count);
+}
+
 int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
   for (const ScriptCommand& command : commands) {
     if (engine_.quit_requested())
@@ -354,11 +373,12 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
       case ScriptResult::Kind::Ok:
         break;
       case ScriptResult::Kind::Fail:
-        out_ << "FAIL: " << command.line << ": " << result.expected << " / " << result.found
-             << std::endl;
+        out_ << "FAIL: " << command.line << ": " << EscapeControlBytes(result.expected) << " / "
+             << EscapeControlBytes(result.found) << std::endl;
         return 1;
       case ScriptResult::Kind::Error:
-        out_ << "error: line " << command.line << ": " << result.message << std::endl;
+        out_ << "error: line " << command.line << ": " << EscapeControlBytes(result.message)
+             << std::endl;
         return 2;
     }
   }

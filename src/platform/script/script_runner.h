@@ -68,6 +68,12 @@ class ScriptRunner {
   // Parses first; a malformed script prints its error line and returns 2 with nothing run.
   int RunText(std::string_view script);
 
+  // Runs `count` frames (fewer when the game quits): the engine's own unless a driver is set, as
+  // the window sets one that shows each frame. Every command runs its frames through here.
+  using FrameDriver = std::function<void(int count)>;
+  void SetFrameDriver(FrameDriver driver) { frame_driver_ = std::move(driver); }
+  void RunFrames(int count);
+
   // The dump line's object, as `dump` prints it.
   nlohmann::ordered_json Dump() const;
 
@@ -94,6 +100,7 @@ class ScriptRunner {
   LogCapture log_;
   std::vector<Entry> handlers_;
   std::vector<DumpKey> dump_keys_;
+  FrameDriver frame_driver_;
 };
 
 }  // namespace vd

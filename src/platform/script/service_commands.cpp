@@ -33,7 +33,7 @@ ScriptResult EndRewarded(ScriptRunner& runner, bool complete) {
       ads.CloseRewarded();
     }
   });
-  engine->RunFrames(1);
+  runner.RunFrames(1);
   return ScriptResult::Ok();
 }
 
@@ -71,7 +71,7 @@ ScriptResult DailyClaim(ScriptRunner& runner, const ScriptCommand& command) {
     if (DailyCalendar* c = target.get())
       c->Claim(day);
   });
-  engine.RunFrames(1);
+  runner.RunFrames(1);
   return ScriptResult::Ok();
 }
 

@@ -279,6 +279,48 @@ TEST_F(ScriptRunnerTest, CallFailuresNameWhatIsMissing) {
   EXPECT_EQ(probe().resets, 0);
 }
 
+TEST_F(ScriptRunnerTest, CallOnTheObjectShowsHidesAndDestroysAsAHookWould) {
+  ASSERT_EQ(Run("call /Canvas/Secret SceneObject.SetShown true\n"
+                "expect shown /Canvas/Secret/Inner\n"
+                "call /Canvas/Title SceneObject.SetShown false\n"
+                "expect hidden /Canvas/Title\n"
+                "call \"/Mode 1\" SceneObject.Destroy\n"),
+            0)
+      << out_.str();
+  EXPECT_EQ(engine_.FindPath("/Mode 1"), nullptr);
+  EXPECT_EQ(engine_.clock().frame(), 3);
+
+  const OutcomeCase cases[] = {
+      {"call /Canvas/Title SceneObject.SetShown maybe", 1,
+       "FAIL: 1: SceneObject.SetShown with a bool argument / argument \"maybe\"\n"},
+      {"call /Canvas/Title SceneObject.Fly", 1,
+       "FAIL: 1: an operation SceneObject.Fly / operations SetShown, Destroy\n"},
+  };
+  for (const OutcomeCase& c : cases) {
+    SCOPED_TRACE(c.script);
+    out_.str("");
+    EXPECT_EQ(Run(c.script), c.exit_code);
+    EXPECT_EQ(out_.str(), c.output);
+  }
+}
+
+TEST_F(ScriptRunnerTest, FailLinesShowControlBytesEscaped) {
+  EXPECT_EQ(Run("click \"/Canvas/\x1b[2J\x07\"\n"), 1);
+  EXPECT_EQ(out_.str(),
+            "FAIL: 1: a button at /Canvas/\\x1b[2J\\x07 / no object at /Canvas/\\x1b[2J\\x07\n");
+}
+
+TEST_F(ScriptRunnerTest, AFrameDriverRunsEveryFrameOfEveryCommand) {
+  int driven = 0;
+  runner_.SetFrameDriver([&](int count) {
+    driven += count;
+    engine_.RunFrames(count);
+  });
+  ASSERT_EQ(Run("frames 3\nwait 0.5\nclick /Canvas/Start\n"), 0) << out_.str();
+  EXPECT_EQ(driven, 34);
+  EXPECT_EQ(engine_.clock().frame(), 34);
+}
+
 TEST_F(ScriptRunnerTest, KeysAreHeldUntilReleased) {
   ASSERT_EQ(Run("key down Escape\nframes 2\n"), 0);
   EXPECT_TRUE(engine_.Service<vd::Input>().Held(Key::Escape));

@@ -21,7 +21,7 @@ struct GoodLine {
 const GoodLine kGoodLines[] = {
     {"frames 10", "frames", {10}},
     {"frames 0", "frames", {0}},
-    {"frames 2147483647", "frames", {2147483647}},
+    {"frames 5184000", "frames", {5184000}},
     {"   frames\t 3   ", "frames", {3}},
     {"frames 12\r", "frames", {12}},
     {"wait 0.5", "wait", {0.5}},
@@ -54,6 +54,8 @@ const GoodLine kGoodLines[] = {
     {"daily claim 3", "daily claim", {3}},
     {"time-scale 0", "time-scale", {0.0}},
     {"time-scale 1e1", "time-scale", {10.0}},
+    {"time-scale 100", "time-scale", {100.0}},
+    {"wait 86400", "wait", {86400.0}},
     {"expect screen Menu", "expect screen", {"Menu"}},
     {"expect shown /Canvas/Menu", "expect shown", {"/Canvas/Menu"}},
     {"expect hidden Menu", "expect hidden", {"Menu"}},
@@ -62,6 +64,7 @@ const GoodLine kGoodLines[] = {
     {"expect log Saved progress #2", "expect log", {"Saved progress #2"}},
     {"expect coins 250", "expect coins", {250}},
     {"dump", "dump", {}},
+    {"screenshot shots/menu 1.png", "screenshot", {"shots/menu 1.png"}},
 };
 
 TEST(ScriptParse, EachCommandShape) {
@@ -135,6 +138,19 @@ const BadLine kBadLines[] = {
     {"wait 1s", R"(wait: S must be a number of 0 or more, found "1s")"},
     {"wait", "wait: missing S"},
     {"time-scale -0.5", R"(time-scale: X must be a number of 0 or more, found "-0.5")"},
+    // Past these limits a run would never end, or game time would leave the numbers.
+    {"time-scale 1e308", R"(time-scale: X must be at most 100, found "1e308")"},
+    {"time-scale 100.5", R"(time-scale: X must be at most 100, found "100.5")"},
+    {"time-scale inf", R"(time-scale: X must be a number of 0 or more, found "inf")"},
+    {"frames 5184001",
+     R"(frames: N must be at most 5184000 (a day of game time), found "5184001")"},
+    {"frames 2147483647",
+     R"(frames: N must be at most 5184000 (a day of game time), found "2147483647")"},
+    {"wait 86400.5", R"(wait: S must be at most 86400 s (a day of game time), found "86400.5")"},
+    {"autodrive 1e9", R"(autodrive: S must be at most 86400 s (a day of game time), found "1e9")"},
+    // Control bytes are shown escaped, and a long word is cut.
+    {"click /A \x1b[2J", R"(click: unexpected "\x1b[2J")"},
+    {"dump " + std::string(300, 'x'), "dump: unexpected \"" + std::string(200, 'x') + "...\""},
     {"drive 1.5 0", R"(drive: THROTTLE must be a number from -1 to 1, found "1.5")"},
     {"drive 0 -2", R"(drive: STEER must be a number from -1 to 1, found "-2")"},
     {"drive 0 0 1.01", R"(drive: BRAKE must be a number from -1 to 1, found "1.01")"},
@@ -175,6 +191,19 @@ const BadLine kBadLines[] = {
     {R"(expect text /A "hi" there)", "expect text: text after the closing quote: there"},
     {R"(expect log "unterminated)", "expect log: unterminated quote"},
 };
+
+TEST(ScriptParse, AByteOrderMarkIsNotPartOfTheFirstLine) {
+  const ParsedScript parsed = ParseScript(
+      "\xEF\xBB\xBF"
+      "frames 2\ndump\n");
+  ASSERT_TRUE(parsed.ok()) << parsed.error->message;
+  ASSERT_EQ(parsed.commands.size(), 2u);
+  EXPECT_EQ(parsed.commands[0], (ScriptCommand{1, "frames", {2}}));
+  // Only at the very start: later it is part of the text, and the line is refused.
+  EXPECT_FALSE(ParseScript("dump\n\xEF\xBB\xBF"
+                           "frames 2\n")
+                   .ok());
+}
 
 TEST(ScriptParse, MalformedLinesNameTheirLine) {
   // Each bad line comes after good, blank and comment lines, so the number is really counted.

@@ -1,0 +1,464 @@
+#include "platform/desktop/desktop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <stb_image_write.h>
+
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/desktop/gl.h"
+#include "platform/desktop/opener.h"
+#include "platform/desktop/renderer.h"
+#include "platform/desktop/sdl_audio.h"
+#include "platform/physics/vehicle.h"
+#include "platform/services/app_services.h"
+#include "platform/ui/input.h"
+#include "platform/ui/ui.h"
+
+namespace vd {
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+// Stick and trigger travel below this counts as rest.
+constexpr float kDeadZone = 0.15f;
+
+std::optional<Key> KeyOf(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_AC_BACK:
+      return Key::Escape;
+    case SDL_SCANCODE_RETURN:
+      return Key::Return;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Return;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_W:
+      return Key::W;
+    case SDL_SCANCODE_A:
+      return Key::A;
+    case SDL_SCANCODE_S:
+      return Key::S;
+    case SDL_SCANCODE_D:
+      return Key::D;
+    case SDL_SCANCODE_P:
+      return Key::P;
+    case SDL_SCANCODE_R:
+      return Key::R;
+    case SDL_SCANCODE_Q:
+      return Key::Q;
+    case SDL_SCANCODE_E:
+      return Key::E;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::LeftShift;
+    default:
+      return std::nullopt;
+  }
+}
+
+float Axis(Sint16 value) {
+  const float v = std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
+  return std::abs(v) < kDeadZone ? 0.0f : v;
+}
+
+// Every button a player could press now, in drawing order.
+std::vector<Button*> PressableButtons(const Engine& engine) {
+  std::vector<Button*> found;
+  ForEachUiElement(engine, [&](SceneObject& object, const CanvasRect&, float) {
+    Button* button = object.Get<Button>();
+    if (button != nullptr && button->interactable && UIGroup::AllowsInteraction(object))
+      found.push_back(button);
+  });
+  return found;
+}
+
+struct DriveInput {
+  float throttle = 0.0f;
+  float steer = 0.0f;
+  float brake = 0.0f;
+  friend bool operator==(const DriveInput&, const DriveInput&) = default;
+};
+
+}  // namespace
+
+bool DisplayAvailable() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+struct Desktop::State {
+  Engine& engine;
+  std::string player_tag;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool ttf = false;
+  std::unique_ptr<Renderer> renderer;
+  std::shared_ptr<SdlAudioBackend> audio;
+  SDL_GameController* controller = nullptr;
+
+  std::set<Key> held;  // as the window saw them, for driving
+  Ref<Button> hovered;
+  Ref<Button> pressed;
+  Ref<Button> focused;  // the controller's choice
+  bool controller_focus = false;
+  DriveInput applied;
+  Ref<SceneObject> applied_to;  // the vehicle that last took `applied`
+
+  explicit State(Engine& e) : engine(e) {}
+  ~State() {
+    renderer.reset();
+    if (audio) {
+      SetAudioBackend(nullptr);
+      audio.reset();
+    }
+    if (controller != nullptr)
+      SDL_GameControllerClose(controller);
+    if (context != nullptr)
+      SDL_GL_DeleteContext(context);
+    if (window != nullptr)
+      SDL_DestroyWindow(window);
+    if (ttf)
+      TTF_Quit();
+    SDL_Quit();
+  }
+
+  void Size(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
+
+  glm::vec2 CanvasPoint(int x, int y) const {
+    int w = 0, h = 0, ww = 0, wh = 0;
+    Size(w, h);
+    SDL_GetWindowSize(window, &ww, &wh);
+    // Mouse positions are in window units; the drawable may be larger on a dense screen.
+    const float sx = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(h) / static_cast<float>(wh) : 1.0f;
+    return CanvasView::Fit(w, h).ToCanvas(static_cast<float>(x) * sx, static_cast<float>(y) * sy,
+                                          h);
+  }
+
+  void PostPress(Button* button) {
+    engine.Post([target = button->RefAs<Button>()] {
+      if (Button* b = target.get())
+        b->Press();
+    });
+  }
+
+  void SetKey(Key key, bool down) {
+    if (down)
+      held.insert(key);
+    else
+      held.erase(key);
+    engine.Post([this, key, down] { engine.Service<Input>().SetKey(key, down); });
+  }
+
+  void MoveFocus(int by) {
+    const auto buttons = PressableButtons(engine);
+    if (buttons.empty())
+      return;
+    const auto at = std::find(buttons.begin(), buttons.end(), focused.get());
+    int index = at == buttons.end() ? (by > 0 ? -1 : 0) : static_cast<int>(at - buttons.begin());
+    const int n = static_cast<int>(buttons.size());
+    index = ((index + by) % n + n) % n;
+    focused = buttons[static_cast<std::size_t>(index)]->RefAs<Button>();
+    controller_focus = true;
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        engine.Quit(0);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (event.key.repeat != 0)
+          break;
+        if (const auto key = KeyOf(event.key.keysym.scancode))
+          SetKey(*key, event.type == SDL_KEYDOWN);
+        break;
+      }
+      // Touches arrive as mouse events too (SDL's default), so one path serves both.
+      case SDL_MOUSEMOTION: {
+        hovered = Ref<Button>();
+        if (Button* b = ButtonAt(engine, CanvasPoint(event.motion.x, event.motion.y)))
+          hovered = b->RefAs<Button>();
+        controller_focus = false;
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+          pressed = Ref<Button>();
+          if (Button* b = ButtonAt(engine, CanvasPoint(event.button.x, event.button.y)))
+            pressed = b->RefAs<Button>();
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+          Button* under = ButtonAt(engine, CanvasPoint(event.button.x, event.button.y));
+          if (under != nullptr && under == pressed.get())
+            PostPress(under);
+          pressed = Ref<Button>();
+        }
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (controller == nullptr) {
+          controller = SDL_GameControllerOpen(event.cdevice.which);
+          if (controller != nullptr)
+            Log::Info(std::string("Game controller: ") + SDL_GameControllerName(controller));
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (controller != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                                         controller)) == event.cdevice.which) {
+          SDL_GameControllerClose(controller);
+          controller = nullptr;
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        switch (event.cbutton.button) {
+          case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            MoveFocus(-1);
+            break;
+          case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            MoveFocus(1);
+            break;
+          case SDL_CONTROLLER_BUTTON_A:
+            if (Button* b = focused.get())
+              PostPress(b);
+            break;
+          case SDL_CONTROLLER_BUTTON_B:
+          case SDL_CONTROLLER_BUTTON_BACK:
+            SetKey(Key::Escape, true);
+            break;
+          case SDL_CONTROLLER_BUTTON_START:
+            SetKey(Key::P, true);
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_CONTROLLERBUTTONUP:
+        switch (event.cbutton.button) {
+          case SDL_CONTROLLER_BUTTON_B:
+          case SDL_CONTROLLER_BUTTON_BACK:
+            SetKey(Key::Escape, false);
+            break;
+          case SDL_CONTROLLER_BUTTON_START:
+            SetKey(Key::P, false);
+            break;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  SceneObject* Vehicle() const {
+    for (const auto& root : engine.roots()) {
+      if (root->shown() && root->tag() == player_tag)
+        return root.get();
+    }
+    return engine.FindByTag(player_tag);
+  }
+
+  // Keys and the controller drive the played vehicle. Only a change is passed on, so a script's
+  // `drive` holds until the player touches a control.
+  void Drive() {
+    const auto down = [&](Key a, Key b) { return held.contains(a) || held.contains(b); };
+    DriveInput want;
+    want.throttle = (down(Key::Up, Key::W) ? 1.0f : 0.0f) - (down(Key::Down, Key::S) ? 1.0f : 0.0f);
+    want.steer = (down(Key::Right, Key::D) ? 1.0f : 0.0f) - (down(Key::Left, Key::A) ? 1.0f : 0.0f);
+    want.brake = held.contains(Key::Space) ? 1.0f : 0.0f;
+    if (controller != nullptr) {
+      const float forward = std::max(
+          Axis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)), 0.0f);
+      const float back = std::max(
+          Axis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT)), 0.0f);
+      want.throttle = std::clamp(want.throttle + forward - back, -1.0f, 1.0f);
+      want.steer = std::clamp(
+          want.steer + Axis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX)),
+          -1.0f, 1.0f);
+      if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_X) != 0)
+        want.brake = 1.0f;
+    }
+    SceneObject* vehicle = Vehicle();
+    // A control held while the next vehicle appears (a new level) drives that one too.
+    const bool new_vehicle =
+        vehicle != nullptr && vehicle != applied_to.get() && want != DriveInput{};
+    if (want == applied && !new_vehicle)
+      return;
+    applied = want;
+    if (vehicle == nullptr)
+      return;
+    applied_to = vehicle->ref();
+    if (auto* controller_component = vehicle->GetInChildren<VehicleController>())
+      controller_component->SetInput(want.throttle, want.steer, want.brake);
+  }
+
+  void Draw() {
+    int w = 0, h = 0;
+    Size(w, h);
+    PointerLook look;
+    look.hovered = controller_focus ? focused.get() : hovered.get();
+    look.pressed = pressed.get();
+    renderer->Draw(engine, w, h, look);
+  }
+};
+
+Desktop::Desktop(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Desktop::~Desktop() = default;
+
+std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const std::filesystem::path& content_dir,
+                                       std::string player_tag, std::string& why) {
+  if (!DisplayAvailable()) {
+    why = "no display";
+    return nullptr;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    why = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  // A machine without game controller support still plays with the keyboard and mouse.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::Info(std::string("No game controllers: ") + SDL_GetError());
+  auto state = std::make_unique<State>(engine);
+  state->player_tag = std::move(player_tag);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  state->window = SDL_CreateWindow(
+      "Vorlan Drive", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (state->window == nullptr) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  state->context = SDL_GL_CreateContext(state->window);
+  if (state->context == nullptr) {
+    why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  const char* missing = nullptr;
+  if (!gl::Load(missing)) {
+    why = std::string("OpenGL lacks ") + missing;
+    return nullptr;
+  }
+  // Frames are paced by the loop itself, so scripted runs are not held to the display's rate.
+  SDL_GL_SetSwapInterval(0);
+  if (TTF_Init() != 0) {
+    why = std::string("no text: ") + TTF_GetError();
+    return nullptr;
+  }
+  state->ttf = true;
+  state->renderer = std::make_unique<Renderer>(content_dir);
+  if (!state->renderer->ok()) {
+    why = "the renderer could not start";
+    return nullptr;
+  }
+  Log::Info(std::string("Window: ") + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+            " with " + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
+
+  state->audio = std::make_shared<SdlAudioBackend>(content_dir);
+  SetAudioBackend(state->audio);
+  engine.Service<AppServices>().SetAddressOpener([](std::string_view address) {
+    Log::Info("Opening address " + std::string(address));
+    OpenWithDesktop(address);
+  });
+  return std::unique_ptr<Desktop>(new Desktop(std::move(state)));
+}
+
+void Desktop::Step(double real_delta, bool fixed) {
+  State& s = *state_;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0)
+    s.Handle(event);
+  s.audio->SetPaused(s.engine.audio_paused());
+  s.Drive();
+  if (fixed)
+    s.engine.Frame();
+  else
+    s.engine.Frame(real_delta);
+  s.Draw();
+  SDL_GL_SwapWindow(s.window);
+}
+
+void Desktop::RunFixedFrames(int count) {
+  for (int i = 0; i < count && !state_->engine.quit_requested(); ++i)
+    Step(0.0, true);
+}
+
+void Desktop::RunUntilQuit() {
+  using clock = std::chrono::steady_clock;
+  const auto tick = std::chrono::duration_cast<clock::duration>(
+      std::chrono::duration<double>(state_->engine.clock().frame_duration()));
+  auto last = clock::now();
+  auto next = last;
+  while (!state_->engine.quit_requested()) {
+    const auto now = clock::now();
+    // A stall (a dragged window, a slow first frame) counts as at most a quarter second.
+    const double delta = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
+    last = now;
+    Step(delta, false);
+    next += tick;
+    if (clock::now() - next > std::chrono::milliseconds(250))
+      next = clock::now();
+    std::this_thread::sleep_until(next);
+  }
+}
+
+bool Desktop::SaveScreenshot(const std::filesystem::path& file) {
+  State& s = *state_;
+  s.Draw();
+  int w = 0, h = 0;
+  s.Size(w, h);
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::ReadBuffer(GL_BACK);
+  gl::ReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  SDL_GL_SwapWindow(s.window);
+  // GL's rows run bottom-up; a PNG's top-down.
+  const int stride = w * 3;
+  stbi_flip_vertically_on_write(1);
+  // Unfiltered rows: quick to write, and simple for a test to read back.
+  stbi_write_force_png_filter = 0;
+  if (stbi_write_png(file.string().c_str(), w, h, 3, pixels.data(), stride) == 0) {
+    Log::Error("Cannot write the screenshot " + file.string());
+    return false;
+  }
+  Log::Info("Screenshot " + file.string());
+  return true;
+}
+
+}  // namespace vd

@@ -1,0 +1,47 @@
+// desktop/: the window (SDL2 with an OpenGL 3.3 core context), its renderer, and the SDL backends
+// for input, audio and opening addresses. Linked by the executable only; nothing else includes it.
+//
+// A Desktop plays an engine in a window: each frame it takes the window's events (keys into the
+// engine's Input, clicks and touches on buttons, the game controller), drives the played vehicle
+// from them, runs the engine's frame and draws it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace vd {
+
+class Engine;
+
+class Desktop {
+ public:
+  // Opens the resizable window and installs the SDL audio backend and the address opener. Null,
+  // with the reason in `why`, when there is no display or no OpenGL 3.3 core context.
+  // `player_tag` names the played vehicle's tag.
+  static std::unique_ptr<Desktop> Open(Engine& engine, const std::filesystem::path& content_dir,
+                                       std::string player_tag, std::string& why);
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // `count` frames of the engine's fixed duration, each shown (scripts and --frames: repeatable).
+  void RunFixedFrames(int count);
+  // Frames on the wall clock until the game quits, the window is closed or the process is asked
+  // to stop; physics keeps its fixed steps.
+  void RunUntilQuit();
+  // Draws the current state and writes it as a PNG; false (with an error line) when it cannot.
+  bool SaveScreenshot(const std::filesystem::path& file);
+
+ private:
+  struct State;
+  explicit Desktop(std::unique_ptr<State> state);
+  void Step(double real_delta, bool fixed);
+
+  std::unique_ptr<State> state_;
+};
+
+// True when SDL can reach a display (an X11 or Wayland session).
+bool DisplayAvailable();
+
+}  // namespace vd

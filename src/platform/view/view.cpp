@@ -1,0 +1,101 @@
+#include "platform/view/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/view/shortcut.h"
+
+namespace vd {
+
+float Camera::near_plane() const {
+  return std::isfinite(nearClip) && nearClip > 1e-4f ? nearClip : 0.1f;
+}
+
+float Camera::far_plane() const {
+  const float near_value = near_plane();
+  return std::isfinite(farClip) && farClip > near_value * 1.001f ? farClip : near_value * 1000.0f;
+}
+
+float Camera::vertical_fov_degrees() const {
+  return std::isfinite(fieldOfView) ? std::clamp(fieldOfView, 1.0f, 179.0f) : 60.0f;
+}
+
+glm::vec3 Camera::Wanted(glm::vec3& look) const {
+  if (const SceneObject* followed = target.get()) {
+    const glm::vec3 at = followed->world_position();
+    glm::vec3 forward = followed->world_rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    // Trail along the ground: a car on its nose or roof must not swing the camera under the road.
+    forward.y = 0.0f;
+    if (glm::length(forward) < 1e-3f)
+      forward = glm::vec3(0.0f, 0.0f, 1.0f);
+    forward = glm::normalize(forward);
+    look = at + glm::vec3(0.0f, 1.0f, 0.0f);
+    return at - forward * followDistance + glm::vec3(0.0f, followHeight, 0.0f);
+  }
+  const glm::vec3 position = object().world_position();
+  look = position + object().world_rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  return position;
+}
+
+void Camera::SnapToTarget() {
+  eye_ = Wanted(look_at_);
+  placed_ = true;
+}
+
+void Camera::Follow(double seconds) {
+  glm::vec3 look{0.0f};
+  const glm::vec3 wanted = Wanted(look);
+  if (!placed_ || !target || !(followSharpness > 0.0f) || !std::isfinite(followSharpness)) {
+    eye_ = wanted;
+  } else {
+    const double blend = 1.0 - std::exp(-static_cast<double>(followSharpness) * seconds);
+    eye_ += (wanted - eye_) * static_cast<float>(blend);
+  }
+  look_at_ = look;
+  placed_ = true;
+}
+
+void Camera::OnFrame() {
+  Follow(engine().clock().delta());
+}
+
+void Camera::Describe(Describer<Camera>& d) {
+  d.name("Camera")
+      .field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClip", &Camera::nearClip)
+      .field("farClip", &Camera::farClip)
+      .field("skyColor", &Camera::skyColor)
+      .field("target", &Camera::target)
+      .field("followDistance", &Camera::followDistance)
+      .field("followHeight", &Camera::followHeight)
+      .field("followSharpness", &Camera::followSharpness);
+}
+
+void Mesh::Describe(Describer<Mesh>& d) {
+  d.name("Mesh")
+      .field("shape", &Mesh::shape)
+      .field("size", &Mesh::size)
+      .field("color", &Mesh::color);
+}
+
+void DirectionalLight::Describe(Describer<DirectionalLight>& d) {
+  d.name("DirectionalLight")
+      .field("direction", &DirectionalLight::direction)
+      .field("color", &DirectionalLight::color)
+      .field("intensity", &DirectionalLight::intensity)
+      .field("ambient", &DirectionalLight::ambient);
+}
+
+void RegisterViewTypes() {
+  TypeRegistry& registry = TypeRegistry::Global();
+  registry.Register<Camera>();
+  registry.Register<Mesh>();
+  registry.Register<DirectionalLight>();
+  registry.Register<ButtonShortcut>();
+}
+
+}  // namespace vd

@@ -1,0 +1,137 @@
+# The real window under Xvfb, driven by playtest scripts: the shipped game's consent panel, then
+# the window fixture's splash, menu and level. Each screenshot must show the screen as laid out:
+# many colours (not a blank or black window) and the UI elements' colours where their layout
+# rectangles put them.
+source "$(dirname "$0")/common.sh" "$@"
+here="$(cd "$(dirname "$0")" && pwd)"
+exe=$(realpath "$exe")
+command -v xvfb-run >/dev/null || { fail "xvfb-run is missing: run scripts/install-deps"; finish; }
+export SDL_AUDIODRIVER=dummy
+# Under the sanitizers: D-Bus (through SDL) and Mesa's driver keep allocations past exit, and the
+# driver is unloaded before the report, so its frames cannot be suppressed by name. Leaks of our
+# own code are checked by the headless tests; every other finding still fails the run.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+window() {
+  xvfb-run -a -s '-screen 0 1280x720x24' "$exe" "$@"
+}
+
+# check FILE MIN_COLOURS [X,Y=R,G,B ...]: see png_check.py.
+check() {
+  [ -s "$1" ] || { fail "no screenshot $1"; return; }
+  python3 "$here/png_check.py" "$@" || fail "screenshot $1 does not show the screen"
+}
+
+# The shipped game: the consent panel on the first run, its Accept button where its rectangle is.
+read -r -d '' play <<SCRIPT
+frames 2
+expect shown /Canvas/PrivacyPanel
+screenshot $scratch/shipped-splash.png
+click /Canvas/PrivacyPanel/AcceptButton
+frames 200
+expect screen MainMenu
+SCRIPT
+window --data-dir "$scratch/shipped" --content "$here/../../content" --script - \
+  <<<"$play" >"$scratch/shipped.out" 2>&1
+code=$?
+out=$(cat "$scratch/shipped.out")
+err=""
+expect_code 0 "the shipped game in the window"
+expect_lines '^\[info\] Window: 1280x720 with ' 1 "the window opened"
+# Accept (green) right of centre, Privacy Policy (slate) left, the panel around them.
+check "$scratch/shipped-splash.png" 8 700,480=51,153,77 330,480=64,77,102 220,560=20,25,35
+
+# The window fixture: every element kind and every primitive, then a level to drive.
+# A fake desktop opener records its arguments, one a line.
+mkdir -p "$scratch/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s"\n' "$scratch/opened" >"$scratch/bin/xdg-open"
+chmod +x "$scratch/bin/xdg-open"
+read -r -d '' play <<SCRIPT
+frames 2
+screenshot $scratch/splash.png
+click /Canvas/PrivacyPanel/Privacy
+click /Canvas/PrivacyPanel/Accept
+frames 40
+expect screen MainMenu
+screenshot $scratch/menu.png
+click /Canvas/Menu/Play
+frames 30
+expect screen GamePlay
+drive 1 0
+frames 90
+screenshot $scratch/level.png
+key down P
+frames 1
+expect shown "/Canvas/Pause Menu"
+screenshot $scratch/paused.png
+SCRIPT
+(cd "$scratch" && PATH="$scratch/bin:$PATH" window --data-dir "$scratch/fixture" \
+  --content "$here/../content/window" --script - --screenshot "$scratch/last.png" \
+  <<<"$play" >"$scratch/fixture.out" 2>&1)
+code=$?
+out=$(cat "$scratch/fixture.out")
+err=""
+expect_code 0 "the window fixture"
+expect_lines '^\[error\]' 0 "no error line"
+# The address reached the opener whole, as one argument, and no shell ran what is in it.
+for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$scratch/opened" ] && break; sleep 0.2; done
+want='https://vorlan.example/privacy?q=$(touch${IFS}pwned)&x=;id'
+[ "$(cat "$scratch/opened" 2>/dev/null)" = "$want" ] ||
+  fail "the opener got: $(cat "$scratch/opened" 2>/dev/null)"
+[ ! -e "$scratch/pwned" ] || fail "a shell ran the address"
+# Title text colour at the top, the consent panel and its Accept button.
+check "$scratch/splash.png" 6 700,540=51,153,77 330,540=64,77,102 200,400=13,15,26
+# Play (green), Shop not interactable (dimmed), the menu panel, the sky and the ground of the 3D
+# view behind it, the fill bar's filled and empty parts, a white panel in a UI group of opacity 0.5
+# over the ground.
+check "$scratch/menu.png" 40 100,260=38,166,77 100,360=27,44,73 60,450=24,33,43 \
+  700,160=115,173,235 640,680=80,149,66 90,512=255,153,25 370,512=51,51,51 1100,650=167,202,160
+# The HUD over the 3D view: the health bar, the instruction panel, the pause button, the sky.
+check "$scratch/level.png" 40 100,34=51,217,76 300,30=70,95,120 1240,50=64,77,115 \
+  640,150=140,191,242
+check "$scratch/paused.png" 40 640,290=13,15,26 540,430=38,166,77
+check "$scratch/last.png" 40 640,290=13,15,26
+
+# The menu's music, looped at volume 0.3, through SDL's disk driver (float samples in a file): a
+# tone of amplitude 6000/32767 x 0.3.
+printf 'frames 2\nclick /Canvas/PrivacyPanel/Accept\nframes 40\nexpect screen MainMenu\nframes 600\n' \
+  >"$scratch/music.txt"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/audio.raw" window --data-dir "$scratch/music" \
+  --content "$here/../content/window" --script "$scratch/music.txt" >"$scratch/music.out" 2>&1
+code=$?
+out=$(cat "$scratch/music.out")
+expect_code 0 "music through the disk driver"
+peak=$(python3 -c 'import array,sys; a=array.array("f"); a.frombytes(open(sys.argv[1],"rb").read()); print(max((abs(x) for x in a), default=0))' "$scratch/audio.raw" 2>/dev/null)
+awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.052 && p < 0.057) }' ||
+  fail "the music's peak is ${peak:-nothing}, expected about 0.055"
+
+# Without a sound device the game is silent, and plays on.
+SDL_AUDIODRIVER=no-such-driver window --data-dir "$scratch/fixture" \
+  --content "$here/../content/window" --script - <<<$'frames 30\nexpect screen SplashScreen\n' \
+  >"$scratch/silent.out" 2>&1
+code=$?
+out=$(cat "$scratch/silent.out")
+expect_code 0 "no sound device"
+expect_lines '^\[info\] Sound is off: ' 1 "says the sound is off"
+
+# Without a script the window runs on the wall clock until the player quits (here SIGTERM, which
+# SDL turns into a quit, as closing the window does); the screenshot is taken then.
+cat >"$scratch/quit.sh" <<'QUIT'
+"$@" &
+game=$!
+sleep 3
+kill -TERM "$game"
+wait "$game"
+QUIT
+timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' bash "$scratch/quit.sh" "$exe" \
+  --data-dir "$scratch/clock" --content "$here/../content/window" \
+  --screenshot "$scratch/clock.png" >"$scratch/clock.out" 2>&1
+code=$?
+out=$(cat "$scratch/clock.out")
+expect_code 0 "the window runs until the player quits"
+check "$scratch/clock.png" 6 700,540=51,153,77
+
+# Headless runs refuse a screenshot before anything plays.
+run headless '' --headless --data-dir "$scratch/fixture" --screenshot "$scratch/no.png"
+expect_code 2 "--screenshot with --headless"
+finish

@@ -1,0 +1,72 @@
+# A player's input in the real window under Xvfb: xdotool clicks the consent panel's Accept and
+# the menu's Play with the mouse, then holds the Up arrow; the car in the level drives off.
+source "$(dirname "$0")/common.sh" "$@"
+here="$(dirname "$0")"
+for tool in xvfb-run xdotool; do
+  command -v "$tool" >/dev/null || { fail "$tool is missing: run scripts/install-deps"; finish; }
+done
+export SDL_AUDIODRIVER=dummy
+# Under the sanitizers: D-Bus (through SDL) and Mesa's driver keep allocations past exit, and the
+# driver is unloaded before the report, so its frames cannot be suppressed by name. Leaks of our
+# own code are checked by the headless tests; every other finding still fails the run.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# The player's part, run inside the X server once the game's window is up: canvas points of the
+# buttons (the window fills the 1280x720 screen), with pauses for the screens to load.
+cat >"$scratch/player.sh" <<'PLAYER'
+set -u
+exe=$1
+shift
+"$exe" "$@" &
+game=$!
+wid=$(timeout 30 xdotool search --sync --name 'Vorlan Drive' | head -n 1)
+[ -n "$wid" ] || { kill "$game"; exit 1; }
+sleep 0.5
+xdotool mousemove --window "$wid" 820 540 click 1
+sleep 1
+xdotool mousemove --window "$wid" 230 260 click 1
+sleep 1
+xdotool keydown Up
+sleep 2
+xdotool keyup Up
+wait "$game"
+PLAYER
+
+# Enough frames for the player's few seconds on any machine; then where the car is.
+printf 'frames 6000\nexpect screen GamePlay\ndump\n' >"$scratch/play.txt"
+timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' bash "$scratch/player.sh" "$exe" \
+  --data-dir "$scratch/data" --content "$here/../content/window" --script "$scratch/play.txt" \
+  >"$scratch/input.out" 2>&1
+code=$?
+out=$(cat "$scratch/input.out")
+err=""
+expect_code 0 "clicks reach the buttons"
+# The car starts at the origin facing +Z; held Up drives it forwards.
+z=$(printf '%s\n' "$out" | sed -n 's/.*"vehicle":{"path":"\/Car","position":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')
+[ -n "$z" ] || fail "no vehicle in the dump: $out"
+awk -v z="${z:-0}" 'BEGIN { exit !(z > 3) }' || fail "the car did not drive forwards: z = $z"
+
+# A resized window keeps the canvas's aspect: 900x700 shows it 900x506, with black bars above and
+# below.
+cat >"$scratch/resize.sh" <<'RESIZE'
+"$@" &
+game=$!
+wid=$(timeout 30 xdotool search --sync --name 'Vorlan Drive' | head -n 1)
+[ -n "$wid" ] || { kill "$game"; exit 1; }
+sleep 1
+xdotool windowsize "$wid" 900 700
+wait "$game"
+RESIZE
+timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' bash "$scratch/resize.sh" "$exe" \
+  --data-dir "$scratch/resize" --content "$here/../content/window" --frames 3000 \
+  --screenshot "$scratch/resized.png" >"$scratch/resize.out" 2>&1
+code=$?
+out=$(cat "$scratch/resize.out")
+expect_code 0 "a resized window"
+size=$(python3 -c 'import struct,sys; print("%dx%d" % struct.unpack(">II", open(sys.argv[1], "rb").read()[16:24]))' "$scratch/resized.png")
+[ "$size" = 900x700 ] || fail "the screenshot is $size, not the resized window's 900x700"
+# Canvas points map onto the 900x700 picture by its own size: the top bar is black; Accept (at
+# window row 476) is green.
+python3 "$here/png_check.py" "$scratch/resized.png" 6 640,20=0,0,0 820,490=51,153,77 ||
+  fail "the resized window does not keep the canvas's aspect"
+finish

@@ -1,0 +1,159 @@
+#include "platform/view/view.h"
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/reflection.h"
+#include "platform/ui/input.h"
+#include "platform/ui/ui.h"
+#include "platform/view/shortcut.h"
+#include "support/fixture.h"
+
+namespace vd {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+void ExpectNear(glm::vec3 have, glm::vec3 want) {
+  EXPECT_NEAR(have.x, want.x, 1e-4f);
+  EXPECT_NEAR(have.y, want.y, 1e-4f);
+  EXPECT_NEAR(have.z, want.z, 1e-4f);
+}
+
+class ViewTest : public test::EngineFixture {
+ protected:
+  ViewTest() {
+    RegisterViewTypes();
+    engine_.RegisterScreen("Level", [this](Engine& engine) {
+      car_ = &engine.CreateObject("Car");
+      car_->SetLocalPosition({10.0f, 0.0f, 5.0f});
+      // Facing +X: a quarter turn about +Y.
+      car_->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+      SceneObject& eye = engine.CreateObject("Camera");
+      eye.SetLocalPosition({0.0f, 2.0f, 0.0f});
+      camera_ = &eye.Add<Camera>();
+      camera_->target = car_->ref();
+      camera_->followDistance = 8.0f;
+      camera_->followHeight = 3.0f;
+      camera_->followSharpness = 5.0f;
+    });
+    engine_.LoadFirstScreen();
+  }
+
+  SceneObject* car_ = nullptr;
+  Camera* camera_ = nullptr;
+};
+
+TEST_F(ViewTest, TheCameraStartsBehindItsTargetAndEasesAfterIt) {
+  engine_.RunFrames(1);
+  // Behind the car along its forward axis (+X now), above it, looking at it.
+  ExpectNear(camera_->eye(), {2.0f, 3.0f, 5.0f});
+  ExpectNear(camera_->look_at(), {10.0f, 1.0f, 5.0f});
+
+  car_->SetLocalPosition({20.0f, 0.0f, 5.0f});
+  engine_.RunFrames(1);
+  // One frame of 1/60 s covers 1 - e^(-5/60) of the way, neither snapping nor standing still.
+  const float part = 1.0f - std::exp(-5.0f / 60.0f);
+  ExpectNear(camera_->eye(), {2.0f + 10.0f * part, 3.0f, 5.0f});
+  ExpectNear(camera_->look_at(), {20.0f, 1.0f, 5.0f});
+  engine_.RunFrames(600);
+  ExpectNear(camera_->eye(), {12.0f, 3.0f, 5.0f});
+}
+
+TEST_F(ViewTest, WithoutATargetTheCameraIsItsObject) {
+  engine_.Destroy(*car_);
+  engine_.RunFrames(2);
+  ExpectNear(camera_->eye(), {0.0f, 2.0f, 0.0f});
+  ExpectNear(camera_->look_at(), {0.0f, 2.0f, 1.0f});
+}
+
+TEST(CameraPlanes, UnusableValuesFallBackToUsableOnes) {
+  struct Case {
+    float fov, near_clip, far_clip;
+    float want_fov, want_near, want_far;
+  };
+  const Case cases[] = {
+      {60.0f, 0.1f, 500.0f, 60.0f, 0.1f, 500.0f},     {0.0f, 0.0f, 0.0f, 1.0f, 0.1f, 100.0f},
+      {400.0f, -1.0f, 50.0f, 179.0f, 0.1f, 50.0f},    {NAN, 2.0f, 1.0f, 60.0f, 2.0f, 2000.0f},
+      {INFINITY, INFINITY, NAN, 60.0f, 0.1f, 100.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fov) + " " + std::to_string(c.near_clip) + " " +
+                 std::to_string(c.far_clip));
+    Camera camera;
+    camera.fieldOfView = c.fov;
+    camera.nearClip = c.near_clip;
+    camera.farClip = c.far_clip;
+    EXPECT_FLOAT_EQ(camera.vertical_fov_degrees(), c.want_fov);
+    EXPECT_FLOAT_EQ(camera.near_plane(), c.want_near);
+    EXPECT_FLOAT_EQ(camera.far_plane(), c.want_far);
+  }
+}
+
+TEST(MeshFields, ContentNamesTheShapeAndItsSize) {
+  RegisterViewTypes();
+  Mesh mesh;
+  const TypeInfo& type = TypeOf<Mesh>();
+  EXPECT_FALSE(type.FindField("shape")->read(&mesh, Json("Capsule"), nullptr));
+  EXPECT_FALSE(type.FindField("size")->read(&mesh, Json::parse("[1, 2.5, 1]"), nullptr));
+  EXPECT_EQ(mesh.shape, MeshShape::Capsule);
+  EXPECT_EQ(mesh.size, glm::vec3(1.0f, 2.5f, 1.0f));
+  const ReadError error = type.FindField("shape")->read(&mesh, Json("Cone"), nullptr);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("Cone"), std::string::npos) << *error;
+  EXPECT_EQ(mesh.shape, MeshShape::Capsule);
+  EXPECT_NE(TypeRegistry::Global().Find("Camera"), nullptr);
+  EXPECT_NE(TypeRegistry::Global().Find("DirectionalLight"), nullptr);
+}
+
+class ShortcutTest : public test::EngineFixture {
+ protected:
+  ShortcutTest() {
+    RegisterViewTypes();
+    engine_.RegisterScreen("Menu", [this](Engine& engine) {
+      SceneObject& pause = engine.CreateObject("Pause");
+      button_ = &pause.Add<Button>();
+      button_->onClick.AddListener([this] { ++clicks_; });
+      pause.Add<ButtonShortcut>().key = Key::P;
+    });
+    engine_.LoadFirstScreen();
+  }
+
+  void Key(vd::Key key, bool down) {
+    engine_.Post([this, key, down] { engine_.Service<Input>().SetKey(key, down); });
+    engine_.RunFrames(1);
+  }
+
+  Button* button_ = nullptr;
+  int clicks_ = 0;
+};
+
+TEST_F(ShortcutTest, TheKeyPressesTheButtonOnceAPress) {
+  Key(Key::R, true);
+  EXPECT_EQ(clicks_, 0);
+  Key(Key::P, true);
+  EXPECT_EQ(clicks_, 1);
+  engine_.RunFrames(3);  // held, not pressed again
+  EXPECT_EQ(clicks_, 1);
+  Key(Key::P, false);
+  Key(Key::P, true);
+  EXPECT_EQ(clicks_, 2);
+}
+
+TEST_F(ShortcutTest, ANotInteractableOrHiddenButtonIsNotPressed) {
+  button_->interactable = false;
+  Key(Key::P, true);
+  Key(Key::P, false);
+  button_->interactable = true;
+  button_->object().SetShown(false);
+  Key(Key::P, true);
+  EXPECT_EQ(clicks_, 0);
+}
+
+}  // namespace
+}  // namespace vd
