@@ -83,9 +83,11 @@ want='https://vorlan.example/privacy?q=$(touch${IFS}pwned)&x=;id'
 check "$scratch/splash.png" 6 700,540=51,153,77 330,540=64,77,102 200,400=13,15,26
 # Play (green), Shop not interactable (dimmed), the menu panel, the sky and the ground of the 3D
 # view behind it, the fill bar's filled and empty parts, a white panel in a UI group of opacity 0.5
-# over the ground.
+# over the ground; under the title, text blocks lined up left and right in the middle of their
+# box, and one at the top of its box.
 check "$scratch/menu.png" 40 100,260=38,166,77 100,360=27,44,73 60,450=24,33,43 \
-  700,160=115,173,235 640,680=80,149,66 90,512=255,153,25 370,512=51,51,51 1100,650=167,202,160
+  700,160=115,173,235 640,680=80,149,66 90,512=255,153,25 370,512=51,51,51 1100,650=167,202,160 \
+  10,180=230,26,26 10,140=115,173,235 1268,180=242,217,26 640,148=153,26,230 640,180=115,173,235
 # The HUD over the 3D view: the health bar, the instruction panel, the pause button, the sky.
 check "$scratch/level.png" 40 100,34=51,217,76 300,30=70,95,120 1240,50=64,77,115 \
   640,150=140,191,242

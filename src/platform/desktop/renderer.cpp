@@ -419,8 +419,6 @@ void* Renderer::Font(int pixel_size) {
   TTF_Font* font = TTF_OpenFont(font_file_.c_str(), pixel_size);
   if (font == nullptr)
     Log::Error(std::string("Window: cannot open the font: ") + TTF_GetError());
-  else
-    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
   fonts_.emplace(pixel_size, font);
   return font;
 }
@@ -640,8 +638,13 @@ void Renderer::DrawText(const TextLabel& label, const CanvasRect& rect, float al
   const int box_h = static_cast<int>(rect.size.y * view.scale);
   const float wanted = std::isfinite(label.size) ? std::clamp(label.size, 1.0f, 400.0f) : 24.0f;
   const int wanted_px = std::max(1, static_cast<int>(std::lround(wanted * view.scale)));
+  const glm::vec2 point = AlignmentPoint(label.alignment);
+  const int wrapped_align = point.x < 0.25f   ? TTF_WRAPPED_ALIGN_LEFT
+                            : point.x > 0.75f ? TTF_WRAPPED_ALIGN_RIGHT
+                                              : TTF_WRAPPED_ALIGN_CENTER;
   const std::string key = std::to_string(wanted_px) + ' ' + std::to_string(box_w) + ' ' +
-                          std::to_string(box_h) + ' ' + label.text;
+                          std::to_string(box_h) + ' ' + std::to_string(wrapped_align) + ' ' +
+                          label.text;
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     auto text = std::make_unique<Text>();
@@ -651,6 +654,7 @@ void Renderer::DrawText(const TextLabel& label, const CanvasRect& rect, float al
       auto* font = static_cast<TTF_Font*>(Font(px));
       if (font == nullptr)
         break;
+      TTF_SetFontWrappedAlign(font, wrapped_align);
       surface =
           TTF_RenderUTF8_Blended_Wrapped(font, label.text.c_str(), SDL_Color{255, 255, 255, 255},
                                          static_cast<Uint32>(std::max(box_w, 1)));
@@ -678,7 +682,7 @@ void Renderer::DrawText(const TextLabel& label, const CanvasRect& rect, float al
     return;
   const glm::vec2 size{static_cast<float>(text.texture->width) / view.scale,
                        static_cast<float>(text.texture->height) / view.scale};
-  const glm::vec2 min = rect.center() - size * 0.5f;
+  const glm::vec2 min = rect.min + (rect.size - size) * point;
   DrawQuad(CanvasRect{min, size}, WithAlpha(label.color, alpha), text.texture.get());
 }
 

@@ -15,11 +15,19 @@ void Color::Describe(Describer<Color>& d) {
       .field("a", &Color::a);
 }
 
+glm::vec2 AlignmentPoint(TextAlignment alignment) {
+  const int index = static_cast<int>(alignment);
+  const int column = index % 3;
+  const int row = index / 3;  // 0 top, 1 middle, 2 bottom
+  return {0.5f * static_cast<float>(column), 1.0f - 0.5f * static_cast<float>(row)};
+}
+
 void TextLabel::Describe(Describer<TextLabel>& d) {
   d.name("TextLabel")
       .field("text", &TextLabel::text)
       .field("color", &TextLabel::color)
       .field("size", &TextLabel::size)
+      .field("alignment", &TextLabel::alignment)
       .op("SetText", &TextLabel::SetText);
 }
 

@@ -5,7 +5,9 @@
 // state here is what the window renderer, mouse hit-testing and the playtest script read.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <glm/vec2.hpp>
@@ -29,11 +31,34 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+// Where a text label's lines sit in its rectangle, and to which side they line up.
+enum class TextAlignment {
+  TopLeft,
+  Top,
+  TopRight,
+  Left,
+  Center,
+  Right,
+  BottomLeft,
+  Bottom,
+  BottomRight
+};
+
+constexpr std::array<std::string_view, 9> EnumMemberNames(TextAlignment) {
+  return {"TopLeft", "Top",        "TopRight", "Left",       "Center",
+          "Right",   "BottomLeft", "Bottom",   "BottomRight"};
+}
+
+// The point of the label's rectangle the text block is pinned to, as fractions of its size from
+// the bottom-left corner (the same point of the text block sits there): Top is (0.5, 1).
+glm::vec2 AlignmentPoint(TextAlignment alignment);
+
 class TextLabel : public Component {
  public:
   std::string text;
   Color color;
   float size = 24.0f;
+  TextAlignment alignment = TextAlignment::Center;
 
   void SetText(std::string value) { text = std::move(value); }
 

@@ -281,17 +281,19 @@ TEST_F(UiTest, FieldsWriteUnderTheirDescribedNamesAndReadBack) {
   label.text = "Ready";
   label.color = Color{0.5f, 0.25f, 0.0f, 1.0f};
   label.size = 32.0f;
+  label.alignment = TextAlignment::BottomRight;
 
   const Json written = WriteFields(label.type(), label.type().self_of(label));
   EXPECT_EQ(written, Json::parse(R"({"text": "Ready",
                                      "color": {"r": 0.5, "g": 0.25, "b": 0.0, "a": 1.0},
-                                     "size": 32.0})"));
+                                     "size": 32.0, "alignment": "BottomRight"})"));
 
   auto& copy = engine_.CreateObject("Copy").Add<TextLabel>();
   ASSERT_FALSE(ReadFields(copy.type(), copy.type().self_of(copy), written, nullptr));
   EXPECT_EQ(copy.text, label.text);
   EXPECT_EQ(copy.color, label.color);
   EXPECT_EQ(copy.size, label.size);
+  EXPECT_EQ(copy.alignment, label.alignment);
 
   auto& layout = engine_.CreateObject("Rect").Add<LayoutRect>();
   ASSERT_FALSE(ReadFields(layout.type(), layout.type().self_of(layout),
