@@ -13,14 +13,13 @@
 namespace vd::bench {
 namespace {
 
-// Full throttle: a turn from the start towards the flags, straight through them, then round in
-// a wide circle for as long as the level lasts, with a short brake every ten seconds, so the
-// wheels, the suspension and the triggers along the road all have work.
-constexpr float kTurn = 1.0f;
-
+// Full throttle: a hard turn for the first 200 frames, straight on for 100, then a gentle turn,
+// with a short brake every ten seconds (each brake throws the circle off a little), so the wheels,
+// the suspension and the triggers along the way all have work. The car leaves the road after
+// about 2200 frames, so runs stop at 2040.
 void Pattern(int frame, float& throttle, float& steer, float& brake) {
   throttle = 1.0f;
-  steer = frame < 200 ? kTurn : frame < 300 ? 0.0f : 0.4f;
+  steer = frame < 200 ? 1.0f : frame < 300 ? 0.0f : 0.4f;
   brake = (frame % 600) >= 580 ? 1.0f : 0.0f;
 }
 

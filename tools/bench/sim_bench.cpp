@@ -1,6 +1,6 @@
 // Headless simulation of the fixture's level 2 with the vehicle driving (level_drive.h): the
 // time of one frame, and the game seconds it simulates per second of the process's time. The
-// level is started again every 3000 frames, before its countdown runs out.
+// level is started again every 2040 frames, while the car is still on the road.
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kFramesPerStart = 3000;
+constexpr int kFramesPerStart = 2040;
 
 void BM_HeadlessLevel2(benchmark::State& state) {
   vd::bench::LevelDrive drive("/dev/shm/vd-bench-sim");

@@ -1,7 +1,7 @@
 // Prints where a seeded drive through the fixture's level 2 puts the vehicle, as hex floats, so
 // that a change to the simulation can be checked to leave every bit of it alone
 // (tools/bench/check-sim-trace compares it with sim_trace.expected).
-//   vd_sim_trace [FRAMES]   (default 3000, a print every 60 frames)
+//   vd_sim_trace [FRAMES]   (default 2040, a print every 60 frames)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include "platform/core/scene_object.h"
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::atoi(argv[1]) : 3000;
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 2040;
   vd::bench::LevelDrive drive(std::filesystem::temp_directory_path() / "vd-sim-trace");
   if (!drive.Start())
     return 2;
