@@ -20,7 +20,10 @@ void BM_HeadlessLevel2(benchmark::State& state) {
   for (auto _ : state) {
     if (drive.frames_driven() == kFramesPerStart) {
       state.PauseTiming();
-      drive.Start();
+      if (!drive.Start()) {
+        state.SkipWithError("level 2 did not start again");
+        break;
+      }
       state.ResumeTiming();
     }
     drive.Frame();
