@@ -149,6 +149,115 @@ TEST_F(SaveLoadTest, GemsAndModesAreNotPartOfTheDigest) {
   EXPECT_NE(Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()), digest);
 }
 
+// The file's bytes as the game has always written them, for records with something in every
+// member, with nothing in the lists, and with texts that need escaping; a save that builds its
+// text another way must still write exactly these.
+TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
+  struct Case {
+    const char* record;
+    std::function<void(SaveData&)> fill;
+    const char* file;
+  };
+  const std::vector<Case> cases = {
+      {"new game", [](SaveData&) {}, R"GOLD({
+  "UnlockLevels": 1,
+  "Coins": 0,
+  "Gems": 0,
+  "modesData": [],
+  "UnlockedPlayers": [],
+  "items": [],
+  "hashOfSaveData": "511e13cf483b1cc21e986d7f69629b708fcfcbd9b09f60b57783bcb0e34c23a2"
+})GOLD"},
+      {"every list filled",
+       [](SaveData& r) {
+         r.Coins = 10;
+         r.Gems = 3;
+         r.UnlockLevels = 2;
+         r.modesData =
+             vd::List<Modes_Data>::Make({{"Default", 5, 1, false}, {"Endless", 10, 0, true}});
+         r.UnlockedPlayers = vd::List<int>::Make({0, 2, 7});
+         r.items = vd::List<InventoryItem>::Make({{"Nitro", 1}, {"Shield", -2}});
+       },
+       R"GOLD({
+  "UnlockLevels": 2,
+  "Coins": 10,
+  "Gems": 3,
+  "modesData": [
+    {
+      "ModeName": "Default",
+      "TotalLevels": 5,
+      "unlockedLevels": 1,
+      "locked": false
+    },
+    {
+      "ModeName": "Endless",
+      "TotalLevels": 10,
+      "unlockedLevels": 0,
+      "locked": true
+    }
+  ],
+  "UnlockedPlayers": [
+    0,
+    2,
+    7
+  ],
+  "items": [
+    {
+      "ItemIdentifier": "Nitro",
+      "Amount": 1
+    },
+    {
+      "ItemIdentifier": "Shield",
+      "Amount": -2
+    }
+  ],
+  "hashOfSaveData": "1503fd984167be92daba6f5527bca4669da92e2009c054395896bc80d8c10db0"
+})GOLD"},
+      {"texts to escape",
+       [](SaveData& r) {
+         r.Gems = -1;
+         r.modesData = vd::List<Modes_Data>::Make({{"Mode \"A\"\n\t\\", 1, 1, false}});
+         r.items = vd::List<InventoryItem>::Make(
+             {{"Caf\xc3\xa9 \xe2\x82\xac", 3}, {"bad \xff byte", 4}, {"\x01", 5}});
+       },
+       R"GOLD({
+  "UnlockLevels": 1,
+  "Coins": 0,
+  "Gems": -1,
+  "modesData": [
+    {
+      "ModeName": "Mode \"A\"\n\t\\",
+      "TotalLevels": 1,
+      "unlockedLevels": 1,
+      "locked": false
+    }
+  ],
+  "UnlockedPlayers": [],
+  "items": [
+    {
+      "ItemIdentifier": "Café €",
+      "Amount": 3
+    },
+    {
+      "ItemIdentifier": "bad � byte",
+      "Amount": 4
+    },
+    {
+      "ItemIdentifier": "\u0001",
+      "Amount": 5
+    }
+  ],
+  "hashOfSaveData": "2d0841c9e330fe683dc397d50cdc5fa97cbd28783f40e0d3c12f8c2c38bd2a74"
+})GOLD"},
+  };
+  for (const Case& c : cases) {
+    SaveData::Instance = std::make_shared<SaveData>();
+    c.fill(*SaveData::Instance);
+    Vorlan_SaveLoad::SaveProgress();
+    EXPECT_EQ(ReadSave(), c.file) << c.record;
+  }
+}
+
 TEST_F(SaveLoadTest, AFailedWriteKeepsThePreviousFileAndTheGameGoesOn) {
   SaveFullRecord();
   const std::string before = ReadSave();

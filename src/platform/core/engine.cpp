@@ -446,7 +446,13 @@ void Engine::StartPending() {
 }
 
 void Engine::UpdateComponents() {
-  std::vector<std::weak_ptr<Component>> due;
+  // The due components, held for the whole walk so that one destroyed by an earlier OnFrame is
+  // still there to be skipped. The list keeps its room from one frame to the next, so a frame
+  // allocates nothing here; a walk started inside another (a frame run by a component) takes a
+  // fresh list.
+  static thread_local std::vector<std::shared_ptr<Component>> spare;
+  std::vector<std::shared_ptr<Component>> due = std::move(spare);
+  due.clear();
   for (const auto& root : roots_) {
     root->VisitSelfAndDescendants(false, [&](const SceneObject& o) {
       for (const auto& c : o.components_) {
@@ -456,10 +462,13 @@ void Engine::UpdateComponents() {
       return true;
     });
   }
-  for (const auto& c : Lock(due)) {
+  for (const auto& c : due) {
     if (c->alive() && c->object_->shown())
       c->OnFrame();
   }
+  due.clear();
+  if (due.capacity() > spare.capacity())
+    spare = std::move(due);
 }
 
 void Engine::EndFrame() {

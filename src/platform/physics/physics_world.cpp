@@ -6,6 +6,7 @@
 // everything reported is ordered by entry ids, so runs repeat exactly.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -212,10 +213,48 @@ struct TriggerEntry final : Owner {
 
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btPairCachingGhostObject> ghost;
+
+  // What the ghost's placement was last made from (PlaceTrigger): the object and those above it,
+  // nearest first, and the collider's centre. Empty until the ghost is placed.
+  struct Link {
+    const SceneObject* object;
+    Placement local;
+  };
+  std::vector<Link> placed_from;
+  glm::vec3 placed_center{0.0f};
 };
 
 btTransform TriggerTransform(const TriggerEntry& trigger) {
   return ToTransform(WorldPose(*trigger.object)) * ChildOffset(*trigger.collider);
+}
+
+static_assert(sizeof(Placement) == 10 * sizeof(float) && sizeof(glm::vec3) == 3 * sizeof(float),
+              "placements compare as their bytes");
+
+// The same bits (so that -0 and 0 differ and a NaN equals itself).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Gives the ghost its collider's world placement, made anew only when something it is made of
+// changed: the collider's centre, or the local placement or parent of the object or an object
+// above it. Computing the world placement climbs the hierarchy twice; checking it is cheap.
+void PlaceTrigger(TriggerEntry& trigger) {
+  std::vector<TriggerEntry::Link>& from = trigger.placed_from;
+  bool same = !from.empty() && SameBits(trigger.placed_center, trigger.collider->center);
+  std::size_t depth = 0;
+  for (const SceneObject* o = trigger.object; same && o != nullptr; o = o->parent(), ++depth) {
+    same =
+        depth < from.size() && from[depth].object == o && SameBits(from[depth].local, o->local());
+  }
+  if (same && depth == from.size())
+    return;
+  from.clear();
+  for (const SceneObject* o = trigger.object; o != nullptr; o = o->parent())
+    from.push_back(TriggerEntry::Link{o, o->local()});
+  trigger.placed_center = trigger.collider->center;
+  trigger.ghost->setWorldTransform(TriggerTransform(trigger));
 }
 
 // Which children of one body an exact shape test finds touching the ghost.
@@ -441,7 +480,8 @@ struct PhysicsWorld::Impl {
     btPairCachingGhostObject& ghost = *trigger.ghost;
     ghost.setCollisionShape(trigger.shape.get());
     ghost.setCollisionFlags(ghost.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    ghost.setWorldTransform(TriggerTransform(trigger));
+    trigger.placed_from.clear();
+    PlaceTrigger(trigger);
     ghost.setUserPointer(static_cast<Owner*>(&trigger));
     // Triggers look at solid bodies only, never at each other.
     world->addCollisionObject(&ghost, btBroadphaseProxy::SensorTrigger,
@@ -491,7 +531,7 @@ struct PhysicsWorld::Impl {
         ApplyControls(*entry);
     }
     for (const auto& trigger : triggers)
-      trigger->ghost->setWorldTransform(TriggerTransform(*trigger));
+      PlaceTrigger(*trigger);
   }
 
   void ApplyControls(BodyEntry& entry) {
@@ -536,7 +576,7 @@ struct PhysicsWorld::Impl {
     // The step left the broadphase at the placements from before it; bring it up to date, with
     // triggers on moving bodies where their bodies went.
     for (const auto& trigger : triggers)
-      trigger->ghost->setWorldTransform(TriggerTransform(*trigger));
+      PlaceTrigger(*trigger);
     world->updateAabbs();
     world->computeOverlappingPairs();
     for (const auto& trigger : triggers) {

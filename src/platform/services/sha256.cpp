@@ -7,11 +7,23 @@
 #include "platform/core/log.h"
 
 namespace vd {
+namespace {
+
+// The algorithm is looked up once for the process rather than on every digest (the lookup is
+// about as dear as hashing a small save file). Kept until exit, like the library's own tables.
+const EVP_MD* Algorithm() {
+  static const EVP_MD* const algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return algorithm;
+}
+
+}  // namespace
 
 std::string Sha256Hex(std::string_view bytes) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
+  const EVP_MD* algorithm = Algorithm();
+  if (algorithm == nullptr ||
+      EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, algorithm, nullptr) != 1) {
     Log::Error("sha256: the crypto library failed to compute a digest");
     return {};
   }

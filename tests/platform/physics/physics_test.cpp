@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/gtc/constants.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
@@ -101,6 +102,67 @@ TEST_F(PhysicsTest, ABodyMovingThroughATriggerEntersOnceAndLeavesOnce) {
     EXPECT_NEAR(inside_steps, c.inside_steps, 1) << c.name;
     engine_.DestroyNow(ball.object());
   }
+}
+
+// A trigger is where its object and the objects above it put it at every step: moved by code
+// through any of them or its centre, or carried by a moving body.
+TEST_F(PhysicsTest, ATriggerThatMovesFindsWhatIsWhereItWent) {
+  struct Case {
+    const char* move;
+    std::function<void(SceneObject& parent, SceneObject& gate, BoxCollider& volume)> apply;
+  };
+  const Case cases[] = {
+      {"its object",
+       [](SceneObject&, SceneObject& gate, BoxCollider&) {
+         gate.SetLocalPosition({-5, 0, 0});
+       }},
+      {"its parent",
+       [](SceneObject& parent, SceneObject&, BoxCollider&) {
+         parent.SetLocalPosition({-5, 0, 0});
+       }},
+      {"its parent's turn",
+       [](SceneObject& parent, SceneObject&, BoxCollider&) {
+         parent.SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+       }},
+      {"its centre",
+       [](SceneObject&, SceneObject&, BoxCollider& volume) {
+         volume.center = {-10, 0, 0};
+       }},
+      {"a new parent",
+       [](SceneObject&, SceneObject& gate, BoxCollider&) {
+         gate.SetParent(nullptr);
+         gate.SetLocalPosition({0, 0, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    RigidBody& ball = Ball("Ball", {0, 0, 0}, {0, 0, 0});
+    SceneObject& parent = engine_.CreateObject("Parent");
+    parent.SetLocalPosition({5, 0, 0});
+    TriggerLog& gate = Trigger("Gate", {0, 0, 0}, {2, 2, 2});
+    gate.object().SetParent(&parent, false);
+    gate.object().SetLocalPosition({5, 0, 0});
+    engine_.RunFrames(3);
+    EXPECT_TRUE(gate.calls.empty()) << c.move;
+    c.apply(parent, gate.object(), *gate.object().Get<BoxCollider>());
+    engine_.RunFrames(2);
+    EXPECT_EQ(gate.calls, std::vector<std::string>{"entered Ball"}) << c.move;
+    engine_.DestroyNow(parent);
+    engine_.DestroyNow(gate.object());
+    engine_.DestroyNow(ball.object());
+  }
+
+  // Riding a falling body: the trigger on the body's child reaches a static box below.
+  SceneObject& ground = Box("Ground", {0, -6, 0}, {10, 1, 10});
+  ground.Add<RigidBody>().mass = 0.0f;
+  RigidBody& faller = Ball("Faller", {0, 0, 0}, {0, 0, 0}, true);
+  SceneObject& sensor = engine_.CreateObject("Sensor", &faller.object());
+  auto& volume = sensor.Add<BoxCollider>();
+  volume.isTrigger = true;
+  volume.size = {1, 1, 1};
+  volume.center = {0, -1.5f, 0};
+  auto& log = sensor.Add<TriggerLog>();
+  engine_.RunFrames(120);
+  EXPECT_EQ(log.calls, std::vector<std::string>{"entered Ground"});
 }
 
 TEST_F(PhysicsTest, TriggersReportToEveryComponentAndToWorldListeners) {
