@@ -309,6 +309,24 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
         return vd::ScriptResult::Error("screenshot: cannot write " + c.text(0));
       return vd::ScriptResult::Ok();
     });
+    // A game controller for scripts: the window reads it as it reads a plugged-in one.
+    const auto pad = [](const std::string& what, bool ok, const std::string& why) {
+      return ok ? vd::ScriptResult::Ok() : vd::ScriptResult::Error(what + ": " + why);
+    };
+    runner->AddCommand("pad attach", [&desktop, pad](vd::ScriptRunner&, const vd::ScriptCommand&) {
+      std::string why;
+      return pad("pad attach", desktop->AttachVirtualController(why), why);
+    });
+    runner->AddCommand("pad axis", [&desktop, pad](vd::ScriptRunner&, const vd::ScriptCommand& c) {
+      std::string why;
+      const bool ok = desktop->SetVirtualAxis(c.text(0), static_cast<float>(c.number(1)), why);
+      return pad("pad axis", ok, why);
+    });
+    runner->AddCommand("pad button", [&desktop, pad](vd::ScriptRunner&,
+                                                     const vd::ScriptCommand& c) {
+      std::string why;
+      return pad("pad button", desktop->SetVirtualButton(c.text(0), c.text(1) == "down", why), why);
+    });
   }
 
   if (!engine.LoadFirstScreen())

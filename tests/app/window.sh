@@ -107,6 +107,50 @@ peak=$(python3 -c 'import array,sys; a=array.array("f"); a.frombytes(open(sys.ar
 awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.052 && p < 0.057) }' ||
   fail "the music's peak is ${peak:-nothing}, expected about 0.055"
 
+# The level's pause button holds every voice (silence in the file) and Resume lets them go on. The
+# level's music plays at volume 0.5 (peak about 0.092), the menu's at 0.3: blocks of 1024 sample
+# frames are named by their peak, and the level's music must go silent and come back.
+cat >"$scratch/pause.txt" <<'PAUSE'
+frames 2
+click /Canvas/PrivacyPanel/Accept
+frames 40
+expect screen MainMenu
+click /Canvas/Menu/Play
+frames 30
+expect screen GamePlay
+frames 120
+key down P
+frames 1
+key up P
+expect shown "/Canvas/Pause Menu"
+frames 300
+key down Escape
+frames 1
+key up Escape
+expect hidden "/Canvas/Pause Menu"
+frames 300
+PAUSE
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/pause.raw" window --data-dir "$scratch/pause" \
+  --content "$here/../content/window" --script "$scratch/pause.txt" >"$scratch/pause.out" 2>&1
+code=$?
+out=$(cat "$scratch/pause.out")
+expect_code 0 "the audio pause through the disk driver"
+runs=$(python3 - "$scratch/pause.raw" <<'RUNS'
+import array, itertools, sys
+a = array.array("f")
+a.frombytes(open(sys.argv[1], "rb").read())
+def name(block):
+    peak = max((abs(x) for x in block), default=0)
+    return "S" if peak == 0 else "M" if 0.052 < peak < 0.057 else "L" if 0.088 < peak < 0.095 else "?"
+names = "".join(name(a[i:i + 2048]) for i in range(0, len(a), 2048))
+print(" ".join(k + str(len(list(g))) for k, g in itertools.groupby(names)))
+RUNS
+)
+# The level's music, then at least 0.1 s of silence, then the level's music to the end (and
+# perhaps the moment of silence as the window closes).
+[[ " $runs" =~ \ L[0-9]+\ S([0-9]+)\ L[0-9]+(\ S[0-9]+)?$ ]] && [ "${BASH_REMATCH[1]}" -ge 4 ] ||
+  fail "the pause does not hold the music, then let it go on: $runs"
+
 # Without a sound device the game is silent, and plays on.
 SDL_AUDIODRIVER=no-such-driver window --data-dir "$scratch/fixture" \
   --content "$here/../content/window" --script - <<<$'frames 30\nexpect screen SplashScreen\n' \

@@ -1,5 +1,6 @@
 # A player's input in the real window under Xvfb: xdotool clicks the consent panel's Accept and
-# the menu's Play with the mouse, then holds the Up arrow; the car in the level drives off.
+# the menu's Play with the mouse, then holds the Up arrow; the car in the level drives off. Then a
+# game controller (SDL's virtual one, through the script's pad commands) plays the same way.
 source "$(dirname "$0")/common.sh" "$@"
 here="$(dirname "$0")"
 for tool in xvfb-run xdotool; do
@@ -45,6 +46,47 @@ expect_code 0 "clicks reach the buttons"
 z=$(printf '%s\n' "$out" | sed -n 's/.*"vehicle":{"path":"\/Car","position":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')
 [ -n "$z" ] || fail "no vehicle in the dump: $out"
 awk -v z="${z:-0}" 'BEGIN { exit !(z > 3) }' || fail "the car did not drive forwards: z = $z"
+
+# The game controller: the d-pad moves the focus over the pressable buttons in drawing order and A
+# presses the focused one; the right trigger drives and the left stick steers.
+pad_press() { printf 'pad button %s down\nframes 1\npad button %s up\n' "$1" "$1"; }
+{
+  printf 'frames 2\nclick /Canvas/PrivacyPanel/Accept\nframes 40\nexpect screen MainMenu\n'
+  printf 'pad attach\nexpect log Game controller: Virtual controller\n'
+  # The menu's only pressable button is Play.
+  pad_press dpdown
+  pad_press a
+  printf 'frames 30\nexpect screen GamePlay\n'
+  printf 'frames 30\ndump\npad axis righttrigger 1\nframes 90\ndump\n'
+  printf 'pad axis leftx 1\nframes 60\ndump\npad axis leftx 0\npad axis righttrigger 0\n'
+  # The pause button first; once its panel is up, Resume comes after it.
+  pad_press dpdown
+  pad_press a
+  printf 'expect shown "/Canvas/Pause Menu"\n'
+  pad_press dpdown
+  pad_press a
+  printf 'expect hidden "/Canvas/Pause Menu"\n'
+} >"$scratch/pad.txt"
+timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' "$exe" --data-dir "$scratch/pad" \
+  --content "$here/../content/window" --script "$scratch/pad.txt" >"$scratch/pad.out" 2>&1
+code=$?
+out=$(cat "$scratch/pad.out")
+expect_code 0 "the game controller presses the buttons"
+# The car's x and z after standing, after the trigger, after the stick: at rest it stays, the
+# trigger drives it forwards (+Z), the stick to the right turns it to its right (-X).
+mapfile -t at < <(printf '%s\n' "$out" |
+  sed -n 's/.*"vehicle":{"path":"\/Car","position":\[\([^,]*\),[^,]*,\([^]]*\)\].*/\1 \2/p')
+if [ "${#at[@]}" -ne 3 ]; then
+  fail "expected three vehicle positions: $out"
+else
+  awk -v a="${at[0]}" -v b="${at[1]}" -v c="${at[2]}" 'BEGIN {
+    split(a, p0, " "); split(b, p1, " "); split(c, p2, " ")
+    if (p0[2] > 0.1 || p0[2] < -0.1) { print "the car moved at rest: " a; exit 1 }
+    if (p1[2] < 3) { print "the trigger did not drive the car: " b; exit 1 }
+    if (p1[1] > 0.1 || p1[1] < -0.1) { print "the car turned with the stick at rest: " b; exit 1 }
+    if (p2[1] > -1) { print "the stick did not steer the car: " c; exit 1 }
+  }' || fail "the game controller drives the car: ${at[*]}"
+fi
 
 # A resized window keeps the canvas's aspect: 900x700 shows it 900x506, with black bars above and
 # below.

@@ -57,6 +57,10 @@ void AudioSource::PlayOnce(std::string once_clip) {
   Request(once_clip, true);
 }
 
+void AudioSource::PauseAll(bool paused) {
+  engine().SetAudioPaused(paused);
+}
+
 bool AudioSource::Request(const std::string& what, bool once) {
   const char* call = once ? "PlayOnce" : "Play";
   if (!shown()) {
@@ -104,7 +108,8 @@ void AudioSource::Describe(Describer<AudioSource>& d) {
       .field("playOnShown", &AudioSource::playOnShown)
       .op("Play", &AudioSource::Play)
       .op("Stop", &AudioSource::Stop)
-      .op("PlayOnce", &AudioSource::PlayOnce);
+      .op("PlayOnce", &AudioSource::PlayOnce)
+      .op("PauseAll", &AudioSource::PauseAll);
 }
 
 void RegisterAudioTypes() {

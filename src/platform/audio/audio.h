@@ -87,6 +87,8 @@ class AudioSource : public Component {
   void Play();
   void Stop();
   void PlayOnce(std::string once_clip);
+  // The global audio pause, for a pause button's hook: true holds every voice, false resumes them.
+  void PauseAll(bool paused);
   bool playing() const { return playing_; }
   std::uint64_t id() const { return id_; }
 

@@ -122,6 +122,7 @@ struct Desktop::State {
   std::unique_ptr<Renderer> renderer;
   std::shared_ptr<SdlAudioBackend> audio;
   SDL_GameController* controller = nullptr;
+  bool controller_virtual = false;  // `controller` is the one AttachVirtualController made
 
   std::set<Key> held;  // as the window saw them, for driving
   Ref<Button> hovered;
@@ -147,6 +148,20 @@ struct Desktop::State {
     if (ttf)
       TTF_Quit();
     SDL_Quit();
+  }
+
+  void PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+      Handle(event);
+  }
+
+  SDL_Joystick* VirtualJoystick(std::string& why) const {
+    if (controller == nullptr || !controller_virtual) {
+      why = "no virtual controller (pad attach first)";
+      return nullptr;
+    }
+    return SDL_GameControllerGetJoystick(controller);
   }
 
   void Size(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
@@ -237,6 +252,7 @@ struct Desktop::State {
                                          controller)) == event.cdevice.which) {
           SDL_GameControllerClose(controller);
           controller = nullptr;
+          controller_virtual = false;
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
@@ -401,9 +417,7 @@ std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const std::filesystem::pa
 
 void Desktop::Step(double real_delta, bool fixed) {
   State& s = *state_;
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0)
-    s.Handle(event);
+  s.PumpEvents();
   s.audio->SetPaused(s.engine.audio_paused());
   s.Drive();
   if (fixed)
@@ -458,6 +472,87 @@ bool Desktop::SaveScreenshot(const std::filesystem::path& file) {
     return false;
   }
   Log::Info("Screenshot " + file.string());
+  return true;
+}
+
+bool Desktop::AttachVirtualController(std::string& why) {
+  State& s = *state_;
+  if (s.controller != nullptr) {
+    why = s.controller_virtual ? "the virtual controller is already attached"
+                               : "a game controller is already connected";
+    return false;
+  }
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
+    why = "no game controller support";
+    return false;
+  }
+  // Every axis and button of the standard layout, in SDL's order, so that SDL maps it as a game
+  // controller and its axis and button numbers are the layout's own.
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1u;
+  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1u;
+  desc.name = "Virtual controller";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  if (index < 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+  // It arrives as a plugged-in controller does, and is opened by the same event.
+  s.PumpEvents();
+  if (s.controller == nullptr ||
+      SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.controller)) != id) {
+    why = "SDL did not open it as a game controller";
+    SDL_JoystickDetachVirtual(index);
+    return false;
+  }
+  s.controller_virtual = true;
+  return true;
+}
+
+bool Desktop::SetVirtualAxis(std::string_view axis, float value, std::string& why) {
+  const SDL_GameControllerAxis number =
+      SDL_GameControllerGetAxisFromString(std::string(axis).c_str());
+  if (number == SDL_CONTROLLER_AXIS_INVALID) {
+    why = "no axis " + std::string(axis);
+    return false;
+  }
+  const bool trigger =
+      number == SDL_CONTROLLER_AXIS_TRIGGERLEFT || number == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  if (!(value >= (trigger ? 0.0f : -1.0f) && value <= 1.0f)) {
+    why = std::string(axis) + (trigger ? " takes 0..1" : " takes -1..1");
+    return false;
+  }
+  SDL_Joystick* joystick = state_->VirtualJoystick(why);
+  if (joystick == nullptr)
+    return false;
+  // A trigger's raw travel spans the whole axis, at rest at its minimum.
+  const float raw = trigger ? -32768.0f + value * 65535.0f : value * 32767.0f;
+  if (SDL_JoystickSetVirtualAxis(joystick, number, static_cast<Sint16>(std::lround(raw))) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+bool Desktop::SetVirtualButton(std::string_view button, bool down, std::string& why) {
+  const SDL_GameControllerButton number =
+      SDL_GameControllerGetButtonFromString(std::string(button).c_str());
+  if (number == SDL_CONTROLLER_BUTTON_INVALID) {
+    why = "no button " + std::string(button);
+    return false;
+  }
+  SDL_Joystick* joystick = state_->VirtualJoystick(why);
+  if (joystick == nullptr)
+    return false;
+  if (SDL_JoystickSetVirtualButton(joystick, number, down ? SDL_PRESSED : SDL_RELEASED) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vd {
 
@@ -32,6 +33,15 @@ class Desktop {
   void RunUntilQuit();
   // Draws the current state and writes it as a PNG; false (with an error line) when it cannot.
   bool SaveScreenshot(const std::filesystem::path& file);
+
+  // A virtual game controller for playtest scripts, opened through the same path as a plugged-in
+  // one. False, with the reason in `why`, when SDL cannot make one or a controller is in use.
+  bool AttachVirtualController(std::string& why);
+  // Moves an axis of that controller (leftx, lefty, rightx, righty: -1..1; lefttrigger,
+  // righttrigger: 0..1) or holds/releases a button (a, b, x, y, back, start, dpup, dpdown, ...).
+  // The game sees the change at the next frame's events.
+  bool SetVirtualAxis(std::string_view axis, float value, std::string& why);
+  bool SetVirtualButton(std::string_view button, bool down, std::string& why);
 
  private:
   struct State;

@@ -52,6 +52,14 @@ constexpr auto kKeys = EnumMemberNames(Key::Escape);
 constexpr std::array<std::string_view, 2> kAdKinds = {"interstitial", "rewarded"};
 constexpr std::array<std::string_view, 3> kAdSources = {"default", "second", "third"};
 constexpr std::array<std::string_view, 2> kYesNo = {"yes", "no"};
+// The game controller's axes and buttons, by the names SDL gives them.
+constexpr std::array<std::string_view, 6> kPadAxes = {"leftx",  "lefty",       "rightx",
+                                                      "righty", "lefttrigger", "righttrigger"};
+// clang-format off
+constexpr std::array<std::string_view, 15> kPadButtons = {
+    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
+    "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
+// clang-format on
 
 // Every command the scripts know, in the order they are documented.
 const std::vector<CommandShape>& Shapes() {
@@ -86,6 +94,10 @@ const std::vector<CommandShape>& Shapes() {
       {"expect coins", {{"N", ArgType::Count}}},
       {"dump", {}},
       {"screenshot", {{"FILE", ArgType::Rest}}},
+      {"pad attach", {}},
+      {"pad axis", {{"AXIS", ArgType::Choice, kPadAxes}, {"VALUE", ArgType::Axis}}},
+      {"pad button",
+       {{"BUTTON", ArgType::Choice, kPadButtons}, {"down|up", ArgType::Choice, kDownUp}}},
   };
   return shapes;
 }

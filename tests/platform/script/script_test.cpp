@@ -65,6 +65,10 @@ const GoodLine kGoodLines[] = {
     {"expect coins 250", "expect coins", {250}},
     {"dump", "dump", {}},
     {"screenshot shots/menu 1.png", "screenshot", {"shots/menu 1.png"}},
+    {"pad attach", "pad attach", {}},
+    {"pad axis leftx -0.5", "pad axis", {"leftx", -0.5}},
+    {"pad axis righttrigger 1", "pad axis", {"righttrigger", 1.0}},
+    {"pad button dpdown down", "pad button", {"dpdown", "down"}},
 };
 
 TEST(ScriptParse, EachCommandShape) {
