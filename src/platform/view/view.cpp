@@ -24,8 +24,14 @@ float Camera::vertical_fov_degrees() const {
   return std::isfinite(fieldOfView) ? std::clamp(fieldOfView, 1.0f, 179.0f) : 60.0f;
 }
 
+const SceneObject* Camera::Followed() const {
+  if (const SceneObject* followed = target.get())
+    return followed;
+  return targetTag.empty() ? nullptr : engine().FindByTag(targetTag);
+}
+
 glm::vec3 Camera::Wanted(glm::vec3& look) const {
-  if (const SceneObject* followed = target.get()) {
+  if (const SceneObject* followed = Followed()) {
     const glm::vec3 at = followed->world_position();
     glm::vec3 forward = followed->world_rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
     // Trail along the ground: a car on its nose or roof must not swing the camera under the road.
@@ -49,7 +55,8 @@ void Camera::SnapToTarget() {
 void Camera::Follow(double seconds) {
   glm::vec3 look{0.0f};
   const glm::vec3 wanted = Wanted(look);
-  if (!placed_ || !target || !(followSharpness > 0.0f) || !std::isfinite(followSharpness)) {
+  if (!placed_ || Followed() == nullptr || !(followSharpness > 0.0f) ||
+      !std::isfinite(followSharpness)) {
     eye_ = wanted;
   } else {
     const double blend = 1.0 - std::exp(-static_cast<double>(followSharpness) * seconds);
@@ -70,6 +77,7 @@ void Camera::Describe(Describer<Camera>& d) {
       .field("farClip", &Camera::farClip)
       .field("skyColor", &Camera::skyColor)
       .field("target", &Camera::target)
+      .field("targetTag", &Camera::targetTag)
       .field("followDistance", &Camera::followDistance)
       .field("followHeight", &Camera::followHeight)
       .field("followSharpness", &Camera::followSharpness);

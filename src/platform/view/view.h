@@ -3,6 +3,8 @@
 // buttons (shortcut.h).
 #pragma once
 
+#include <string>
+
 #include <array>
 #include <string_view>
 
@@ -20,7 +22,9 @@ class SceneObject;
 // The eye of the 3D view: the first shown Camera is the one the window draws from. It looks along
 // its object's +Z with +Y up. With a `target`, it trails it instead: `followDistance` behind the
 // target along the target's forward axis, `followHeight` above it, looking at the target, and
-// eases towards that spot by `followSharpness` per second (0: snaps to it).
+// eases towards that spot by `followSharpness` per second (0: snaps to it). Without a `target`, a
+// `targetTag` names what it trails: the first shown object with that tag, looked up every frame, so
+// a gameplay camera tagged for "Player" follows whichever vehicle is being played.
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees, kept within 1..179
@@ -28,6 +32,7 @@ class Camera : public Component {
   float farClip = 1000.0f;
   Color skyColor{0.53f, 0.73f, 0.92f, 1.0f};
   Ref<SceneObject> target;
+  std::string targetTag;
   float followDistance = 8.0f;
   float followHeight = 3.0f;
   float followSharpness = 5.0f;
@@ -51,6 +56,7 @@ class Camera : public Component {
   static void Describe(Describer<Camera>& d);
 
  private:
+  const SceneObject* Followed() const;
   glm::vec3 Wanted(glm::vec3& look) const;
 
   glm::vec3 eye_{0.0f};

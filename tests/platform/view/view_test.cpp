@@ -72,6 +72,26 @@ TEST_F(ViewTest, WithoutATargetTheCameraIsItsObject) {
   ExpectNear(camera_->look_at(), {0.0f, 2.0f, 1.0f});
 }
 
+// The gameplay screen has every vehicle and shows the played one: the camera goes by the tag.
+TEST_F(ViewTest, ATargetTagFollowsTheShownObjectSoTagged) {
+  camera_->target = {};
+  camera_->targetTag = "Player";
+  SceneObject& parked = engine_.CreateObject("Parked");
+  parked.SetTag("Player");
+  parked.SetShown(false);
+  car_->SetTag("Player");
+  camera_->SnapToTarget();
+  ExpectNear(camera_->eye(), {2.0f, 3.0f, 5.0f});
+
+  camera_->followSharpness = 0.0f;
+  car_->SetShown(false);
+  parked.SetLocalPosition({0.0f, 0.0f, 30.0f});
+  parked.SetShown(true);
+  engine_.RunFrames(1);
+  ExpectNear(camera_->eye(), {0.0f, 3.0f, 22.0f});
+  ExpectNear(camera_->look_at(), {0.0f, 1.0f, 30.0f});
+}
+
 TEST(CameraPlanes, UnusableValuesFallBackToUsableOnes) {
   struct Case {
     float fov, near_clip, far_clip;
