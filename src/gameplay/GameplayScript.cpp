@@ -57,17 +57,24 @@ class AutoDriver {
     const vd::SceneObject& car = vehicle.object();
     const glm::vec3 local = glm::inverse(car.world_rotation()) * (target - car.world_position());
     // +Z is forward and +X to the car's left; a positive steer turns right.
-    const float angle = std::atan2(local.x, local.z);
+    float angle = std::atan2(local.x, local.z);
     const float speed = vehicle.speed();
     if (reversing_ > 0.0f) {
       reversing_ -= dt;
-      vehicle.SetInput(-0.6f, angle > 0.0f ? 1.0f : -1.0f, 0.0f);
+      vehicle.SetInput(-0.6f, side_, 0.0f);
       return;
     }
     stuck_ = std::abs(speed) < 0.5f ? stuck_ + dt : 0.0f;
     if (stuck_ > 1.5f) {
+      // Back off, then pass whatever stood in the way on one side, the other side next time.
       stuck_ = 0.0f;
       reversing_ = 1.2f;
+      detour_ = 2.0f;
+      side_ = -side_;
+    }
+    if (detour_ > 0.0f) {
+      detour_ -= dt;
+      angle += side_ * 0.9f;
     }
     const float steer = std::clamp(-2.0f * angle, -1.0f, 1.0f);
     const float turn = std::min(std::abs(angle), 1.2f) / 1.2f;
@@ -81,6 +88,8 @@ class AutoDriver {
   static constexpr float kTopSpeed = 14.0f;  // m/s on a straight line
   float stuck_ = 0.0f;
   float reversing_ = 0.0f;
+  float detour_ = 0.0f;
+  float side_ = 1.0f;  // +1: the detour passes on the left
 };
 
 // autodrive [S]: drives to the current objective's finish point, one after another, until the
