@@ -37,6 +37,7 @@
 #include "platform/services/daily_calendar.h"
 #include "platform/services/settings_store.h"
 #include "session/GameScript.h"
+#include "vorlan-drive/content_check.h"
 #include "vorlan-drive/game_types.h"
 
 namespace {
@@ -54,6 +55,7 @@ struct Options {
   std::optional<std::filesystem::path> content;
   std::optional<std::filesystem::path> screenshot;
   bool demo = false;
+  bool check_content = false;
 };
 
 std::string ScriptHelp() {
@@ -108,7 +110,12 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(int argc, char
                                   "write what the window shows as a PNG after the script or "
                                   "the frames (window only)")
                        ->type_name("FILE");
+  auto* check_opt = app.add_flag("--check-content", options.check_content,
+                                 "check every screen and template of the content folder, list "
+                                 "what is wrong by file, object and field, then end (exit code "
+                                 "1 on errors)");
   script_opt->excludes(frames_opt);
+  check_opt->excludes(script_opt)->excludes(frames_opt)->excludes(shot_opt);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -235,6 +242,22 @@ std::filesystem::path ExecutablePath(const char* argv0) {
   if (!ec)
     return self;
   return std::filesystem::absolute(argv0, ec);
+}
+
+// --check-content: every error and warning of the content folder, by file, object and field.
+int CheckContentFolder(const Options& options, const std::filesystem::path& executable) {
+  vd::Engine engine(vd::EngineOptions{});
+  vorlan::RegisterGameTypes();
+  const std::filesystem::path content_dir =
+      options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
+  const vorlan::ContentReport report = vorlan::CheckContent(engine, content_dir);
+  for (const auto& error : report.errors)
+    vd::Log::Error(error.Text());
+  for (const auto& warning : report.warnings)
+    vd::Log::Warning(warning.Text());
+  std::cout << "Content check of " << content_dir.string() << ": " << report.errors.size()
+            << " errors, " << report.warnings.size() << " warnings" << std::endl;
+  return report.errors.empty() ? 0 : 1;
 }
 
 int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
@@ -389,6 +412,8 @@ int main(int argc, char** argv) {
   }
 
   try {
+    if (options.check_content)
+      return CheckContentFolder(options, ExecutablePath(argv[0]));
     return Play(options, script, ExecutablePath(argv[0]));
   } catch (const std::exception& e) {
     std::cerr << "vorlan-drive: " << e.what() << '\n';

@@ -16,6 +16,7 @@ void RewardItem::Describe(vd::Describer<RewardItem>& d) {
       .field("type", &RewardItem::type)
       .field("message", &RewardItem::message)
       .field("amount", &RewardItem::amount)
+      .min(0)
       .field("AfterReward", &RewardItem::AfterReward);
 }
 

@@ -1,7 +1,14 @@
 #include "gameplay/GameplayScript.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "gameplay/ArrowPointer.h"
+#include "gameplay/Vorlan_GameController.h"
 #include "platform/core/engine.h"
+#include "platform/physics/vehicle.h"
 
 namespace vorlan {
 namespace {
@@ -10,9 +17,114 @@ vd::Json PathOf(const vd::SceneObject* object) {
   return object != nullptr ? vd::Json(object->path()) : vd::Json(nullptr);
 }
 
+template <class T>
+T* FindInRoots(vd::Engine& engine) {
+  for (const auto& root : engine.roots()) {
+    if (T* found = root->GetInChildren<T>())
+      return found;
+  }
+  return nullptr;
+}
+
+// The vehicle the player drives: the shown root tagged "Player".
+vd::VehicleController* PlayedVehicle(vd::Engine& engine) {
+  for (const auto& root : engine.roots()) {
+    if (root->shown() && root->tag() == "Player")
+      return root->GetInChildren<vd::VehicleController>();
+  }
+  return nullptr;
+}
+
+// The finish point of the objective being played: the first shown one of the level.
+vd::SceneObject* CurrentFinish(const Vorlan_GameController& controller) {
+  const int level = controller.current_level();
+  const auto& levels = controller.levels();
+  if (level < 1 || static_cast<std::size_t>(level) > levels.size())
+    return nullptr;
+  for (const Objectives_Info& objective : levels[static_cast<std::size_t>(level - 1)].Objectives) {
+    vd::SceneObject* finish = objective.FinishPoint.get();
+    if (finish != nullptr && finish->shown())
+      return finish;
+  }
+  return nullptr;
+}
+
+// Steers toward the target through the vehicle's input, a frame at a time: full throttle on a
+// straight line, slower into a turn, and backing off for a while when it stands stuck.
+class AutoDriver {
+ public:
+  void Steer(vd::VehicleController& vehicle, glm::vec3 target, float dt) {
+    const vd::SceneObject& car = vehicle.object();
+    const glm::vec3 local = glm::inverse(car.world_rotation()) * (target - car.world_position());
+    // +Z is forward and +X to the car's left; a positive steer turns right.
+    float angle = std::atan2(local.x, local.z);
+    const float speed = vehicle.speed();
+    if (reversing_ > 0.0f) {
+      reversing_ -= dt;
+      vehicle.SetInput(-0.6f, side_, 0.0f);
+      return;
+    }
+    stuck_ = std::abs(speed) < 0.5f ? stuck_ + dt : 0.0f;
+    if (stuck_ > 1.5f) {
+      // Back off, then pass whatever stood in the way on one side, the other side next time.
+      stuck_ = 0.0f;
+      reversing_ = 1.2f;
+      detour_ = 2.0f;
+      side_ = -side_;
+    }
+    if (detour_ > 0.0f) {
+      detour_ -= dt;
+      angle += side_ * 0.9f;
+    }
+    const float steer = std::clamp(-2.0f * angle, -1.0f, 1.0f);
+    const float turn = std::min(std::abs(angle), 1.2f) / 1.2f;
+    const float wanted = kTopSpeed * (1.0f - 0.7f * turn);
+    const float throttle = speed < wanted ? 1.0f : 0.0f;
+    const float brake = speed > wanted + 3.0f ? 0.6f : 0.0f;
+    vehicle.SetInput(throttle, steer, brake);
+  }
+
+ private:
+  static constexpr float kTopSpeed = 14.0f;  // m/s on a straight line
+  float stuck_ = 0.0f;
+  float reversing_ = 0.0f;
+  float detour_ = 0.0f;
+  float side_ = 1.0f;  // +1: the detour passes on the left
+};
+
+// autodrive [S]: drives to the current objective's finish point, one after another, until the
+// level's outcome begins or S seconds of game time pass. The vehicle is left braking.
+vd::ScriptResult AutoDrive(vd::ScriptRunner& runner, const vd::ScriptCommand& command) {
+  vd::Engine& engine = runner.engine();
+  const double dt = engine.clock().frame_duration();
+  const double seconds = command.args.empty() ? 86400.0 : command.number(0);
+  const auto frames = static_cast<long long>(std::ceil(seconds / dt));
+  AutoDriver driver;
+  for (long long frame = 0; frame < frames && !engine.quit_requested(); ++frame) {
+    auto* controller = FindInRoots<Vorlan_GameController>(engine);
+    if (controller == nullptr)
+      return vd::ScriptResult::Fail("a gameplay controller",
+                                    "none on screen " + engine.screen_name());
+    if (controller->outcome_started())
+      break;
+    vd::VehicleController* vehicle = PlayedVehicle(engine);
+    if (vehicle == nullptr)
+      return vd::ScriptResult::Fail("a vehicle tagged Player", "none shown");
+    vd::SceneObject* finish = CurrentFinish(*controller);
+    if (finish == nullptr)
+      return vd::ScriptResult::Fail("a current objective with a finish point", "none shown");
+    driver.Steer(*vehicle, finish->world_position(), static_cast<float>(dt));
+    runner.RunFrames(1);
+  }
+  if (vd::VehicleController* vehicle = PlayedVehicle(engine))
+    vehicle->SetInput(0.0f, 0.0f, 1.0f);
+  return vd::ScriptResult::Ok();
+}
+
 }  // namespace
 
 void RegisterGameplayScript(vd::ScriptRunner& runner) {
+  runner.AddCommand("autodrive", AutoDrive);
   runner.AddDumpKey("arrow", [&engine = runner.engine()] {
     // Hidden ones too, so that a dump says when the arrow is hidden.
     const ArrowPointer* arrow = nullptr;

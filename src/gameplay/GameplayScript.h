@@ -1,6 +1,7 @@
 // What playtest scripts see of the gameplay: the direction arrow in `dump`, as "arrow" with its
 // "shown" flag, its "target" (the current finish point) and its "aim" (the node it points at), as
-// paths, or null.
+// paths, or null. `autodrive [S]` steers the played vehicle through its input to the current
+// objective's finish point, one after another, until the level ends or S seconds pass.
 #pragma once
 
 #include "platform/script/script_runner.h"

@@ -27,13 +27,16 @@ void Objectives_Info::Describe(vd::Describer<Objectives_Info>& d) {
 void Reward_Info::Describe(vd::Describer<Reward_Info>& d) {
   d.name("Reward_Info")
       .field("RewardType", &Reward_Info::RewardType)
-      .field("RewardAmount", &Reward_Info::RewardAmount);
+      .field("RewardAmount", &Reward_Info::RewardAmount)
+      .min(0);
 }
 
 void Reward_Data::Describe(vd::Describer<Reward_Data>& d) {
   d.name("Reward_Data")
       .field("MinTime", &Reward_Data::MinTime)
+      .range(0, 100)
       .field("MaxTime", &Reward_Data::MaxTime)
+      .range(0, 100)
       .field("RewardInfo", &Reward_Data::RewardInfo);
 }
 
@@ -45,7 +48,9 @@ void Level_Data::Describe(vd::Describer<Level_Data>& d) {
       .field("Objectives", &Level_Data::Objectives)
       .field("isTimeBased", &Level_Data::isTimeBased)
       .field("Minutes", &Level_Data::Minutes)
+      .min(0)
       .field("Seconds", &Level_Data::Seconds)
+      .min(0)
       .field("GiveReward", &Level_Data::GiveReward)
       .field("RewardLevels", &Level_Data::RewardLevels);
 }
@@ -66,7 +71,8 @@ void GameOver::Describe(vd::Describer<GameOver>& d) {
 void EndlessPrefabs::Describe(vd::Describer<EndlessPrefabs>& d) {
   d.name("EndlessPrefabs")
       .field("Prefab", &EndlessPrefabs::Prefab)
-      .field("Chance", &EndlessPrefabs::Chance);
+      .field("Chance", &EndlessPrefabs::Chance)
+      .min(0);
 }
 
 void SFX_Objects::Describe(vd::Describer<SFX_Objects>& d) {

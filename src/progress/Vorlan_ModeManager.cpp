@@ -22,6 +22,7 @@ void GameModeHandler::Describe(vd::Describer<GameModeHandler>& d) {
   d.name("GameModeHandler")
       .field("modeType", &GameModeHandler::modeType)
       .field("totalLevels", &GameModeHandler::totalLevels)
+      .min(0)
       .field("unlockConditions", &GameModeHandler::unlockConditions);
 }
 

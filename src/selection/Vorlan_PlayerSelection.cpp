@@ -36,6 +36,7 @@ void Unlock_Conditions::Describe(vd::Describer<Unlock_Conditions>& d) {
   d.name("Unlock_Conditions")
       .field("requiredType", &Unlock_Conditions::requiredType)
       .field("amount", &Unlock_Conditions::amount)
+      .min(0)
       .field("info", &Unlock_Conditions::info);
 }
 

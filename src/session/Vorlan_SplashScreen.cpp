@@ -20,6 +20,7 @@ void Vorlan_SplashScreen::Describe(vd::Describer<Vorlan_SplashScreen>& d) {
   d.name("Vorlan_SplashScreen")
       .field("NextScene", &Vorlan_SplashScreen::NextScene)
       .field("WaitTime", &Vorlan_SplashScreen::WaitTime)
+      .min(0)
       .field("privacyPanel", &Vorlan_SplashScreen::privacyPanel)
       .op("ShowPrivacyPolicy", &Vorlan_SplashScreen::ShowPrivacyPolicy)
       .op("LoadLevel", &Vorlan_SplashScreen::LoadLevel);

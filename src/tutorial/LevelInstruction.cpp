@@ -32,6 +32,7 @@ std::size_t CodePointLength(std::string_view text, std::size_t at) {
 void LevelInstruction::Describe(vd::Describer<LevelInstruction>& d) {
   d.name("LevelInstruction")
       .field("delay", &LevelInstruction::delay)
+      .min(0)
       .field("okBtn", &LevelInstruction::okBtn)
       .op("ShowObjective", &LevelInstruction::ShowObjective);
 }

@@ -104,6 +104,7 @@ void AudioSource::Describe(Describer<AudioSource>& d) {
       .field("clip", &AudioSource::clip)
       .field("priority", &AudioSource::priority)
       .field("volume", &AudioSource::volume)
+      .range(0, 1)
       .field("loop", &AudioSource::loop)
       .field("playOnShown", &AudioSource::playOnShown)
       .op("Play", &AudioSource::Play)

@@ -1,5 +1,7 @@
 #include "platform/core/reflection.h"
 
+#include <sstream>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/log.h"
@@ -52,6 +54,46 @@ ArgKind KindOf(const HookArg& arg) {
     default:
       return ArgKind::None;
   }
+}
+
+namespace {
+
+std::string NumberText(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+}  // namespace
+
+std::optional<std::string> FieldHint::Violation(const Json& value) const {
+  if (value.is_array()) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (auto why = Violation(value[i]))
+        return "entry " + std::to_string(i) + ": " + *why;
+    }
+    return std::nullopt;
+  }
+  if (value.is_number()) {
+    const double number = value.get<double>();
+    if (min && number < *min)
+      return "must be at least " + NumberText(*min) + ", found " + NumberText(number);
+    if (max && number > *max)
+      return "must be at most " + NumberText(*max) + ", found " + NumberText(number);
+    return std::nullopt;
+  }
+  if (value.is_string() && !choices.empty()) {
+    const auto& text = value.get_ref<const std::string&>();
+    for (const std::string& allowed : choices) {
+      if (allowed == text)
+        return std::nullopt;
+    }
+    std::string list;
+    for (const std::string& allowed : choices)
+      list += (list.empty() ? "" : ", ") + ("\"" + allowed + "\"");
+    return "must be one of " + list + ", found \"" + text + "\"";
+  }
+  return std::nullopt;
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view field_name) const {

@@ -22,6 +22,8 @@
 namespace vd {
 
 class SceneObject;
+template <class T>
+class List;
 using Json = nlohmann::ordered_json;
 
 // Error text of a failed read; empty when the value was taken.
@@ -52,10 +54,28 @@ std::string_view ArgKindName(ArgKind kind);
 using HookArg = std::variant<std::monostate, int, float, bool, std::string, Ref<SceneObject>>;
 ArgKind KindOf(const HookArg& arg);
 
+struct TypeInfo;
+
+// What an author may write in a field beyond what its type reads: a range for numbers (each
+// number of a list too) and a set of allowed texts. Written beside the field in `Describe`:
+// `.field("WaitTime", &T::WaitTime).min(0)`; the content checker reports values outside them.
+struct FieldHint {
+  std::optional<double> min;
+  std::optional<double> max;
+  std::vector<std::string> choices;
+
+  bool empty() const { return !min && !max && choices.empty(); }
+  // Why `value` is outside the hint, or nothing when it fits (or is not a number or text).
+  std::optional<std::string> Violation(const Json& value) const;
+};
+
 struct FieldInfo {
   std::string name;
   std::function<Json(const void* self)> write;
   std::function<ReadError(void* self, const Json& value, ReadContext* context)> read;
+  FieldHint hint;
+  // The described record the field holds (alone or as a list), so checks can walk into it.
+  const TypeInfo& (*record)() = nullptr;
 };
 
 struct OpInfo {
@@ -119,6 +139,11 @@ std::optional<std::remove_cvref_t<A>> ArgAs(const HookArg& arg) {
   return std::nullopt;
 }
 
+template <class M>
+struct RecordOf {
+  static constexpr const TypeInfo& (*get)() = nullptr;
+};
+
 }  // namespace detail
 
 template <class T>
@@ -145,7 +170,24 @@ class Describer {
                       return error;
                     static_cast<T*>(self)->*member = std::move(parsed);
                     return std::nullopt;
-                  }});
+                  },
+                  {},
+                  detail::RecordOf<M>::get});
+    return *this;
+  }
+
+  // Hints on the field described last.
+  Describer& min(double value) {
+    info_.fields.back().hint.min = value;
+    return *this;
+  }
+  Describer& max(double value) {
+    info_.fields.back().hint.max = value;
+    return *this;
+  }
+  Describer& range(double low, double high) { return min(low).max(high); }
+  Describer& choices(std::vector<std::string> allowed) {
+    info_.fields.back().hint.choices = std::move(allowed);
     return *this;
   }
 
@@ -195,6 +237,25 @@ const TypeInfo& TypeOf() {
   }();
   return info;
 }
+
+namespace detail {
+
+template <Described M>
+struct RecordOf<M> {
+  static constexpr const TypeInfo& (*get)() = &TypeOf<M>;
+};
+
+template <Described M>
+struct RecordOf<std::vector<M>> {
+  static constexpr const TypeInfo& (*get)() = &TypeOf<M>;
+};
+
+template <Described M>
+struct RecordOf<List<M>> {
+  static constexpr const TypeInfo& (*get)() = &TypeOf<M>;
+};
+
+}  // namespace detail
 
 // Every described type that content may name, by its given name.
 class TypeRegistry {

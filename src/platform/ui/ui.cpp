@@ -46,6 +46,7 @@ void FillImage::Describe(Describer<FillImage>& d) {
       .field("picture", &FillImage::picture)
       .field("color", &FillImage::color)
       .field("fill", &FillImage::fill)
+      .range(0, 1)
       .op("SetFill", &FillImage::SetFill);
 }
 

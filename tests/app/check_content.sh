@@ -1,0 +1,58 @@
+# vorlan-drive --check-content: the shipped content and the fixtures pass; a game with one fault
+# of each kind fails with every fault named by file, object path and field.
+source "$(dirname "$0")/common.sh" "$@"
+contents="$(dirname "$0")/../content"
+shipped="$(dirname "$0")/../../content"
+
+# expect_fixed LINE: exactly one stdout line is LINE.
+expect_fixed() {
+  local n
+  n=$(printf '%s\n' "$out" | grep -cxF -- "$1")
+  [ "$n" -eq 1 ] || fail "$n lines read '$1', expected 1 (stdout: $out)"
+}
+
+for folder in "$shipped" "$contents/gameplay" "$contents/economy" "$contents/window"; do
+  run passes '' --check-content --content "$folder"
+  expect_code 0 "$folder passes"
+  expect_lines '^\[error\]' 0 "$folder has no errors"
+  expect_lines ': 0 errors, ' 1 "$folder: the count of errors"
+done
+
+run faults '' --check-content --content "$contents/unchecked"
+expect_code 1 "a faulty game fails"
+g='[error] screens/GamePlay.json: /GameController: Vorlan_GameController'
+while IFS= read -r line; do
+  [ -n "$line" ] && expect_fixed "$line"
+done <<LINES
+[error] screens/SplashScreen.json: /Canvas/Accept: Button.interactable: expected true or false, found a whole number
+[error] screens/SplashScreen.json: /Splash: Vorlan_SplashScreen.WaitTime: must be at least 0, found -1
+[error] screens/SplashScreen.json: /Canvas/Bar: FillImage.fill: must be at most 1, found 1.5
+[error] screens/PlayerSelection.json: /PlayerSelection: Vorlan_PlayerSelection.Players[2].conditions[0].amount: must be at least 0, found -5
+$g.EndlessObjects[0].Chance: must be at least 0, found -1
+$g.GameWinDelay: must be at least 0, found -0.5
+$g.gameModes[0].levels[1].Seconds: must be at least 0, found -10
+$g.gameModes[1].levels[0].RewardLevels[1].MaxTime: must be at most 100, found 120
+$g.gameModes[0].levels: holds 2 levels, but the mode registry gives Default 3
+$g.gameModes[0].modeSpawnPoints: Default Spawns has 1 child, fewer than the 2 levels of the mode Default
+$g.gameModes[0].levels[0].Objectives: No Objectives have been defined
+$g.gameModes[0].levels[1].Objectives[1].Instruction: the instruction is empty
+$g.gameModes[0].levels[1].RewardLevels: GiveReward is on but no reward tiers are defined
+$g.RespawnPoints: Respawn Points has 1 child, fewer than the 2 levels of the largest mode
+$g.Players: holds 2 vehicles, but the vehicle selection (screens/PlayerSelection.json: /PlayerSelection) offers 3
+[error] screens/LevelSelection.json: /Canvas/Levels/Two: name: a level button is named by its level number (1, 2, ...)
+[warning] screens/GamePlay.json: /GameController: Vorlan_GameController.gameModes[1].levels[0].RewardLevels: the reward tiers leave 41..59 of 0..100 uncovered
+LINES
+# Nothing beyond the planted faults, and the run's summary counts them.
+expect_lines '^\[error\]' 16 "the errors, no more"
+expect_lines '^\[warning\]' 1 "the warnings, no more"
+expect_lines ': 16 errors, 1 warnings$' 1 "the summary"
+# The endless mode may go without objectives: a warning, not an error.
+run endless '' --check-content --content "$contents/gameplay"
+expect_lines '^\[warning\] .*gameModes\[1\]\.levels\[0\]\.Objectives: No Objectives have been defined$' 1 "an endless level without objectives"
+
+run missing '' --check-content --content "$scratch/nowhere"
+expect_code 1 "no content folder"
+expect_lines 'not a content folder' 1 "says so"
+run together '' --check-content --script - --content "$contents/gameplay"
+expect_code 2 "--check-content does not play a script"
+finish
