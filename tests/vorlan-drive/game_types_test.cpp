@@ -17,6 +17,7 @@ TEST(GameTypesTest, ContentCanNameEveryComponent) {
                            "Button",
                            "LayoutRect",
                            "UIGroup",
+                           "GridLayout",
                            "AudioSource",
                            "BoxCollider",
                            "SphereCollider",

@@ -142,6 +142,38 @@ void LayoutRect::Describe(Describer<LayoutRect>& d) {
       .field("size", &LayoutRect::size);
 }
 
+void GridLayout::Arrange() {
+  const float step_x = cellSize.x + spacing.x;
+  int per_row = columns;
+  if (per_row <= 0) {
+    const LayoutRect* own = object().Get<LayoutRect>();
+    const float width = own != nullptr ? own->Rect().size.x : kCanvasWidth;
+    per_row = step_x > 0.0f && std::isfinite(step_x)
+                  ? static_cast<int>(std::clamp((width + spacing.x) / step_x, 1.0f, 1000.0f))
+                  : 1;
+  }
+  int index = 0;
+  for (const auto& child : object().children()) {
+    LayoutRect* rect = child->Get<LayoutRect>();
+    if (rect == nullptr || !child->shown_self())
+      continue;
+    const int column = index % per_row;
+    const int row = index / per_row;
+    rect->anchorMin = rect->anchorMax = rect->pivot = glm::vec2(0.0f, 1.0f);
+    rect->size = cellSize;
+    rect->anchoredPosition = {static_cast<float>(column) * step_x,
+                              -static_cast<float>(row) * (cellSize.y + spacing.y)};
+    ++index;
+  }
+}
+
+void GridLayout::Describe(Describer<GridLayout>& d) {
+  d.name("GridLayout")
+      .field("cellSize", &GridLayout::cellSize)
+      .field("spacing", &GridLayout::spacing)
+      .field("columns", &GridLayout::columns);
+}
+
 void RegisterUiTypes() {
   TypeRegistry& registry = TypeRegistry::Global();
   registry.Register<TextLabel>();
@@ -151,6 +183,7 @@ void RegisterUiTypes() {
   registry.Register<Button>();
   registry.Register<LayoutRect>();
   registry.Register<UIGroup>();
+  registry.Register<GridLayout>();
 }
 
 }  // namespace vd

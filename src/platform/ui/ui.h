@@ -175,6 +175,24 @@ class LayoutRect : public Component {
   static void Describe(Describer<LayoutRect>& d);
 };
 
+// Lines up the shown children of its object in a grid, left to right and then downwards from the
+// top-left corner of its rectangle, in tree order: each child's LayoutRect gets `cellSize` and its
+// cell's place. Lists that content fills at run time (levels, modes, inventory) use it, so their
+// entries never stack. `columns` 0: as many as fit the width of the object's rectangle.
+class GridLayout : public Component {
+ public:
+  glm::vec2 cellSize{100.0f, 100.0f};
+  glm::vec2 spacing{10.0f, 10.0f};
+  int columns = 0;
+
+  // Places the children now; the engine also does it every frame (entries come and go).
+  void Arrange();
+  void OnStarted() override { Arrange(); }
+  void OnFrame() override { Arrange(); }
+
+  static void Describe(Describer<GridLayout>& d);
+};
+
 // Adds the UI element types to TypeRegistry::Global(), for content to name; calling it again
 // changes nothing.
 void RegisterUiTypes();

@@ -276,6 +276,35 @@ TEST_F(UiTest, LayoutRectNestsInTheNearestLayoutRectAbove) {
 
 // --- described fields ---
 
+// Entries made at run time line up from the top-left corner, as many to a row as fit, the hidden
+// ones leaving no gap, and one added later takes the next cell.
+TEST_F(UiTest, AGridLayoutLinesUpItsShownChildren) {
+  SceneObject& list = engine_.CreateObject("List");
+  auto& frame = list.Add<LayoutRect>();
+  frame.size = {330, 200};  // centred: from (475, 260) to (805, 460)
+  auto& grid = list.Add<GridLayout>();
+  grid.cellSize = {100, 50};
+  grid.spacing = {10, 10};
+  std::vector<LayoutRect*> entries;
+  for (const char* name : {"1", "2", "Hidden", "3", "4"}) {
+    SceneObject& entry = engine_.CreateObject(name, &list);
+    entries.push_back(&entry.Add<LayoutRect>());
+  }
+  entries[2]->object().SetShown(false);
+  engine_.RunFrames(2);
+
+  ExpectRect(entries[0]->Rect(), {475, 410}, {100, 50});
+  ExpectRect(entries[1]->Rect(), {585, 410}, {100, 50});
+  ExpectRect(entries[3]->Rect(), {695, 410}, {100, 50});
+  ExpectRect(entries[4]->Rect(), {475, 350}, {100, 50});
+
+  grid.columns = 1;
+  engine_.CreateObject("5", &list).Add<LayoutRect>();
+  engine_.RunFrames(1);
+  ExpectRect(entries[1]->Rect(), {475, 350}, {100, 50});
+  ExpectRect(list.children().back()->Get<LayoutRect>()->Rect(), {475, 170}, {100, 50});
+}
+
 TEST_F(UiTest, FieldsWriteUnderTheirDescribedNamesAndReadBack) {
   auto& label = engine_.CreateObject("Title").Add<TextLabel>();
   label.text = "Ready";
@@ -305,8 +334,8 @@ TEST_F(UiTest, FieldsWriteUnderTheirDescribedNamesAndReadBack) {
 }
 
 TEST_F(UiTest, ContentCanNameEveryUiElement) {
-  for (const char* name :
-       {"TextLabel", "Image", "FillImage", "Slider", "Button", "LayoutRect", "UIGroup"}) {
+  for (const char* name : {"TextLabel", "Image", "FillImage", "Slider", "Button", "LayoutRect",
+                           "UIGroup", "GridLayout"}) {
     SCOPED_TRACE(name);
     const TypeInfo* type = TypeRegistry::Global().Find(name);
     ASSERT_NE(type, nullptr);
