@@ -213,7 +213,13 @@ void RunPaced(vd::Engine& engine) {
   }
 }
 
-// The headless demo: frames paced to real time for a while, naming each screen as it comes up.
+void SayDemoOver(const vd::Engine& engine) {
+  std::cout << "Demo over on the screen " << engine.screen_name()
+            << "; on a machine with a display the same command opens the window." << std::endl;
+}
+
+// The headless demo without a demo script: frames paced to real time for a while, naming each
+// screen as it comes up.
 void RunDemo(vd::Engine& engine) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
@@ -231,8 +237,7 @@ void RunDemo(vd::Engine& engine) {
     next += tick;
     std::this_thread::sleep_until(next);
   }
-  std::cout << "Demo over on the screen " << engine.screen_name()
-            << "; on a machine with a display the same command opens the window." << std::endl;
+  SayDemoOver(engine);
 }
 
 // Where this executable lives, to find the content installed beside it.
@@ -297,14 +302,16 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
 
   // Made before the first screen loads, so `expect log` sees the start-up lines too.
   std::optional<vd::ScriptRunner> runner;
-  if (script) {
+  const auto make_runner = [&runner, &engine] {
     runner.emplace(engine, std::cout);
     vd::RegisterAdScriptCommands(*runner);
     vd::RegisterDailyScriptCommands(*runner);
     vd::RegisterPhysicsScriptCommands(*runner, "Player");
     vorlan::RegisterGameScript(*runner);
     vorlan::RegisterGameplayScript(*runner);
-  }
+  };
+  if (script)
+    make_runner();
   // The window, when there is a display; made before the first screen so its sound and opener
   // serve it, and let go before the engine.
   std::unique_ptr<vd::Desktop> desktop;
@@ -319,6 +326,21 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
       if (demo)
         vd::Log::Info("Running a short headless demo of " + std::to_string(kDemoFrames / 60) +
                       " s; pass --headless to keep it running");
+    }
+  }
+  // A content folder may bring its own demo, a playtest script (demo.txt) that plays a level.
+  std::optional<vd::ParsedScript> demo_script;
+  if (demo) {
+    if (const auto text = ReadScript((content_dir / "demo.txt").string())) {
+      demo_script = vd::ParseScript(*text);
+      if (demo_script->error) {
+        vd::Log::Warning("The demo script is malformed at line " +
+                         std::to_string(demo_script->error->line) + ": " +
+                         demo_script->error->message);
+        demo_script.reset();
+      } else {
+        make_runner();
+      }
     }
   }
   if (options.screenshot && !desktop) {
@@ -359,7 +381,9 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
 
   int code = 0;
   if (runner) {
-    code = runner->Run(script->commands);
+    code = runner->Run(script ? script->commands : demo_script->commands);
+    if (demo_script)
+      SayDemoOver(engine);
   } else if (options.frames) {
     if (desktop)
       desktop->RunFixedFrames(*options.frames);
