@@ -1,5 +1,6 @@
 #include "economy/Vorlan_RewardedItems.h"
 
+#include "economy/MessageBox.h"
 #include "economy/Vorlan_AdsManager.h"
 #include "platform/core/codec.h"
 #include "platform/core/engine.h"
@@ -106,15 +107,7 @@ void Vorlan_RewardedItems::AddReward(std::string name) {
 }
 
 void Vorlan_RewardedItems::ShowMessage(const std::string& value) {
-  vd::TextLabel* label = message.get();
-  if (label == nullptr) {
-    vd::Log::Error("Vorlan_RewardedItems: message is not set; the player does not see \"" + value +
-                   "\"");
-    return;
-  }
-  label->SetText(value);
-  if (vd::SceneObject* box = label->object().parent())
-    box->SetShown(true);
+  ShowInMessageBox(message, "Vorlan_RewardedItems", value);
 }
 
 }  // namespace vorlan

@@ -1,5 +1,6 @@
 #include "economy/Vorlan_StoreManager.h"
 
+#include "economy/MessageBox.h"
 #include "platform/core/codec.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -128,15 +129,7 @@ void Vorlan_StoreManager::CloseStore() {
 }
 
 void Vorlan_StoreManager::ShowMessage(const std::string& value) {
-  vd::TextLabel* label = message.get();
-  if (label == nullptr) {
-    vd::Log::Error("Vorlan_StoreManager: message is not set; the player does not see \"" + value +
-                   "\"");
-    return;
-  }
-  label->SetText(value);
-  if (vd::SceneObject* box = label->object().parent())
-    box->SetShown(true);
+  ShowInMessageBox(message, "Vorlan_StoreManager", value);
 }
 
 }  // namespace vorlan

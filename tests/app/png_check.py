@@ -68,8 +68,8 @@ def main():
             colours.add(row[x:x + 3])
     if len(colours) < minimum:
         failures.append(f"{len(colours)} distinct colours, expected at least {minimum}")
-    for spec in sys.argv[3:]:
-        point, want = spec.split("=")
+    for check in sys.argv[3:]:
+        point, want = check.split("=")
         x, y = (int(v) for v in point.split(","))
         want = tuple(int(v) for v in want.split(","))
         # The canvas fills a 1280x720 window exactly; scale for another size.

@@ -53,15 +53,15 @@ std::shared_ptr<const SdlAudioBackend::Samples> SdlAudioBackend::Clip(const std:
     return it->second;
   std::shared_ptr<Samples> samples;
   const std::string file = (content_dir_ / clip).string();
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(file.c_str(), &spec, &data, &length) == nullptr) {
+  if (SDL_LoadWAV(file.c_str(), &format, &data, &length) == nullptr) {
     Log::Warning("Cannot read the sound " + clip + ": " + SDL_GetError());
   } else {
     SDL_AudioCVT cvt{};
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, rate_) <
-        0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 2,
+                          rate_) < 0) {
       Log::Warning("Cannot convert the sound " + clip + ": " + SDL_GetError());
     } else {
       std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
