@@ -30,8 +30,26 @@ screenshot $scratch/shipped-splash.png
 click /Canvas/PrivacyPanel/AcceptButton
 frames 200
 expect screen MainMenu
+screenshot $scratch/shipped-menu.png
+click /Canvas/Play
+frames 2
+expect screen ModeSelection
+screenshot $scratch/shipped-mode.png
+click /Canvas/List/Modes/Default
+frames 2
+expect screen LevelSelection
+screenshot $scratch/shipped-level.png
+click /Canvas/List/Levels/1
+wait 3.5
+expect screen PlayerSelection
+screenshot $scratch/shipped-vehicle.png
+click /Canvas/Play
+wait 3.5
+expect screen GamePlay
+autodrive 2
+screenshot $scratch/shipped-game.png
 SCRIPT
-window --data-dir "$scratch/shipped" --content "$here/../../content" --script - \
+window --data-dir "$scratch/shipped" --content "$here/../../content" --seed 7 --script - \
   <<<"$play" >"$scratch/shipped.out" 2>&1
 code=$?
 out=$(cat "$scratch/shipped.out")
@@ -40,6 +58,16 @@ expect_code 0 "the shipped game in the window"
 expect_lines '^\[info\] Window: 1280x720 with ' 1 "the window opened"
 # Accept (green) right of centre, Privacy Policy (slate) left, the panel around them.
 check "$scratch/shipped-splash.png" 8 700,480=51,153,77 330,480=64,77,102 220,560=20,25,35
+# Then each of its screens on the road to level 1. The menu: Play, Store, Reset, the calendar
+# panel. The modes one under another, Default chosen first; the levels side by side, 01 open, 02
+# locked with its watch-ad badge. The vehicle screen: Play, a rating bar, the red car. The level:
+# the sky, the pause button and the road of the 3D view around the tutorial's panels.
+check "$scratch/shipped-menu.png" 8 500,215=51,153,76 480,330=64,76,102 780,645=178,64,51 \
+  290,430=24,30,43
+check "$scratch/shipped-mode.png" 8 480,175=51,102,153 480,300=23,41,59
+check "$scratch/shipped-level.png" 8 200,220=51,102,153 356,320=23,41,59 460,215=204,153,38
+check "$scratch/shipped-vehicle.png" 8 1040,640=51,153,76 960,240=51,153,76 700,600=145,34,34
+check "$scratch/shipped-game.png" 20 640,5=135,186,235 1190,20=64,76,102 100,700=77,77,84
 
 # The window fixture: every element kind and every primitive, then a level to drive.
 # A fake desktop opener records its arguments, one a line.
