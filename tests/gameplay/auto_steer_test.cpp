@@ -1,5 +1,6 @@
 #include "gameplay/AutoSteer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -127,13 +128,17 @@ TEST(AutoSteerTest, SteersAroundWhatIsInTheWayAndStraightAtAClearTarget) {
     }
     EXPECT_GE(choice.speed, c.min_speed - 1e-4f) << c.name;
     EXPECT_LE(choice.speed, c.max_speed + 1e-4f) << c.name;
-    // The way taken is clear when any was.
-    if (c.way != Way::Straight) {
-      const float need = std::min(c.target_distance, kLookAhead);
-      for (const SteerProbe& probe : Sense(c.target_angle, c.posts)) {
-        if (probe.angle == choice.heading && probe.room < need && c.posts.size() == 1)
-          ADD_FAILURE() << c.name << ": took a blocked heading " << probe.angle;
-      }
+    // Where some way is clear as far as needed, the way taken is one of them.
+    const float need = std::min(c.target_distance, kLookAhead);
+    bool any_clear = false;
+    float taken_room = -1.0f;
+    for (const SteerProbe& probe : Sense(c.target_angle, c.posts)) {
+      any_clear = any_clear || probe.room >= need;
+      if (probe.angle == choice.heading)
+        taken_room = probe.room;
+    }
+    if (any_clear) {
+      EXPECT_GE(taken_room, need) << c.name;
     }
   }
 }
