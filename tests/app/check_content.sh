@@ -36,6 +36,7 @@ $g.gameModes[0].levels: holds 2 levels, but the mode registry gives Default 3
 $g.gameModes[0].modeSpawnPoints: Default Spawns has 1 child, fewer than the 2 levels of the mode Default
 $g.gameModes[0].levels[0].Objectives: No Objectives have been defined
 $g.gameModes[0].levels[1].Objectives[1].Instruction: the instruction is empty
+$g.gameModes[1].levels[0].Objectives[0].FinishPoint: Bare Flag has no Objective, CheckPoint or PlayerTrigger, so reaching it reports nothing
 $g.gameModes[0].levels[1].RewardLevels: GiveReward is on but no reward tiers are defined
 $g.RespawnPoints: Respawn Points has 1 child, fewer than the 2 levels of the largest mode
 $g.Players: holds 2 vehicles, but the vehicle selection (screens/PlayerSelection.json: /PlayerSelection) offers 3
@@ -43,9 +44,9 @@ $g.Players: holds 2 vehicles, but the vehicle selection (screens/PlayerSelection
 [warning] screens/GamePlay.json: /GameController: Vorlan_GameController.gameModes[1].levels[0].RewardLevels: the reward tiers leave 41..59 of 0..100 uncovered
 LINES
 # Nothing beyond the planted faults, and the run's summary counts them.
-expect_lines '^\[error\]' 16 "the errors, no more"
+expect_lines '^\[error\]' 17 "the errors, no more"
 expect_lines '^\[warning\]' 1 "the warnings, no more"
-expect_lines ': 16 errors, 1 warnings$' 1 "the summary"
+expect_lines ': 17 errors, 1 warnings$' 1 "the summary"
 # The endless mode may go without objectives: a warning, not an error.
 run endless '' --check-content --content "$contents/gameplay"
 expect_lines '^\[warning\] .*gameModes\[1\]\.levels\[0\]\.Objectives: No Objectives have been defined$' 1 "an endless level without objectives"
