@@ -126,13 +126,16 @@ class AutoDriver {
 };
 
 // autodrive [S]: drives to the current objective's finish point, one after another, until the
-// level's outcome begins or S seconds of game time pass. The vehicle is left braking.
-vd::ScriptResult AutoDrive(vd::ScriptRunner& runner, const vd::ScriptCommand& command) {
+// level's outcome begins or S seconds of game time pass; with `one_objective`, also until the
+// current finish point is no longer the one it set out for. The vehicle is left braking.
+vd::ScriptResult AutoDrive(vd::ScriptRunner& runner, const vd::ScriptCommand& command,
+                           bool one_objective) {
   vd::Engine& engine = runner.engine();
   const double dt = engine.clock().frame_duration();
   const double seconds = command.args.empty() ? 86400.0 : command.number(0);
   const auto frames = static_cast<long long>(std::ceil(seconds / dt));
   AutoDriver driver;
+  const vd::SceneObject* first_finish = nullptr;
   for (long long frame = 0; frame < frames && !engine.quit_requested(); ++frame) {
     auto* controller = FindInRoots<Vorlan_GameController>(engine);
     if (controller == nullptr)
@@ -146,6 +149,10 @@ vd::ScriptResult AutoDrive(vd::ScriptRunner& runner, const vd::ScriptCommand& co
     vd::SceneObject* finish = CurrentFinish(*controller);
     if (finish == nullptr)
       return vd::ScriptResult::Fail("a current objective with a finish point", "none shown");
+    if (first_finish == nullptr)
+      first_finish = finish;
+    else if (one_objective && finish != first_finish)
+      break;
     driver.Steer(*vehicle, finish->world_position(), static_cast<float>(dt));
     runner.RunFrames(1);
   }
@@ -157,7 +164,12 @@ vd::ScriptResult AutoDrive(vd::ScriptRunner& runner, const vd::ScriptCommand& co
 }  // namespace
 
 void RegisterGameplayScript(vd::ScriptRunner& runner) {
-  runner.AddCommand("autodrive", AutoDrive);
+  runner.AddCommand("autodrive", [](vd::ScriptRunner& r, const vd::ScriptCommand& c) {
+    return AutoDrive(r, c, false);
+  });
+  runner.AddCommand("autodrive-next", [](vd::ScriptRunner& r, const vd::ScriptCommand& c) {
+    return AutoDrive(r, c, true);
+  });
   runner.AddDumpKey("arrow", [&engine = runner.engine()] {
     // Hidden ones too, so that a dump says when the arrow is hidden.
     const ArrowPointer* arrow = nullptr;

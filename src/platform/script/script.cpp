@@ -78,6 +78,8 @@ const std::vector<CommandShape>& Shapes() {
       {"leave", {{"PATH", ArgType::Word}}},
       {"autodrive",
        {{"S", ArgType::Amount, {}, true, kDaySeconds, "86400 s (a day of game time)"}}},
+      {"autodrive-next",
+       {{"S", ArgType::Amount, {}, true, kDaySeconds, "86400 s (a day of game time)"}}},
       {"ad ready",
        {{"interstitial|rewarded", ArgType::Choice, kAdKinds},
         {"default|second|third", ArgType::Choice, kAdSources},

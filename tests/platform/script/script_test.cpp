@@ -47,6 +47,7 @@ const GoodLine kGoodLines[] = {
     {"leave Finish", "leave", {"Finish"}},
     {"autodrive", "autodrive", {}},
     {"autodrive 30", "autodrive", {30.0}},
+    {"autodrive-next 12", "autodrive-next", {12.0}},
     {"ad ready rewarded second yes", "ad ready", {"rewarded", "second", "yes"}},
     {"ad ready interstitial default no", "ad ready", {"interstitial", "default", "no"}},
     {"ad complete", "ad complete", {}},
