@@ -329,11 +329,12 @@ TEST_F(DailyDaysTest, AClaimIsMarkedKeptAndReportedOnceADay) {
 
 TEST_F(DailyDaysTest, TheStateOutlivesTheRun) {
   calendar_->ClaimDay(1);
-  // A later run on the same data folder, on the next day.
-  Engine next(Options(data_dir_.path()));
-  next.Service<DailyRewards>().Set(engine_.Service<DailyRewards>().all());
-  next.Service<DailyClock>().Set(kToday + 1);
-  DailyCalendar& calendar = next.CreateObject("Calendar").Add<DailyCalendar>();
+  // The next run, on the next day: the store holds only what its file says, and a new calendar
+  // goes by it.
+  engine_.Service<SettingsStore>().Load();
+  engine_.Service<DailyClock>().Set(kToday + 1);
+  calendar_->object().Destroy();
+  DailyCalendar& calendar = engine_.CreateObject("Next Run").Add<DailyCalendar>();
   std::vector<int> told;
   calendar.AddClaimListener([&](int day) { told.push_back(day); });
   calendar.ClaimDay(1);
