@@ -74,6 +74,38 @@ check "$scratch/shipped-game.png" 20 640,5=135,186,235 1190,20=64,76,102 100,700
   640,480=165,40,40 360,200:920,330!=23,29,38 320,330:550,540!=23,29,38 \
   730,330:960,540!=23,29,38
 
+# A level against the clock (level 2, opened by a rewarded video): the countdown at the top, clear
+# of the objective's panel, and the middle of the screen free as on level 1.
+read -r -d '' play <<SCRIPT
+frames 2
+click /Canvas/PrivacyPanel/AcceptButton
+frames 200
+click /Canvas/Play
+frames 2
+click /Canvas/List/Modes/Default
+frames 2
+ad ready rewarded default yes
+click "/Canvas/List/Levels/2/Watch Ad"
+ad complete
+click /Canvas/List/Levels/2
+wait 3.5
+click /Canvas/Play
+wait 3.5
+expect screen GamePlay
+expect shown /Canvas/Timer
+expect shown "/Canvas/Objective Panel"
+wait 1
+screenshot $scratch/shipped-countdown.png
+SCRIPT
+window --data-dir "$scratch/countdown" --content "$here/../../content" --seed 7 --script - \
+  <<<"$play" >"$scratch/countdown.out" 2>&1
+code=$?
+out=$(cat "$scratch/countdown.out")
+expect_code 0 "a level against the clock in the window"
+check "$scratch/shipped-countdown.png" 20 588,40=255,255,255 540,12:740,68!=23,29,38 \
+  40,80=24,30,40 128,178=51,153,76 640,480=165,40,40 360,200:920,330!=23,29,38 \
+  320,330:550,540!=23,29,38 730,330:960,540!=23,29,38
+
 # The window fixture: every element kind and every primitive, then a level to drive.
 # A fake desktop opener records its arguments, one a line.
 mkdir -p "$scratch/bin"
