@@ -241,6 +241,11 @@ void DailyCalendar::Refresh() {
 }
 
 void DailyCalendar::OnStarted() {
+  const int rewarded = engine().Service<DailyRewards>().day_count();
+  if (static_cast<int>(days.size()) > rewarded) {
+    Log::Error("DailyCalendar on " + object().path() + ": days has " + std::to_string(days.size()) +
+               " entries, the build settings reward " + std::to_string(rewarded) + " days");
+  }
   Refresh();
 }
 

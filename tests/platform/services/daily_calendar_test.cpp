@@ -355,6 +355,21 @@ TEST_F(DailyDaysTest, AClockSetBackIsKeptAsSeen) {
 }
 
 TEST_F(DailyDaysTest, ADayWithoutARewardIsNamed) {
+  EXPECT_FALSE(log_.Contains(LogLevel::Error, ""));
+  SceneObject& extra = engine_.CreateObject("Longer");
+  extra.SetShown(false);
+  DailyCalendar& longer = extra.Add<DailyCalendar>();
+  SceneObject& fourth = engine_.CreateObject("Day 4", &extra);
+  TextLabel& fourth_reward = engine_.CreateObject("Reward", &fourth).Add<TextLabel>();
+  longer.days = calendar_->days;
+  longer.days.push_back(fourth.ref());
+  extra.SetShown(true);
+  engine_.RunFrames(1);
+  EXPECT_TRUE(log_.Contains(LogLevel::Error,
+                            "DailyCalendar on /Longer: days has 4 entries, the build settings "
+                            "reward 3 days"));
+  EXPECT_EQ(fourth_reward.text, "-");
+
   calendar_->ClaimDay(7);
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "day 7 has no reward"));
   EXPECT_TRUE(told_.empty());
