@@ -96,7 +96,8 @@ class AutoDriver {
     const float speed = vehicle.speed();
     if (reversing_ > 0.0f) {
       reversing_ -= dt;
-      vehicle.SetInput(-0.6f, side_, 0.0f);
+      // Backing off with the wheels turned away from the target swings the nose toward it.
+      vehicle.SetInput(-0.6f, angle > 0.0f ? 1.0f : -1.0f, 0.0f);
       return;
     }
     stuck_ = std::abs(speed) < 0.5f ? stuck_ + dt : 0.0f;
