@@ -70,6 +70,7 @@ class Checker {
       });
     CheckGameplay();
     CheckLevelButtons();
+    CheckCalendars();
   }
 
  private:
@@ -421,6 +422,21 @@ class Checker {
           Error(*at.file, path + "/" + name, "name",
                 "a level button is named by its level number (1, 2, ...)");
         }
+      }
+    }
+  }
+
+  // A calendar's day buttons, when it has them, match the build's daily rewards one to one: a
+  // button without a reward cannot be claimed, and a reward without a button stops the round.
+  void CheckCalendars() {
+    const auto settings = Read("settings.json");
+    const std::size_t rewards = settings ? ListSize(*settings, "dailyRewards") : 0;
+    for (const Found& at : Components("DailyCalendar")) {
+      const std::size_t days = ListSize(*at.fields, "days");
+      if (days != 0 && days != rewards) {
+        Error(*at.file, at.path, "DailyCalendar.days",
+              "holds " + std::to_string(days) + " days, but settings.json gives " +
+                  std::to_string(rewards) + " daily rewards");
       }
     }
   }
