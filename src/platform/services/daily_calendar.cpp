@@ -156,13 +156,12 @@ DailyClaimState DailyCalendar::State() const {
       .Seen(stored, engine().Service<DailyClock>().Today());
 }
 
-void DailyCalendar::Store(const DailyClaimState& state) {
+bool DailyCalendar::Store(const DailyClaimState& state) {
   SettingsStore& store = engine().Service<SettingsStore>();
   const DailyClaimState stored{store.GetInt(kClaimedKey), store.GetInt(kDateKey)};
   if (stored == state)
-    return;
-  store.SetInt(kClaimedKey, state.claimed);
-  store.SetInt(kDateKey, state.lastDate);
+    return true;
+  return store.SetInts({{kClaimedKey, state.claimed}, {kDateKey, state.lastDate}}).ok;
 }
 
 void DailyCalendar::Tell(const std::string& text) {
@@ -183,13 +182,20 @@ void DailyCalendar::ClaimDay(int day) {
   }
   const DailyClaimRule rule(engine().Service<DailyRewards>().day_count());
   const CalendarDate today = engine().Service<DailyClock>().Today();
-  DailyClaimState state = State();
+  const DailyClaimState before = State();
+  DailyClaimState state = before;
   const std::optional<int> wait = rule.DaysUntilOpen(state, day, today);
   const std::string name = "Day " + std::to_string(day);
   switch (rule.Claim(state, day, today)) {
     case DailyClaimVerdict::Granted:
-      // Stored before it is reported, so a claim is never paid twice.
-      Store(state);
+      // Stored before it is reported, so a claim is never paid twice; one that cannot be kept is
+      // not paid, or the next run would offer the day again.
+      if (!Store(state)) {
+        Store(before);
+        Tell(name + " could not be claimed: the calendar could not be saved");
+        Refresh();
+        return;
+      }
       Tell(name + ": " + RewardText(*reward) + " claimed");
       Refresh();
       Claim(day);

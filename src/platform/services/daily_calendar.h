@@ -148,7 +148,8 @@ class DailyCalendar : public Component {
   static void Describe(Describer<DailyCalendar>& d);
 
  private:
-  void Store(const DailyClaimState& state);
+  // False when the settings file could not be written; memory then holds `state` all the same.
+  bool Store(const DailyClaimState& state);
   void Tell(const std::string& text);
 
   int last_claimed_day_ = 0;

@@ -87,10 +87,16 @@ int SettingsStore::GetInt(std::string_view key, int default_value) const {
 }
 
 IoResult SettingsStore::SetInt(std::string_view key, int value) {
-  if (const auto it = values_.find(key); it != values_.end()) {
-    it->second = value;
-  } else {
-    values_.emplace(std::string(key), value);
+  return SetInts({{key, value}});
+}
+
+IoResult SettingsStore::SetInts(std::initializer_list<std::pair<std::string_view, int>> values) {
+  for (const auto& [key, value] : values) {
+    if (const auto it = values_.find(key); it != values_.end()) {
+      it->second = value;
+    } else {
+      values_.emplace(std::string(key), value);
+    }
   }
   return Save();
 }

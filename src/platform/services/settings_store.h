@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ class SettingsStore : public EngineService {
   // error is logged (naming the file), the change stays in memory for this session and the
   // file keeps its previous content.
   IoResult SetInt(std::string_view key, int value);
+  // Several keys in one write: the file has all of them or none.
+  IoResult SetInts(std::initializer_list<std::pair<std::string_view, int>> values);
   IoResult DeleteKey(std::string_view key);
   IoResult DeleteAll();
 

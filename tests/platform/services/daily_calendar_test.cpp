@@ -327,6 +327,21 @@ TEST_F(DailyDaysTest, AClaimIsMarkedKeptAndReportedOnceADay) {
   EXPECT_EQ(Stored(), std::make_pair(2, kToday + 1));
 }
 
+TEST_F(DailyDaysTest, AClaimThatCannotBeKeptIsNotPaid) {
+  engine_.Service<Storage>().SetWriteFault([](std::size_t) { return true; });
+  calendar_->ClaimDay(1);
+  EXPECT_TRUE(told_.empty()) << "paid, though the next run would offer the day again";
+  EXPECT_EQ(Message(), "Day 1 could not be claimed: the calendar could not be saved");
+  EXPECT_TRUE(Shown(1, "Ready"));
+  EXPECT_FALSE(Shown(1, "Claimed"));
+  EXPECT_FALSE(Stored().first >= 0);
+  // Once the disk takes writes again, the day is there to claim.
+  engine_.Service<Storage>().SetWriteFault({});
+  calendar_->ClaimDay(1);
+  EXPECT_EQ(told_, std::vector<int>{1});
+  EXPECT_EQ(Stored(), std::make_pair(1, kToday));
+}
+
 TEST_F(DailyDaysTest, TheStateOutlivesTheRun) {
   calendar_->ClaimDay(1);
   // The next run, on the next day: the store holds only what its file says, and a new calendar
