@@ -82,6 +82,13 @@ struct Bench {
 
   vd::Storage& store() { return engine->Service<vd::Storage>(); }
   fs::path save_path() { return store().PathOf("SavedGame.json"); }
+  fs::path bare_path() { return store().PathOf("Bare.json"); }
+  // Fills the record of `size_class`, saves it and returns the file.
+  std::string SaveRecord(int64_t size_class) {
+    FillRecord(size_class);
+    vorlan::Vorlan_SaveLoad::SaveProgress();
+    return *store().ReadFile(save_path());
+  }
 };
 
 bool FolderUsable(benchmark::State& state) {
@@ -107,11 +114,8 @@ void BM_SaveAgainstAtomicWrite(benchmark::State& state) {
   if (!FolderUsable(state))
     return;
   Bench bench(state.range(1));
-  FillRecord(state.range(0));
-  vorlan::Vorlan_SaveLoad::SaveProgress();
-  const fs::path path = bench.save_path();
-  const fs::path bare_path = bench.store().PathOf("Bare.json");
-  const std::string bytes = *bench.store().ReadFile(path);
+  const std::string bytes = bench.SaveRecord(state.range(0));
+  const fs::path bare_path = bench.bare_path();
   double whole = 0.0;
   double bare = 0.0;
   for (auto _ : state) {
@@ -136,10 +140,8 @@ void BM_SavePartsAgainstAtomicWrite(benchmark::State& state) {
   if (!FolderUsable(state))
     return;
   Bench bench(state.range(1));
-  FillRecord(state.range(0));
-  vorlan::Vorlan_SaveLoad::SaveProgress();
-  const fs::path bare_path = bench.store().PathOf("Bare.json");
-  const std::string bytes = *bench.store().ReadFile(bench.save_path());
+  const std::string bytes = bench.SaveRecord(state.range(0));
+  const fs::path bare_path = bench.bare_path();
   double text = 0.0;
   double digest = 0.0;
   double bare = 0.0;
@@ -171,10 +173,8 @@ void BM_LoadAgainstRead(benchmark::State& state) {
   if (!FolderUsable(state))
     return;
   Bench bench(state.range(1));
-  FillRecord(state.range(0));
-  vorlan::Vorlan_SaveLoad::SaveProgress();
+  const std::size_t size = bench.SaveRecord(state.range(0)).size();
   const fs::path path = bench.save_path();
-  const std::size_t size = bench.store().ReadFile(path)->size();
   double whole = 0.0;
   double bare = 0.0;
   for (auto _ : state) {
