@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -69,6 +70,7 @@ class Checker {
       });
     CheckGameplay();
     CheckLevelButtons();
+    CheckCalendars();
   }
 
  private:
@@ -207,6 +209,28 @@ class Checker {
     return names;
   }
 
+  // Whether the object, something below it, or its template carries a component of one of the
+  // types.
+  bool Carries(const Json& object, std::initializer_list<std::string_view> types) const {
+    if (const Json* components = Member(object, "components");
+        components && components->is_array()) {
+      for (const Json& component : *components) {
+        if (std::find(types.begin(), types.end(), TextOf(component, "type")) != types.end())
+          return true;
+      }
+    }
+    for (const Json* child : Children(object)) {
+      if (Carries(*child, types))
+        return true;
+    }
+    const std::string from_template = TextOf(object, "template");
+    if (from_template.empty())
+      return false;
+    const auto loaded = Read("resources/" + from_template + ".json");
+    const Json* root = loaded ? Member(*loaded, "object") : nullptr;
+    return root != nullptr && Carries(*root, types);
+  }
+
   void Error(const File& file, const std::string& path, std::string field, std::string message) {
     report_.errors.push_back(ContentError{file.name, path, std::move(field), std::move(message)});
   }
@@ -315,10 +339,18 @@ class Checker {
         Error(*at.file, at.path, label + ".Objectives", "No Objectives have been defined");
     } else {
       for (std::size_t i = 0; i < objectives->size(); ++i) {
+        const std::string field = Indexed(label + ".Objectives", i);
         const std::string text = TextOf((*objectives)[i], "Instruction");
-        if (text.find_first_not_of(" \t") == std::string::npos) {
-          Error(*at.file, at.path, Indexed(label + ".Objectives", i) + ".Instruction",
-                "the instruction is empty");
+        if (text.find_first_not_of(" \t") == std::string::npos)
+          Error(*at.file, at.path, field + ".Instruction", "the instruction is empty");
+        // Only a trigger that reports to the task manager can complete the objective.
+        const std::string finish = TextOf((*objectives)[i], "FinishPoint");
+        const Json* point = finish.empty() ? nullptr : Resolve(*at.file, finish);
+        if (point != nullptr && !Carries(*point, {"Objective", "CheckPoint", "PlayerTrigger"})) {
+          Error(*at.file, at.path, field + ".FinishPoint",
+                finish +
+                    " has no Objective, CheckPoint or PlayerTrigger, so reaching it reports "
+                    "nothing");
         }
       }
     }
@@ -390,6 +422,21 @@ class Checker {
           Error(*at.file, path + "/" + name, "name",
                 "a level button is named by its level number (1, 2, ...)");
         }
+      }
+    }
+  }
+
+  // A calendar's day buttons, when it has them, match the build's daily rewards one to one: a
+  // button without a reward cannot be claimed, and a reward without a button stops the round.
+  void CheckCalendars() {
+    const auto settings = Read("settings.json");
+    const std::size_t rewards = settings ? ListSize(*settings, "dailyRewards") : 0;
+    for (const Found& at : Components("DailyCalendar")) {
+      const std::size_t days = ListSize(*at.fields, "days");
+      if (days != 0 && days != rewards) {
+        Error(*at.file, at.path, "DailyCalendar.days",
+              "holds " + std::to_string(days) + " days, but settings.json gives " +
+                  std::to_string(rewards) + " daily rewards");
       }
     }
   }

@@ -6,8 +6,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "gameplay/ArrowPointer.h"
+#include "gameplay/AutoSteer.h"
 #include "gameplay/Vorlan_GameController.h"
 #include "platform/core/engine.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/vehicle.h"
 
 namespace vorlan {
@@ -49,43 +51,75 @@ vd::SceneObject* CurrentFinish(const Vorlan_GameController& controller) {
   return nullptr;
 }
 
-// Steers toward the target through the vehicle's input, a frame at a time: full throttle on a
-// straight line, slower into a turn, and backing off for a while when it stands stuck.
+// The room ahead along each heading: a box as wide as the car (and a margin), at the height of its
+// body, swept level from its centre. Faces that turn upward (ground, ramps) are driven over.
+std::vector<SteerProbe> SenseAhead(const vd::VehicleController& vehicle,
+                                   const std::vector<float>& headings) {
+  constexpr float kHalfWidth = 1.25f;
+  constexpr float kHalfHeight = 0.4f;
+  constexpr float kHalfDepth = 0.25f;
+  constexpr float kDrivable = 0.7f;  // the least upward part of a face the car can climb
+  const vd::SceneObject& car = vehicle.object();
+  auto& world = vehicle.engine().Service<vd::PhysicsWorld>();
+  glm::vec3 nose = car.world_rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  nose.y = 0.0f;
+  const float yaw = glm::length(nose) > 1e-4f ? std::atan2(nose.x, nose.z) : 0.0f;
+  const glm::vec3 up(0.0f, 1.0f, 0.0f);
+  std::vector<SteerProbe> probes;
+  for (const float heading : headings) {
+    const glm::quat turn = glm::angleAxis(yaw + heading, up);
+    const glm::vec3 from = car.world_position();
+    const glm::vec3 to = from + turn * glm::vec3(0.0f, 0.0f, kLookAhead);
+    SteerProbe probe{heading, kLookAhead};
+    for (const vd::CastHit& hit :
+         world.BoxCast(from, to, glm::vec3(kHalfWidth, kHalfHeight, kHalfDepth), turn, &car)) {
+      if (hit.normal.y < kDrivable) {
+        probe.room = hit.distance;
+        break;
+      }
+    }
+    probes.push_back(probe);
+  }
+  return probes;
+}
+
+// Steers toward the target through the vehicle's input, a frame at a time, around what it senses
+// in the way; as a last resort, when it stands stuck, it backs off and passes on one side.
 class AutoDriver {
  public:
   void Steer(vd::VehicleController& vehicle, glm::vec3 target, float dt) {
     const vd::SceneObject& car = vehicle.object();
     const glm::vec3 local = glm::inverse(car.world_rotation()) * (target - car.world_position());
-    // +Z is forward and +X to the car's left; a positive steer turns right.
-    float angle = std::atan2(local.x, local.z);
+    // +Z is forward and +X to the car's left.
+    const float angle = std::atan2(local.x, local.z);
+    const float distance = std::hypot(local.x, local.z);
     const float speed = vehicle.speed();
     if (reversing_ > 0.0f) {
       reversing_ -= dt;
-      vehicle.SetInput(-0.6f, side_, 0.0f);
+      // Backing off with the wheels turned away from the target swings the nose toward it.
+      vehicle.SetInput(-0.6f, angle > 0.0f ? 1.0f : -1.0f, 0.0f);
       return;
     }
     stuck_ = std::abs(speed) < 0.5f ? stuck_ + dt : 0.0f;
     if (stuck_ > 1.5f) {
-      // Back off, then pass whatever stood in the way on one side, the other side next time.
       stuck_ = 0.0f;
       reversing_ = 1.2f;
       detour_ = 2.0f;
       side_ = -side_;
     }
+    SteerChoice choice;
     if (detour_ > 0.0f) {
       detour_ -= dt;
-      angle += side_ * 0.9f;
+      choice = ChooseSteering(angle + side_ * 0.9f, distance, {});
+    } else {
+      choice = ChooseSteering(angle, distance, SenseAhead(vehicle, ProbeHeadings(angle)));
     }
-    const float steer = std::clamp(-2.0f * angle, -1.0f, 1.0f);
-    const float turn = std::min(std::abs(angle), 1.2f) / 1.2f;
-    const float wanted = kTopSpeed * (1.0f - 0.7f * turn);
-    const float throttle = speed < wanted ? 1.0f : 0.0f;
-    const float brake = speed > wanted + 3.0f ? 0.6f : 0.0f;
-    vehicle.SetInput(throttle, steer, brake);
+    const float throttle = speed < choice.speed ? 1.0f : 0.0f;
+    const float brake = speed > choice.speed + 3.0f ? 0.6f : 0.0f;
+    vehicle.SetInput(throttle, choice.steer, brake);
   }
 
  private:
-  static constexpr float kTopSpeed = 14.0f;  // m/s on a straight line
   float stuck_ = 0.0f;
   float reversing_ = 0.0f;
   float detour_ = 0.0f;
@@ -93,13 +127,16 @@ class AutoDriver {
 };
 
 // autodrive [S]: drives to the current objective's finish point, one after another, until the
-// level's outcome begins or S seconds of game time pass. The vehicle is left braking.
-vd::ScriptResult AutoDrive(vd::ScriptRunner& runner, const vd::ScriptCommand& command) {
+// level's outcome begins or S seconds of game time pass; with `one_objective`, also until the
+// current finish point is no longer the one it set out for. The vehicle is left braking.
+vd::ScriptResult AutoDrive(vd::ScriptRunner& runner, const vd::ScriptCommand& command,
+                           bool one_objective) {
   vd::Engine& engine = runner.engine();
   const double dt = engine.clock().frame_duration();
   const double seconds = command.args.empty() ? 86400.0 : command.number(0);
   const auto frames = static_cast<long long>(std::ceil(seconds / dt));
   AutoDriver driver;
+  const vd::SceneObject* first_finish = nullptr;
   for (long long frame = 0; frame < frames && !engine.quit_requested(); ++frame) {
     auto* controller = FindInRoots<Vorlan_GameController>(engine);
     if (controller == nullptr)
@@ -113,6 +150,10 @@ vd::ScriptResult AutoDrive(vd::ScriptRunner& runner, const vd::ScriptCommand& co
     vd::SceneObject* finish = CurrentFinish(*controller);
     if (finish == nullptr)
       return vd::ScriptResult::Fail("a current objective with a finish point", "none shown");
+    if (first_finish == nullptr)
+      first_finish = finish;
+    else if (one_objective && finish != first_finish)
+      break;
     driver.Steer(*vehicle, finish->world_position(), static_cast<float>(dt));
     runner.RunFrames(1);
   }
@@ -124,7 +165,12 @@ vd::ScriptResult AutoDrive(vd::ScriptRunner& runner, const vd::ScriptCommand& co
 }  // namespace
 
 void RegisterGameplayScript(vd::ScriptRunner& runner) {
-  runner.AddCommand("autodrive", AutoDrive);
+  runner.AddCommand("autodrive", [](vd::ScriptRunner& r, const vd::ScriptCommand& c) {
+    return AutoDrive(r, c, false);
+  });
+  runner.AddCommand("autodrive-next", [](vd::ScriptRunner& r, const vd::ScriptCommand& c) {
+    return AutoDrive(r, c, true);
+  });
   runner.AddDumpKey("arrow", [&engine = runner.engine()] {
     // Hidden ones too, so that a dump says when the arrow is hidden.
     const ArrowPointer* arrow = nullptr;

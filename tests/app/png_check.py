@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks a screenshot of the window: a PNG of 8-bit RGB or RGBA with at least MIN distinct
-colours, and each expected colour at its point (canvas pixels from the top-left of a 1280x720
-window), within TOLERANCE per channel.
+colours, each expected colour at its point (canvas pixels from the top-left of a 1280x720
+window), within TOLERANCE per channel, and each refused colour nowhere in its rectangle (X1,Y1 to
+X2,Y2, sampled every 4 pixels): a panel laid over what must stay in view.
 
-Usage: png_check.py FILE MIN_COLOURS [X,Y=R,G,B ...]
+Usage: png_check.py FILE MIN_COLOURS [X,Y=R,G,B | X1,Y1:X2,Y2!=R,G,B ...]
 Exit 0 when every check holds; 1 with one line per failed check."""
 import struct
 import sys
@@ -68,14 +69,31 @@ def main():
             colours.add(row[x:x + 3])
     if len(colours) < minimum:
         failures.append(f"{len(colours)} distinct colours, expected at least {minimum}")
+
+    def colour_at(x, y):
+        # The canvas fills a 1280x720 window exactly; scale for another size.
+        px, py = x * width // 1280, y * height // 720
+        return tuple(rows[py][px * channels:px * channels + 3])
+
+    def near(have, want):
+        return all(abs(a - b) <= TOLERANCE for a, b in zip(have, want))
+
     for check in sys.argv[3:]:
+        if "!=" in check:
+            box, refused = check.split("!=")
+            refused = tuple(int(v) for v in refused.split(","))
+            (x1, y1), (x2, y2) = ((int(v) for v in corner.split(",")) for corner in box.split(":"))
+            found = [(x, y) for y in range(y1, y2 + 1, 4) for x in range(x1, x2 + 1, 4)
+                     if near(colour_at(x, y), refused)]
+            if found:
+                failures.append(f"{box}: colour {refused} at {len(found)} points, first at "
+                                f"{found[0][0]},{found[0][1]}; expected none")
+            continue
         point, want = check.split("=")
         x, y = (int(v) for v in point.split(","))
         want = tuple(int(v) for v in want.split(","))
-        # The canvas fills a 1280x720 window exactly; scale for another size.
-        px, py = x * width // 1280, y * height // 720
-        have = tuple(rows[py][px * channels:px * channels + 3])
-        if any(abs(a - b) > TOLERANCE for a, b in zip(have, want)):
+        have = colour_at(x, y)
+        if not near(have, want):
             failures.append(f"at {x},{y}: colour {have}, expected {want}")
     for failure in failures:
         print(f"{path}: {failure}")

@@ -59,15 +59,52 @@ expect_lines '^\[info\] Window: 1280x720 with ' 1 "the window opened"
 # Accept (green) right of centre, Privacy Policy (slate) left, the panel around them.
 check "$scratch/shipped-splash.png" 8 700,480=51,153,77 330,480=64,77,102 220,560=20,25,35
 # Then each of its screens on the road to level 1. The menu: Play, Store, Reset, the calendar
-# panel. The modes one under another, Default chosen first; the levels side by side, 01 open, 02
+# panel with day 1 bright and its Claim! badge, the later days dimmed. The modes one under another, Default chosen first; the levels side by side, 01 open, 02
 # locked with its watch-ad badge. The vehicle screen: Play, a rating bar, the red car. The level:
-# the sky, the pause button and the road of the 3D view around the tutorial's panels.
+# the sky, the health bar, the pause button, the objective's panel at the top left with its OK,
+# the tutorial's message along the bottom with its Next; between them the road, the car and the
+# grass in view, no panel over the middle of the screen.
 check "$scratch/shipped-menu.png" 8 500,215=51,153,76 480,330=64,76,102 780,645=178,64,51 \
-  290,430=24,30,43
+  170,500=24,30,43 40,180=51,61,82 245,182=204,153,38 290,445=34,41,57
 check "$scratch/shipped-mode.png" 8 480,175=51,102,153 480,300=23,41,59
 check "$scratch/shipped-level.png" 8 200,220=51,102,153 356,320=23,41,59 460,215=204,153,38
 check "$scratch/shipped-vehicle.png" 8 1040,640=51,153,76 960,240=51,153,76 700,600=145,34,34
-check "$scratch/shipped-game.png" 20 640,5=135,186,235 1190,20=64,76,102 100,700=77,77,84
+check "$scratch/shipped-game.png" 20 640,5=135,186,235 1190,20=64,76,102 100,700=77,77,84 \
+  100,40=76,178,255 40,80=24,30,40 128,178=51,153,76 200,560=23,29,38 1030,592=51,153,76 \
+  640,480=165,40,40 360,200:920,330!=23,29,38 320,330:550,540!=23,29,38 \
+  730,330:960,540!=23,29,38
+
+# A level against the clock (level 2, opened by a rewarded video): the countdown at the top, clear
+# of the objective's panel, and the middle of the screen free as on level 1.
+read -r -d '' play <<SCRIPT
+frames 2
+click /Canvas/PrivacyPanel/AcceptButton
+frames 200
+click /Canvas/Play
+frames 2
+click /Canvas/List/Modes/Default
+frames 2
+ad ready rewarded default yes
+click "/Canvas/List/Levels/2/Watch Ad"
+ad complete
+click /Canvas/List/Levels/2
+wait 3.5
+click /Canvas/Play
+wait 3.5
+expect screen GamePlay
+expect shown /Canvas/Timer
+expect shown "/Canvas/Objective Panel"
+wait 1
+screenshot $scratch/shipped-countdown.png
+SCRIPT
+window --data-dir "$scratch/countdown" --content "$here/../../content" --seed 7 --script - \
+  <<<"$play" >"$scratch/countdown.out" 2>&1
+code=$?
+out=$(cat "$scratch/countdown.out")
+expect_code 0 "a level against the clock in the window"
+check "$scratch/shipped-countdown.png" 20 588,40=255,255,255 540,12:740,68!=23,29,38 \
+  40,80=24,30,40 128,178=51,153,76 640,480=165,40,40 360,200:920,330!=23,29,38 \
+  320,330:550,540!=23,29,38 730,330:960,540!=23,29,38
 
 # The window fixture: every element kind and every primitive, then a level to drive.
 # A fake desktop opener records its arguments, one a line.

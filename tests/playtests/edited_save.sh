@@ -1,12 +1,6 @@
 # A save file edited between two runs is noticed and the progress reset: the first run earns 100
 # coins, the file is given more by hand, and the second run starts again from nothing.
-set -u
-exe=$1 content=$2
-base=${VD_TEST_TMP:-${TMPDIR:-/tmp}}
-mkdir -p "$base"
-data=$(mktemp -d "$base/vd-playtest-XXXXXX")
-trap 'rm -rf "$data"' EXIT
-play() { "$exe" --headless --seed 7 --content "$content" --data-dir "$data" --script - >"$data/out" 2>&1; }
+source "$(dirname "$0")/data_folder.sh" "$@"
 play <<'SCRIPT' || { cat "$data/out"; exit 1; }
 frames 2
 click /Canvas/PrivacyPanel/AcceptButton

@@ -195,6 +195,14 @@ struct RaycastWheelState {
   glm::vec3 contact_point{0.0f};  // world, when on the ground
 };
 
+// What a cast through the world met.
+struct CastHit {
+  Ref<Collider> collider;
+  glm::vec3 point{0.0f};   // world, where the cast shape first touched it
+  glm::vec3 normal{0.0f};  // world, unit, the face met, pointing back toward the cast
+  float distance = 0.0f;   // how far the shape's centre had come from the start, m
+};
+
 class PhysicsWorld final : public EngineService {
  public:
   static constexpr double kStep = 1.0 / 60.0;
@@ -242,6 +250,13 @@ class PhysicsWorld final : public EngineService {
   void DetachVehicle(SceneObject& object);
   // Empty when the object has no vehicle in the world right now.
   std::vector<RaycastWheelState> VehicleWheels(const SceneObject& object) const;
+
+  // The solid bodies that a box of `half_extents` turned by `rotation` meets as its centre moves in
+  // a straight line from `from` to `to`, as the bodies stood after the last step: each body once,
+  // at its nearest touch, nearest first (ties by the order bodies joined). Triggers are never met,
+  // nor the body of `ignore`. A box that already overlaps a body at the start may miss it.
+  std::vector<CastHit> BoxCast(glm::vec3 from, glm::vec3 to, glm::vec3 half_extents,
+                               glm::quat rotation, const SceneObject* ignore = nullptr) const;
 
   // Called by colliders and bodies as they are shown and hidden.
   void Join(Collider& collider);

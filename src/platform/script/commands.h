@@ -30,7 +30,9 @@ void RegisterPhysicsScriptCommands(ScriptRunner& runner, std::string player_tag)
 void RegisterAdScriptCommands(ScriptRunner& runner);
 
 // `daily claim DAY`: the first shown DailyCalendar reports the claim in the next frame's input
-// step. Fails when no calendar is shown or the day has no reward.
+// step, whatever its timing. Fails when no calendar is shown or the day has no reward.
+// `daily date YYYY-MM-DD`: the calendars' clock (DailyClock) reads that date from now on; no frame
+// runs, a shown calendar redraws its days in the next frame.
 void RegisterDailyScriptCommands(ScriptRunner& runner);
 
 }  // namespace vd

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/core/parse_number.h"
+#include "platform/services/daily_calendar.h"
 #include "platform/ui/input.h"
 
 namespace vd {
@@ -20,6 +21,7 @@ enum class ArgType {
   Count,   // a non-negative int
   Amount,  // a finite non-negative number
   Axis,    // a number in -1..1
+  Date,    // YYYY-MM-DD, a real date, taken as its day number
   Rest,    // the rest of the line
 };
 
@@ -78,6 +80,8 @@ const std::vector<CommandShape>& Shapes() {
       {"leave", {{"PATH", ArgType::Word}}},
       {"autodrive",
        {{"S", ArgType::Amount, {}, true, kDaySeconds, "86400 s (a day of game time)"}}},
+      {"autodrive-next",
+       {{"S", ArgType::Amount, {}, true, kDaySeconds, "86400 s (a day of game time)"}}},
       {"ad ready",
        {{"interstitial|rewarded", ArgType::Choice, kAdKinds},
         {"default|second|third", ArgType::Choice, kAdSources},
@@ -85,6 +89,7 @@ const std::vector<CommandShape>& Shapes() {
       {"ad complete", {}},
       {"ad close", {}},
       {"daily claim", {{"DAY", ArgType::Count}}},
+      {"daily date", {{"YYYY-MM-DD", ArgType::Date}}},
       {"time-scale", {{"X", ArgType::Amount, {}, false, kMostTimeScale, "100"}}},
       {"expect screen", {{"NAME", ArgType::Word}}},
       {"expect shown", {{"PATH", ArgType::Word}}},
@@ -266,6 +271,12 @@ std::variant<ScriptValue, std::string> Convert(const ArgShape& shape, std::strin
         return what + "must be a number from -1 to 1, found " + Quote(word);
       }
       return ScriptValue(*value);
+    }
+    case ArgType::Date: {
+      const auto date = ParseDate(word);
+      if (!date)
+        return what + "must be a date written YYYY-MM-DD, found " + Quote(word);
+      return ScriptValue(*date);
     }
   }
   return std::string("unknown argument type");

@@ -79,6 +79,10 @@ ScriptResult DailyClaim(ScriptRunner& runner, const ScriptCommand& command) {
 
 void RegisterDailyScriptCommands(ScriptRunner& runner) {
   runner.AddCommand("daily claim", DailyClaim);
+  runner.AddCommand("daily date", [](ScriptRunner& r, const ScriptCommand& command) {
+    r.engine().Service<DailyClock>().Set(command.count(0));
+    return ScriptResult::Ok();
+  });
 }
 
 }  // namespace vd

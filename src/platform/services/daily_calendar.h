@@ -1,10 +1,21 @@
 // The daily reward calendar: the reward of each day, counted from 1, comes from the build
-// settings; a DailyCalendar component on a screen reports claims to whoever listens. Which day a
-// player may claim, and what a claim gives, is the game's business; the calendar only reports.
+// settings; a DailyCalendar component on a screen shows the days, lets the player claim them in
+// turn, one a calendar day (the local date), and reports each claim to whoever listens. What a
+// claim gives is the game's business; the calendar only decides when and reports.
+//
+// The timing (DailyClaimRule): day 1 may be claimed at once, each later day on a later date than
+// the claim before it. Days missed in between are not lost: the next day in turn waits, however
+// long the gap. A clock set back before the last claim counts from its new date: nothing is
+// claimable on it, the next day opens on the date after it (so a clock that was wrong never locks
+// the calendar for long). Once the last day is claimed, a new round starts from day 1 on a later
+// date. The state is kept in the settings store under "dailyRewardsClaimed" (days claimed in the
+// round) and "dailyRewardsDate" (the date of the last claim, as days since 1970-01-01).
 #pragma once
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,7 +24,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/event_hook.h"
 #include "platform/core/listener_list.h"
+#include "platform/core/ref.h"
 #include "platform/core/reflection.h"
+#include "platform/ui/ui.h"
 
 namespace vd {
 
@@ -33,6 +46,63 @@ class DailyRewards : public EngineService {
   std::vector<DailyReward> rewards_;
 };
 
+// A date as days since 1970-01-01 (negative before it).
+using CalendarDate = int;
+
+// "YYYY-MM-DD" (years 1 to 9999, a real date), or nothing.
+std::optional<CalendarDate> ParseDate(std::string_view text);
+std::string FormatDate(CalendarDate date);
+
+// The date the calendar goes by: the local date of the wall clock, unless a test has set one.
+class DailyClock : public EngineService {
+ public:
+  explicit DailyClock(Engine& /*engine*/) {}
+
+  CalendarDate Today() const;
+  // From now on Today() is `date`, until Follow().
+  void Set(CalendarDate date) { fixed_ = date; }
+  void Follow() { fixed_.reset(); }
+
+ private:
+  std::optional<CalendarDate> fixed_;
+};
+
+// What is stored between runs.
+struct DailyClaimState {
+  int claimed = 0;            // days claimed in this round, 0 to the day count
+  CalendarDate lastDate = 0;  // the date of the last claim; unused while claimed is 0
+  friend bool operator==(const DailyClaimState&, const DailyClaimState&) = default;
+};
+
+enum class DailyDayStatus {
+  Claimed,   // claimed in this round
+  Open,      // the next day in turn, claimable today
+  Tomorrow,  // the next day in turn, claimable from tomorrow
+  Later,     // after the next day in turn
+};
+
+enum class DailyClaimVerdict { Granted, AlreadyClaimed, OpensTomorrow, OpensLater, NoSuchDay };
+
+// The calendar's timing, on its own: no engine, no store.
+class DailyClaimRule {
+ public:
+  explicit DailyClaimRule(int day_count) : day_count_(day_count < 0 ? 0 : day_count) {}
+
+  // `state` as it stands on `today`: the count kept within 0..day count, a date after today
+  // brought back to today, a finished round that ended before today started over.
+  DailyClaimState Seen(DailyClaimState state, CalendarDate today) const;
+  DailyDayStatus Status(const DailyClaimState& state, int day, CalendarDate today) const;
+  // Days from today until `day` may be claimed: 0 when it is open; nothing for a claimed day or a
+  // day outside the calendar.
+  std::optional<int> DaysUntilOpen(const DailyClaimState& state, int day, CalendarDate today) const;
+  // A claim of `day` on `today`; when granted, `state` becomes the state after it, otherwise it
+  // is only Seen() on today.
+  DailyClaimVerdict Claim(DailyClaimState& state, int day, CalendarDate today) const;
+
+ private:
+  int day_count_;
+};
+
 class DailyCalendar : public Component {
  public:
   using ListenerId = ListenerList<int>::Id;
@@ -40,12 +110,23 @@ class DailyCalendar : public Component {
   // Authored hooks, run on each claim before the listeners below; their arguments are fixed in
   // content, so code that needs the day listens below.
   EventHook onClaim;
+  // Each day's button, day 1 first; each press calls ClaimDay with its day. A day's object may
+  // have the children "Reward" (a text label, filled with the day's reward), "Claimed" (shown once
+  // the day is claimed) and "Ready" (shown while the day may be claimed); days not yet open are
+  // drawn at `dimmedAlpha` through the object's UIGroup (added when there is none).
+  std::vector<Ref<SceneObject>> days;
+  // Where a claim's outcome is told to the player; its parent is shown with it.
+  Ref<TextLabel> message;
+  float dimmedAlpha = 0.35f;
 
   // The engine's DailyRewards.
   std::optional<DailyReward> Reward(int day) const;
 
-  // Reports the claim of `day`: remembers it, runs onClaim, then tells the listeners the day. A
-  // day without a reward is refused with an error line and reports nothing.
+  // The player claims `day`: granted when the timing allows (the new state stored, the message
+  // saying so, then Claim(day)), otherwise refused with the reason in `message`.
+  void ClaimDay(int day);
+  // Reports the claim of `day` whatever the timing: remembers it, runs onClaim, then tells the
+  // listeners the day. A day without a reward is refused with an error line and reports nothing.
   void Claim(int day);
   // 0 until a claim is reported.
   int last_claimed_day() const { return last_claimed_day_; }
@@ -57,10 +138,21 @@ class DailyCalendar : public Component {
   void RemoveClaimListener(ListenerId id);
   std::size_t claim_listener_count() const { return listeners_.size(); }
 
+  // The stored state as it stands today.
+  DailyClaimState State() const;
+  // Puts the days' marks, rewards and dimming in line with the stored state.
+  void Refresh();
+
+  void OnStarted() override;
+  void OnFrame() override;
   static void Describe(Describer<DailyCalendar>& d);
 
  private:
+  void Store(const DailyClaimState& state);
+  void Tell(const std::string& text);
+
   int last_claimed_day_ = 0;
+  std::optional<CalendarDate> shown_date_;  // the date the days were last drawn for
   ListenerList<int> listeners_;
 };
 

@@ -411,6 +411,45 @@ TEST_F(PhysicsTest, AKinematicBodyPushesADynamicOne) {
   EXPECT_GT(ball.object().world_position().x, 1.0f);
 }
 
+TEST_F(PhysicsTest, ABoxCastMeetsTheSolidBodiesOnItsWayNearestFirst) {
+  // A 2 m wide, 1 m tall box swept from the origin 20 m along +X, 0.5 m above a floor.
+  Box("Floor", {10, -1.5f, 0}, {40, 1, 40});
+  Box("Far Wall", {15.5f, 0, 0}, {1, 4, 4});
+  Box("Crate", {6, 0, 0.8f}, {1, 1, 1});    // 0.3 m inside the box's reach sideways
+  Box("Beside", {8, 0, -1.7f}, {1, 1, 1});  // 0.2 m clear of it
+  Trigger("Gate", {3, 0, 0}, {1, 4, 4});
+  SceneObject& self = Box("Caster", {0, 0, 0}, {2, 1, 2});
+  engine_.Frame();
+
+  const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+  std::vector<CastHit> hits =
+      world().BoxCast({0, 0, 0}, {20, 0, 0}, {0.2f, 0.5f, 1.0f}, none, &self);
+  std::vector<std::string> names;
+  for (const CastHit& hit : hits)
+    names.push_back(hit.collider.get() != nullptr ? hit.collider->object().name() : "?");
+  EXPECT_EQ(names, (std::vector<std::string>{"Crate", "Far Wall"}));
+  ASSERT_EQ(hits.size(), 2u);
+  // The box's front face (0.2 m ahead of its centre) meets the crate's face at x = 5.5.
+  EXPECT_NEAR(hits[0].distance, 5.3f, 0.05f);
+  EXPECT_NEAR(hits[1].distance, 14.8f, 0.05f);
+  EXPECT_NEAR(hits[1].point.x, 15.0f, 0.05f);
+  EXPECT_NEAR(hits[1].normal.x, -1.0f, 0.01f);
+
+  // Turned a quarter about Y, the box is 2 m deep along X and 0.4 m wide: the crate's lane is
+  // clear, and the wall is met a metre before the centre gets there.
+  const glm::quat quarter = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0));
+  hits = world().BoxCast({0, 0, 0}, {20, 0, 0}, {0.2f, 0.5f, 1.0f}, quarter, &self);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].collider->object().name(), "Far Wall");
+  EXPECT_NEAR(hits[0].distance, 14.0f, 0.05f);
+
+  // Without leaving out its own body, the caster is in the way at once; a cast of no length
+  // meets nothing.
+  hits = world().BoxCast({0, 0, 0}, {20, 0, 0}, {0.2f, 0.5f, 1.0f}, none);
+  EXPECT_FALSE(hits.empty());
+  EXPECT_TRUE(world().BoxCast({0, 0, 0}, {0, 0, 0}, {0.2f, 0.5f, 1.0f}, none, &self).empty());
+}
+
 // --- touch and leave ---
 
 class PhysicsScriptTest : public PhysicsTest {

@@ -1,0 +1,41 @@
+// How autodrive picks its way from what the car senses ahead. Angles are in radians in the car's
+// frame, seen from above: 0 straight ahead, positive to the car's left.
+#pragma once
+
+#include <vector>
+
+namespace vorlan {
+
+// One heading the car looked along: `room` is how far its way is free, in metres from the car's
+// centre, up to kLookAhead.
+struct SteerProbe {
+  float angle = 0.0f;
+  float room = 0.0f;
+};
+
+struct SteerChoice {
+  float heading = 0.0f;  // the probed heading taken
+  float steer = 0.0f;    // the vehicle's steering input, -1..1, positive turns right
+  float speed = 0.0f;    // m/s to keep
+};
+
+inline constexpr float kLookAhead = 22.0f;  // m
+inline constexpr float kTopSpeed = 14.0f;   // m/s on a clear straight line
+inline constexpr float kMaxHeading = 1.4f;  // the widest heading probed, either side
+inline constexpr float kProbeStep = 0.07f;  // about 4 degrees between probes
+
+// The headings to probe for a target at `target_angle`: fanned out from the target's own heading
+// (or the widest one on its side, when it is further round), within kMaxHeading either side.
+std::vector<float> ProbeHeadings(float target_angle);
+
+// The way to drive: the probed heading whose free way (counted only as far as its neighbours' too,
+// for a margin either side) goes furthest toward the need (the target's distance, or kLookAhead
+// when it is further), worth less the further it turns from the target's heading. So a clear way
+// beside an obstacle wins over the blocked way straight at it, and a short way straight on loses
+// to a gap to one side. Ties go to the heading nearer the car's nose. Slower into a wide heading
+// and when the way taken is short; a target behind the car gives full lock toward its side at a
+// crawl. With no probes the target's heading is taken as free.
+SteerChoice ChooseSteering(float target_angle, float target_distance,
+                           const std::vector<SteerProbe>& probes);
+
+}  // namespace vorlan
