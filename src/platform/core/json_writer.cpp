@@ -82,18 +82,18 @@ void JsonWriter::BeforeValue() {
   }
   if (open_.empty())
     return;
-  Break(open_.back().count++ > 0);
+  Break(open_.back()++ > 0);
 }
 
 void JsonWriter::Key(std::string_view name) {
-  Break(open_.back().count++ > 0);
+  Break(open_.back()++ > 0);
   Escaped(name);
   Put(": ");
   after_key_ = true;
 }
 
 void JsonWriter::QuotedKey(std::string_view quoted) {
-  Break(open_.back().count++ > 0);
+  Break(open_.back()++ > 0);
   Put(quoted);
   after_key_ = true;
 }
@@ -108,13 +108,13 @@ std::string JsonWriter::QuoteKey(std::string_view name) {
 void JsonWriter::Open(char bracket) {
   BeforeValue();
   *Room(1) = bracket;
-  open_.push_back(Level{bracket == '{', 0});
+  open_.push_back(0);
 }
 
 void JsonWriter::Close(char bracket) {
-  const Level level = open_.back();
+  const std::size_t count = open_.back();
   open_.pop_back();
-  if (level.count > 0)
+  if (count > 0)
     Break(false);
   *Room(1) = bracket;
 }
@@ -176,13 +176,13 @@ void JsonWriter::Escaped(std::string_view text) {
 }
 
 JsonWriter::Mark JsonWriter::Here() const {
-  return Mark{size_, open_.empty() ? 0 : open_.back().count, after_key_};
+  return Mark{size_, open_.empty() ? 0 : open_.back(), after_key_};
 }
 
 void JsonWriter::Rewind(const Mark& mark) {
   size_ = mark.size;
   if (!open_.empty())
-    open_.back().count = mark.count;
+    open_.back() = mark.count;
   after_key_ = mark.after_key;
 }
 

@@ -24,7 +24,7 @@ class JsonWriter {
   void BeginObject();
   // The name of the next member of the object being written; its value follows.
   void Key(std::string_view name);
-  // The same with the name already written as QuotedKey made it, for names written again and again.
+  // The same with the name already made into text by QuoteKey, for names written again and again.
   void QuotedKey(std::string_view quoted);
   static std::string QuoteKey(std::string_view name);
   void EndObject();
@@ -80,12 +80,8 @@ class JsonWriter {
 
   std::string buffer_;
   std::size_t size_ = 0;
-  // One entry per open list or object: whether it is an object, and how many values it has.
-  struct Level {
-    bool object = false;
-    std::size_t count = 0;
-  };
-  std::vector<Level> open_;
+  // One entry per open list or object: how many values it has so far.
+  std::vector<std::size_t> open_;
   bool after_key_ = false;
 };
 
