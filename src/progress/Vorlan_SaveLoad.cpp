@@ -1,5 +1,7 @@
 #include "progress/Vorlan_SaveLoad.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "platform/core/engine.h"
@@ -17,36 +19,13 @@ vd::Storage& Store() {
   return vd::Engine::Current().Service<vd::Storage>();
 }
 
-// The file's text made from the digested snapshot's text, so the long lists are turned into text
-// once a save. The two differ only in the gems and the modes (blank in the snapshot) and the
-// digest (empty there); members sit one a line at two spaces and texts are escaped, so these
-// lines cannot occur anywhere else. Empty when the snapshot's text is not laid out like that,
-// and the caller converts the whole record instead.
-std::string FileTextFromSnapshot(const std::string& snapshot, const SaveData& live) {
-  constexpr std::string_view kBlankMembers = "\n  \"Gems\": 0,\n  \"modesData\": [],\n";
-  constexpr std::string_view kEmptyDigest = ",\n  \"hashOfSaveData\": \"\"\n}";
-  const std::size_t blank = snapshot.find(kBlankMembers);
-  if (blank == std::string::npos || !snapshot.ends_with(kEmptyDigest))
-    return {};
-  vd::Json members = vd::Json::object();
-  members["Gems"] = vd::Codec<int>::Write(live.Gems);
-  members["modesData"] = vd::Codec<vd::List<Modes_Data>>::Write(live.modesData);
-  // "{", then the two members a line each as they stand in the whole record, then "\n}".
-  const std::string members_text = vd::ToJsonText(members);
-  const std::string_view middle = std::string_view(snapshot).substr(
-      blank + kBlankMembers.size(),
-      snapshot.size() - kEmptyDigest.size() - blank - kBlankMembers.size());
-  std::string file;
-  file.reserve(snapshot.size() + members_text.size() + live.hashOfSaveData.size() + 32);
-  file.append(snapshot, 0, blank);
-  file.append(members_text, 1, members_text.size() - 3);
-  file.append(",\n");
-  file.append(middle);
-  file.append(",\n  \"hashOfSaveData\": ");
-  file.append(vd::ToJsonText(vd::Codec<std::string>::Write(live.hashOfSaveData)));
-  file.append("\n}");
-  return file;
-}
+// The members in which the digested snapshot (SaveObjectCreator) may differ from the record; it
+// holds the others as they are. Naming one that it copies too costs only a second writing of it.
+constexpr std::array<std::string_view, 3> kSnapshotDiffers = {"Gems", "modesData",
+                                                              "hashOfSaveData"};
+constexpr std::string_view kDigestMember = "hashOfSaveData";
+// Most records fit, so the text grows in place.
+constexpr std::size_t kTextReserve = 8192;
 
 }  // namespace
 
@@ -68,16 +47,47 @@ std::string Vorlan_SaveLoad::HashGenerator(const std::string& saveContent) {
   return vd::Sha256Hex(saveContent);
 }
 
+// The record's text is written once, member by member, and the digest of the snapshot's text is
+// taken from it on the way: where the snapshot differs, its own member's text goes into the
+// digest and then makes way for the record's. The digest member is written as the snapshot has
+// it (empty) and filled in at the end.
 void Vorlan_SaveLoad::SaveProgress() {
   SaveData& live = *SaveData::Instance;
-  const std::string snapshot = SaveObjectJSON();
-  live.hashOfSaveData = HashGenerator(snapshot);
-  std::string text = FileTextFromSnapshot(snapshot, live);
-  if (text.empty())
-    text = vd::RecordToText(live);
+  const std::shared_ptr<SaveData> snapshot = SaveObjectCreator();
+  vd::JsonWriter writer(kTextReserve);
+  vd::Sha256 digest;
+  std::size_t digested = 0;  // the text before this is in the digest
+  std::size_t digest_at = 0;
+  std::size_t digest_size = 0;
+  writer.BeginObject();
+  for (const vd::FieldInfo& member : vd::TypeOf<SaveData>().fields) {
+    writer.QuotedKey(member.quoted_key);
+    if (std::ranges::find(kSnapshotDiffers, member.name) == kSnapshotDiffers.end()) {
+      member.write_text(&live, writer);
+      continue;
+    }
+    const vd::JsonWriter::Mark mark = writer.Here();
+    member.write_text(snapshot.get(), writer);
+    digest.Update(writer.text().substr(digested));
+    if (member.name == kDigestMember) {
+      digest_at = mark.size;
+      digest_size = writer.text().size() - mark.size;
+    } else {
+      writer.Rewind(mark);
+      member.write_text(&live, writer);
+    }
+    digested = writer.text().size();
+  }
+  writer.EndObject();
+  digest.Update(writer.text().substr(digested));
+  live.hashOfSaveData = digest.Hex();
+  vd::JsonWriter digest_text(80);
+  digest_text.String(live.hashOfSaveData);
+  std::string text = writer.Take();
+  text.replace(digest_at, digest_size, digest_text.text());
   // Written through a temporary file and renamed, so an interrupted save leaves the old file
   // whole; a failed write leaves it too, and the game goes on with the record in memory.
-  if (vd::IoResult written = Store().WriteFileAtomic(GetSavePath(), text); !written) {
+  if (vd::IoResult written = Store().WriteFileAtomic(Store().PathOf(kSaveFile), text); !written) {
     vd::Log::Error(written.error);
   }
 }

@@ -1,5 +1,6 @@
 // The save file store: new game, load, digest check and the failures of reading and writing.
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -150,8 +151,9 @@ TEST_F(SaveLoadTest, GemsAndModesAreNotPartOfTheDigest) {
 }
 
 // The file's bytes as the game has always written them, for records with something in every
-// member, with nothing in the lists, and with texts that need escaping; a save that builds its
-// text another way must still write exactly these.
+// member, with nothing in the lists, with the largest and smallest numbers, and with texts that
+// need escaping (control bytes, quotes, cut and overlong UTF-8, which is written as U+FFFD); a
+// save that builds its text another way must still write exactly these.
 TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
   struct Case {
     const char* record;
@@ -248,6 +250,98 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
     }
   ],
   "hashOfSaveData": "2d0841c9e330fe683dc397d50cdc5fa97cbd28783f40e0d3c12f8c2c38bd2a74"
+})GOLD"},
+      {"big numbers",
+       [](SaveData& r) {
+         constexpr int kMax = std::numeric_limits<int>::max();
+         constexpr int kMin = std::numeric_limits<int>::min();
+         r.UnlockLevels = kMax;
+         r.Coins = kMax;
+         r.Gems = kMin;
+         r.modesData = vd::List<Modes_Data>::Make({{"", kMin, -1, true}});
+         r.UnlockedPlayers = vd::List<int>::Make({kMin, -1, 0, kMax});
+         r.items = vd::List<InventoryItem>::Make({{"", 0}, {"Max", kMax}, {"Min", kMin}});
+       },
+       R"GOLD({
+  "UnlockLevels": 2147483647,
+  "Coins": 2147483647,
+  "Gems": -2147483648,
+  "modesData": [
+    {
+      "ModeName": "",
+      "TotalLevels": -2147483648,
+      "unlockedLevels": -1,
+      "locked": true
+    }
+  ],
+  "UnlockedPlayers": [
+    -2147483648,
+    -1,
+    0,
+    2147483647
+  ],
+  "items": [
+    {
+      "ItemIdentifier": "",
+      "Amount": 0
+    },
+    {
+      "ItemIdentifier": "Max",
+      "Amount": 2147483647
+    },
+    {
+      "ItemIdentifier": "Min",
+      "Amount": -2147483648
+    }
+  ],
+  "hashOfSaveData": "33bdce9ac7f3f72a39e298d3c073b6728866751295cc92df5432c90b9bb24ed3"
+})GOLD"},
+      {"more escapes",
+       [](SaveData& r) {
+         r.UnlockLevels = -3;
+         r.modesData =
+             vd::List<Modes_Data>::Make({{"tab\tcr\rff\fbs\bus\x1f"
+                                          "del\x7f",
+                                          1, 0, false}});
+         r.items = vd::List<InventoryItem>::Make({{"\"quoted\" \\slash/", 1},
+                                                  {"cut \xe2\x82", 2},
+                                                  {"overlong \xc0\xaf", 3},
+                                                  {"\xf0\x9f\x9a\x97 car", 4}});
+       },
+       R"GOLD({
+  "UnlockLevels": -3,
+  "Coins": 0,
+  "Gems": 0,
+  "modesData": [
+    {
+      "ModeName": "tab\tcr\rff\fbs\bus\u001fdel)GOLD"
+       "\x7f"
+       R"GOLD(",
+      "TotalLevels": 1,
+      "unlockedLevels": 0,
+      "locked": false
+    }
+  ],
+  "UnlockedPlayers": [],
+  "items": [
+    {
+      "ItemIdentifier": "\"quoted\" \\slash/",
+      "Amount": 1
+    },
+    {
+      "ItemIdentifier": "cut �",
+      "Amount": 2
+    },
+    {
+      "ItemIdentifier": "overlong ��",
+      "Amount": 3
+    },
+    {
+      "ItemIdentifier": "🚗 car",
+      "Amount": 4
+    }
+  ],
+  "hashOfSaveData": "aa3712d726c2fcbb6e9d64e08f8d511b1ada918dd832e7dccf1e9a73f8b2fdd9"
 })GOLD"},
   };
   for (const Case& c : cases) {

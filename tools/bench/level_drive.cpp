@@ -17,16 +17,36 @@ namespace {
 // with a short brake every ten seconds (each brake throws the circle off a little), so the wheels,
 // the suspension and the triggers along the way all have work. The car leaves the road after
 // about 2200 frames, so runs stop at 2040.
-void Pattern(int frame, float& throttle, float& steer, float& brake) {
+void CirclePattern(int frame, float& throttle, float& steer, float& brake) {
   throttle = 1.0f;
   steer = frame < 200 ? 1.0f : frame < 300 ? 0.0f : 0.4f;
   brake = (frame % 600) >= 580 ? 1.0f : 0.0f;
 }
 
+// Down the track: full throttle with a slow weave from side to side (a second each way), and a
+// short brake every five seconds, past the obstacles of the segments. The car stands at the far
+// end after about 760 frames, so runs stop at 720.
+void TrackPattern(int frame, float& throttle, float& steer, float& brake) {
+  throttle = 1.0f;
+  steer = (frame / 60) % 2 == 0 ? 0.15f : -0.15f;
+  brake = (frame % 300) >= 285 ? 1.0f : 0.0f;
+}
+
 }  // namespace
 
-LevelDrive::LevelDrive(const std::filesystem::path& data_dir, std::uint64_t seed)
-    : data_dir_(data_dir) {
+const DrivenLevel& FixtureLevel2() {
+  static const DrivenLevel level{VD_FIXTURE_CONTENT, "Default", 2, 2040, CirclePattern};
+  return level;
+}
+
+const DrivenLevel& LongestShippedLevel() {
+  static const DrivenLevel level{VD_SHIPPED_CONTENT, "Endless", 1, 720, TrackPattern};
+  return level;
+}
+
+LevelDrive::LevelDrive(const std::filesystem::path& data_dir, const DrivenLevel& level,
+                       std::uint64_t seed)
+    : data_dir_(data_dir), level_(level) {
   Log::SetEcho(false);
   std::error_code ec;
   std::filesystem::remove_all(data_dir_, ec);
@@ -37,7 +57,7 @@ LevelDrive::LevelDrive(const std::filesystem::path& data_dir, std::uint64_t seed
   options.seed = seed;
   engine_ = std::make_unique<Engine>(options);
   OpenDataFolder(*engine_);
-  for (const auto& error : engine_->Service<Content>().Open(VD_FIXTURE_CONTENT))
+  for (const auto& error : engine_->Service<Content>().Open(level_.content))
     std::cerr << error.Text() << '\n';
 }
 
@@ -49,10 +69,10 @@ LevelDrive::~LevelDrive() {
 }
 
 bool LevelDrive::Start() {
-  vorlan::GameManager::Instance().CurrentMode = "Default";
-  vorlan::GameManager::Instance().CurrentLevel = 2;
+  vorlan::GameManager::Instance().CurrentMode = level_.mode;
+  vorlan::GameManager::Instance().CurrentLevel = level_.level;
   if (!engine_->LoadScreen("GamePlay")) {
-    std::cerr << "level drive: no GamePlay screen in " << VD_FIXTURE_CONTENT << '\n';
+    std::cerr << "level drive: no GamePlay screen in " << level_.content << '\n';
     return false;
   }
   engine_->RunFrames(2);
@@ -73,7 +93,7 @@ void LevelDrive::Frame() {
   float throttle = 0.0f;
   float steer = 0.0f;
   float brake = 0.0f;
-  Pattern(frames_, throttle, steer, brake);
+  level_.pattern(frames_, throttle, steer, brake);
   if (auto* controller = vehicle_->GetInChildren<VehicleController>())
     controller->SetInput(throttle, steer, brake);
   engine_->Frame();

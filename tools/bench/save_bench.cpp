@@ -3,6 +3,7 @@
 // so the ratio between them holds on a busy machine where absolute times do not.
 //   save: snapshot, digest, record text and the atomic write with fsync, against the atomic write
 //   load: read, merge, snapshot and digest, against reading the same bytes
+//   save parts: the record's text alone and its digest alone, against the atomic write
 // The data folder is on tmpfs (/dev/shm, where the write is cheap) and on disk (the system's
 // temporary folder); a folder that is not there skips its cases.
 #include <chrono>
@@ -14,8 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/services/settings_store.h"
+#include "platform/services/sha256.h"
 #include "platform/services/storage.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_SaveLoad.h"
@@ -79,6 +82,13 @@ struct Bench {
 
   vd::Storage& store() { return engine->Service<vd::Storage>(); }
   fs::path save_path() { return store().PathOf("SavedGame.json"); }
+  fs::path bare_path() { return store().PathOf("Bare.json"); }
+  // Fills the record of `size_class`, saves it and returns the file.
+  std::string SaveRecord(int64_t size_class) {
+    FillRecord(size_class);
+    vorlan::Vorlan_SaveLoad::SaveProgress();
+    return *store().ReadFile(save_path());
+  }
 };
 
 bool FolderUsable(benchmark::State& state) {
@@ -104,11 +114,8 @@ void BM_SaveAgainstAtomicWrite(benchmark::State& state) {
   if (!FolderUsable(state))
     return;
   Bench bench(state.range(1));
-  FillRecord(state.range(0));
-  vorlan::Vorlan_SaveLoad::SaveProgress();
-  const fs::path path = bench.save_path();
-  const fs::path bare_path = bench.store().PathOf("Bare.json");
-  const std::string bytes = *bench.store().ReadFile(path);
+  const std::string bytes = bench.SaveRecord(state.range(0));
+  const fs::path bare_path = bench.bare_path();
   double whole = 0.0;
   double bare = 0.0;
   for (auto _ : state) {
@@ -127,14 +134,47 @@ BENCHMARK(BM_SaveAgainstAtomicWrite)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->UseRealTime();
 
+// What bounds a save beside its write: the record's text alone and the SHA-256 of that text
+// alone, each against the bare atomic write of the file, side by side in one iteration.
+void BM_SavePartsAgainstAtomicWrite(benchmark::State& state) {
+  if (!FolderUsable(state))
+    return;
+  Bench bench(state.range(1));
+  const std::string bytes = bench.SaveRecord(state.range(0));
+  const fs::path bare_path = bench.bare_path();
+  double text = 0.0;
+  double digest = 0.0;
+  double bare = 0.0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(vd::RecordToText(*vorlan::SaveData::Instance));
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(vd::Sha256Hex(bytes));
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(bench.store().WriteFileAtomic(bare_path, bytes));
+    const auto t3 = Clock::now();
+    text += Seconds(t1 - t0);
+    digest += Seconds(t2 - t1);
+    bare += Seconds(t3 - t2);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["text_us"] = text / n * 1e6;
+  state.counters["digest_us"] = digest / n * 1e6;
+  state.counters["bare_us"] = bare / n * 1e6;
+  state.counters["text_ratio"] = bare > 0 ? text / bare : 0.0;
+  state.counters["digest_ratio"] = bare > 0 ? digest / bare : 0.0;
+}
+BENCHMARK(BM_SavePartsAgainstAtomicWrite)
+    ->ArgNames({"record", "disk"})
+    ->ArgsProduct({{0, 1}, {0}})
+    ->UseRealTime();
+
 void BM_LoadAgainstRead(benchmark::State& state) {
   if (!FolderUsable(state))
     return;
   Bench bench(state.range(1));
-  FillRecord(state.range(0));
-  vorlan::Vorlan_SaveLoad::SaveProgress();
+  const std::size_t size = bench.SaveRecord(state.range(0)).size();
   const fs::path path = bench.save_path();
-  const std::size_t size = bench.store().ReadFile(path)->size();
   double whole = 0.0;
   double bare = 0.0;
   for (auto _ : state) {

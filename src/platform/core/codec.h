@@ -26,6 +26,7 @@ namespace vd {
 // declaration order. Reading merges: members present overwrite, absent ones stay, unknown ones are
 // ignored; the first failing member ends the read with its name in the error.
 Json WriteFields(const TypeInfo& type, const void* self);
+void WriteFieldsText(const TypeInfo& type, const void* self, JsonWriter& out);
 ReadError ReadFields(const TypeInfo& type, void* self, const Json& json, ReadContext* context);
 
 namespace detail {
@@ -40,6 +41,7 @@ std::string PrefixError(std::string_view prefix, const std::string& error);
 template <>
 struct Codec<bool> {
   static Json Write(bool value) { return value; }
+  static void WriteText(bool value, JsonWriter& out) { out.Bool(value); }
   static ReadError Read(const Json& json, bool& out, ReadContext*) {
     if (!json.is_boolean())
       return detail::Expected("true or false", json);
@@ -51,6 +53,12 @@ struct Codec<bool> {
 template <class T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Codec<T> {
   static Json Write(T value) { return value; }
+  static void WriteText(T value, JsonWriter& out) {
+    if constexpr (std::is_signed_v<T>)
+      out.Int(value);
+    else
+      out.Uint(value);
+  }
   static ReadError Read(const Json& json, T& out, ReadContext*) {
     if (json.is_number_unsigned()) {
       const auto value = json.get<std::uint64_t>();
@@ -93,6 +101,7 @@ struct Codec<T> {
 template <>
 struct Codec<std::string> {
   static Json Write(const std::string& value) { return value; }
+  static void WriteText(const std::string& value, JsonWriter& out) { out.String(value); }
   static ReadError Read(const Json& json, std::string& out, ReadContext*) {
     if (!json.is_string())
       return detail::Expected("text", json);
@@ -171,11 +180,22 @@ Json WriteArray(const Range& items) {
   return out;
 }
 
+template <class T, class Range>
+void WriteArrayText(const Range& items, JsonWriter& out) {
+  out.BeginArray();
+  for (const T& item : items)
+    WriteText(item, out);
+  out.EndArray();
+}
+
 }  // namespace detail
 
 template <class T>
 struct Codec<std::vector<T>> {
   static Json Write(const std::vector<T>& value) { return detail::WriteArray<T>(value); }
+  static void WriteText(const std::vector<T>& value, JsonWriter& out) {
+    detail::WriteArrayText<T>(value, out);
+  }
   static ReadError Read(const Json& json, std::vector<T>& out, ReadContext* context) {
     return detail::ReadArray<T>(json, out, context);
   }
@@ -185,6 +205,9 @@ struct Codec<std::vector<T>> {
 template <class T>
 struct Codec<List<T>> {
   static Json Write(const List<T>& value) { return detail::WriteArray<T>(value); }
+  static void WriteText(const List<T>& value, JsonWriter& out) {
+    detail::WriteArrayText<T>(value, out);
+  }
   static ReadError Read(const Json& json, List<T>& out, ReadContext* context) {
     std::vector<T> items;
     if (ReadError error = detail::ReadArray<T>(json, items, context))
@@ -242,9 +265,21 @@ struct Codec<glm::quat> {
 template <class T>
 requires(Described<T> && !std::is_base_of_v<Component, T>) struct Codec<T> {
   static Json Write(const T& value) { return WriteFields(TypeOf<T>(), &value); }
+  static void WriteText(const T& value, JsonWriter& out) {
+    WriteFieldsText(TypeOf<T>(), &value, out);
+  }
   static ReadError Read(const Json& json, T& out, ReadContext* context) {
     return ReadFields(TypeOf<T>(), &out, json, context);
   }
 };
+
+// The codecs above that have a text form write it straight; the others write their tree.
+template <class T>
+void WriteText(const T& value, JsonWriter& out) {
+  if constexpr (requires { Codec<T>::WriteText(value, out); })
+    Codec<T>::WriteText(value, out);
+  else
+    out.Value(Codec<T>::Write(value));
+}
 
 }  // namespace vd

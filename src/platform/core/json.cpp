@@ -16,7 +16,9 @@ struct TooDeep {};
 }  // namespace
 
 std::string ToJsonText(const Json& value) {
-  return value.dump(2, ' ', false, Json::error_handler_t::replace);
+  JsonWriter writer;
+  writer.Value(value);
+  return writer.Take();
 }
 
 ReadError ParseJson(std::string_view text, Json& out, bool allow_comments) {

@@ -10,16 +10,19 @@
 
 namespace vd {
 
-// The indented form. Text that is not valid UTF-8 is written with U+FFFD in its place, so the
-// output is always valid JSON.
+// The indented form (json_writer.h). Text that is not valid UTF-8 is written with U+FFFD in its
+// place, so the output is always valid JSON.
 std::string ToJsonText(const Json& value);
 
 // Parses a whole document; `allow_comments` for content files.
 ReadError ParseJson(std::string_view text, Json& out, bool allow_comments = false);
 
+// Written straight from the record, field by field, without a tree.
 template <class T>
 std::string RecordToText(const T& record) {
-  return ToJsonText(Codec<T>::Write(record));
+  JsonWriter writer;
+  WriteText(record, writer);
+  return writer.Take();
 }
 
 // Merges a JSON object into an existing record: present members overwrite, absent ones stay,

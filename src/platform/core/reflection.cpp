@@ -156,6 +156,15 @@ Json WriteFields(const TypeInfo& type, const void* self) {
   return out;
 }
 
+void WriteFieldsText(const TypeInfo& type, const void* self, JsonWriter& out) {
+  out.BeginObject();
+  for (const FieldInfo& field : type.fields) {
+    out.QuotedKey(field.quoted_key);
+    field.write_text(self, out);
+  }
+  out.EndObject();
+}
+
 ReadError ReadFields(const TypeInfo& type, void* self, const Json& json, ReadContext* context) {
   if (!json.is_object())
     return detail::Expected("an object", json);

@@ -14,9 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/component.h"
+#include "platform/core/json_writer.h"
 #include "platform/core/ref.h"
 
 namespace vd {
@@ -24,7 +23,6 @@ namespace vd {
 class SceneObject;
 template <class T>
 class List;
-using Json = nlohmann::ordered_json;
 
 // Error text of a failed read; empty when the value was taken.
 using ReadError = std::optional<std::string>;
@@ -46,6 +44,9 @@ class ReadContext {
 // Reads and writes one field type; specialised in codec.h.
 template <class T, class Enable = void>
 struct Codec;
+// Writes a value of a field type as text (codec.h).
+template <class T>
+void WriteText(const T& value, JsonWriter& out);
 
 enum class ArgKind { None, Int, Float, Bool, String, Object };
 std::string_view ArgKindName(ArgKind kind);
@@ -71,7 +72,11 @@ struct FieldHint {
 
 struct FieldInfo {
   std::string name;
+  // The name as JSON text before the member's value (JsonWriter::QuotedKey).
+  std::string quoted_key;
   std::function<Json(const void* self)> write;
+  // The same value written straight as text, without the tree.
+  std::function<void(const void* self, JsonWriter& out)> write_text;
   std::function<ReadError(void* self, const Json& value, ReadContext* context)> read;
   FieldHint hint;
   // The described record the field holds (alone or as a list), so checks can walk into it.
@@ -159,9 +164,13 @@ class Describer {
   template <class M>
   Describer& field(std::string field_name, M T::*member) {
     info_.fields.push_back(
-        FieldInfo{std::move(field_name),
+        FieldInfo{field_name,
+                  JsonWriter::QuoteKey(field_name),
                   [member](const void* self) {
                     return Codec<M>::Write(static_cast<const T*>(self)->*member);
+                  },
+                  [member](const void* self, JsonWriter& out) {
+                    WriteText(static_cast<const T*>(self)->*member, out);
                   },
                   [member](void* self, const Json& value, ReadContext* context) -> ReadError {
                     // Read into a fresh value so a failed read leaves the field as it was.

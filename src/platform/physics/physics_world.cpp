@@ -160,6 +160,44 @@ class GroundRaycaster final : public btVehicleRaycaster {
   const btCollisionObject& chassis_;
 };
 
+static_assert(sizeof(Placement) == 10 * sizeof(float) && sizeof(glm::vec3) == 3 * sizeof(float),
+              "placements compare as their bytes");
+
+// The same bits (so that -0 and 0 differ and a NaN equals itself).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// What a world placement was last made from: the object and those above it, nearest first, with
+// their local placements. Computing a world placement climbs the hierarchy twice; checking that
+// none of it changed is cheap, and an unchanged chain gives the same placement to the last bit.
+struct PlacementChain {
+  struct Link {
+    const SceneObject* object;
+    Placement local;
+  };
+  std::vector<Link> links;  // empty: nothing taken yet
+
+  bool Unchanged(const SceneObject& object) const {
+    if (links.empty())
+      return false;
+    std::size_t depth = 0;
+    for (const SceneObject* o = &object; o != nullptr; o = o->parent(), ++depth) {
+      if (depth >= links.size() || links[depth].object != o ||
+          !SameBits(links[depth].local, o->local())) {
+        return false;
+      }
+    }
+    return depth == links.size();
+  }
+  void Take(const SceneObject& object) {
+    links.clear();
+    for (const SceneObject* o = &object; o != nullptr; o = o->parent())
+      links.push_back(Link{o, o->local()});
+  }
+};
+
 struct BodyEntry final : Owner {
   BodyEntry(std::uint64_t entry_id, SceneObject& o)
       : Owner(OwnerKind::Body), id(entry_id), object(&o), object_ref(o.ref()) {}
@@ -172,8 +210,9 @@ struct BodyEntry final : Owner {
   std::optional<VehicleOrder> vehicle_order;
 
   Motion motion = Motion::Static;
-  bool dirty = true;  // the Bullet body is to be made anew before the next step
-  Pose last_pose;     // the object's world placement as the world last saw or wrote it
+  bool dirty = true;         // the Bullet body is to be made anew before the next step
+  Pose last_pose;            // the object's world placement as the world last saw or wrote it
+  PlacementChain pose_from;  // static bodies: what last_pose was made from
   glm::vec3 velocity_before{0.0f};
 
   // Bullet objects, declared so that users go before what they use.
@@ -215,12 +254,8 @@ struct TriggerEntry final : Owner {
   std::unique_ptr<btPairCachingGhostObject> ghost;
 
   // What the ghost's placement was last made from (PlaceTrigger): the object and those above it,
-  // nearest first, and the collider's centre. Empty until the ghost is placed.
-  struct Link {
-    const SceneObject* object;
-    Placement local;
-  };
-  std::vector<Link> placed_from;
+  // and the collider's centre. Empty until the ghost is placed.
+  PlacementChain placed_from;
   glm::vec3 placed_center{0.0f};
 };
 
@@ -228,31 +263,15 @@ btTransform TriggerTransform(const TriggerEntry& trigger) {
   return ToTransform(WorldPose(*trigger.object)) * ChildOffset(*trigger.collider);
 }
 
-static_assert(sizeof(Placement) == 10 * sizeof(float) && sizeof(glm::vec3) == 3 * sizeof(float),
-              "placements compare as their bytes");
-
-// The same bits (so that -0 and 0 differ and a NaN equals itself).
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 // Gives the ghost its collider's world placement, made anew only when something it is made of
 // changed: the collider's centre, or the local placement or parent of the object or an object
-// above it. Computing the world placement climbs the hierarchy twice; checking it is cheap.
+// above it.
 void PlaceTrigger(TriggerEntry& trigger) {
-  std::vector<TriggerEntry::Link>& from = trigger.placed_from;
-  bool same = !from.empty() && SameBits(trigger.placed_center, trigger.collider->center);
-  std::size_t depth = 0;
-  for (const SceneObject* o = trigger.object; same && o != nullptr; o = o->parent(), ++depth) {
-    same =
-        depth < from.size() && from[depth].object == o && SameBits(from[depth].local, o->local());
-  }
-  if (same && depth == from.size())
+  if (SameBits(trigger.placed_center, trigger.collider->center) &&
+      trigger.placed_from.Unchanged(*trigger.object)) {
     return;
-  from.clear();
-  for (const SceneObject* o = trigger.object; o != nullptr; o = o->parent())
-    from.push_back(TriggerEntry::Link{o, o->local()});
+  }
+  trigger.placed_from.Take(*trigger.object);
   trigger.placed_center = trigger.collider->center;
   trigger.ghost->setWorldTransform(TriggerTransform(trigger));
 }
@@ -464,6 +483,7 @@ struct PhysicsWorld::Impl {
       entry.compound->calculateLocalInertia(mass, inertia);
 
     entry.last_pose = WorldPose(*entry.object);
+    entry.pose_from.links.clear();
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, entry.compound.get(), inertia);
     info.m_startWorldTransform = ToTransform(entry.last_pose);
     entry.body = std::make_unique<btRigidBody>(info);
@@ -526,7 +546,7 @@ struct PhysicsWorld::Impl {
     btPairCachingGhostObject& ghost = *trigger.ghost;
     ghost.setCollisionShape(trigger.shape.get());
     ghost.setCollisionFlags(ghost.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    trigger.placed_from.clear();
+    trigger.placed_from.links.clear();
     PlaceTrigger(trigger);
     ghost.setUserPointer(static_cast<Owner*>(&trigger));
     // Triggers look at solid bodies only, never at each other.
@@ -551,7 +571,12 @@ struct PhysicsWorld::Impl {
       if (!entry->body)
         continue;
       btRigidBody& body = *entry->body;
-      const Pose pose = WorldPose(*entry->object);
+      // A static body's placement is taken anew only when something it is made of changed.
+      const bool settled =
+          entry->motion == Motion::Static && entry->pose_from.Unchanged(*entry->object);
+      const Pose pose = settled ? entry->last_pose : WorldPose(*entry->object);
+      if (entry->motion == Motion::Static && !settled)
+        entry->pose_from.Take(*entry->object);
       switch (entry->motion) {
         case Motion::Static:
           if (pose != entry->last_pose) {

@@ -1,4 +1,6 @@
 // The JSON text form of described records: round trip, merge and parse failures.
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,65 @@ TEST(JsonText, InvalidUtf8IsWrittenAsValidJson) {
   const std::string text = RecordToText(record);
   Json parsed;
   EXPECT_EQ(ParseJson(text, parsed), std::nullopt) << text;
+}
+
+// The writer's text is the library's own indented text of the same tree, byte for byte, for
+// every kind of value: the saved files written before the writer must stay as they were.
+TEST(JsonText, TheWriterWritesWhatTheLibraryWrites) {
+  Json deep = 1;
+  for (int i = 0; i < 40; ++i)  // deeper than one piece of indentation
+    deep = Json::array({deep, Json::object({{"k", i}})});
+  const std::vector<std::pair<const char*, Json>> cases = {
+      {"empty object", Json::object()},
+      {"empty list", Json::array()},
+      {"scalars", Json::array({nullptr, true, false, 0, -1, 2147483647, -2147483648LL,
+                               std::numeric_limits<std::int64_t>::min(),
+                               std::numeric_limits<std::uint64_t>::max(), 0.5, -1e300, 1.0,
+                               3.14159265358979, 1e-7})},
+      {"nested empties", Json::object({{"a", Json::array()},
+                                       {"b", Json::object()},
+                                       {"c", Json::array({Json::array(), Json::object()})}})},
+      {"texts",
+       Json::array({"", "plain", "quote \" backslash \\ slash /", "\b\f\n\r\t\x01\x1f\x7f",
+                    "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x97", "bad \xff\xfe", "cut \xe2\x82",
+                    "overlong \xc0\xaf", "\xed\xa0\x80", std::string("nul \0 inside", 13)})},
+      {"keys to escape", Json::object({{"a\"b", 1}, {"tab\t", 2}, {"\xff", 3}, {"", 4}})},
+      {"deep", deep},
+  };
+  for (const auto& [name, tree] : cases)
+    EXPECT_EQ(ToJsonText(tree), tree.dump(2, ' ', false, Json::error_handler_t::replace)) << name;
+}
+
+// A record's text is written field by field without a tree; it must be the text of its tree,
+// the fields without a text form of their own (numbers with a fraction, member names) included.
+TEST(JsonText, ARecordIsWrittenAsItsTree) {
+  Record record;
+  record.Speed = -0.1f;
+  record.Label = "x\n\xff";
+  record.Tone = Shade::Dark;
+  record.Numbers = List<int>::Make({-5, 0, 7});
+  record.Entries = List<Entry>::Make({Entry{"A", 1}, Entry{"\"B\"", -3}});
+  for (const Record& r : {Record{}, record})
+    EXPECT_EQ(RecordToText(r), ToJsonText(Codec<Record>::Write(r)));
+}
+
+TEST(JsonText, AValueWrittenAfterAMarkCanBeTakenBack) {
+  JsonWriter writer;
+  writer.BeginObject();
+  writer.Key("a");
+  const JsonWriter::Mark mark = writer.Here();
+  writer.Value(Json::array({1, 2}));
+  writer.Rewind(mark);
+  writer.Int(3);
+  writer.Key("b");
+  writer.BeginArray();
+  const JsonWriter::Mark element = writer.Here();
+  writer.String("gone");
+  writer.Rewind(element);
+  writer.Bool(true);
+  writer.EndArray();
+  writer.EndObject();
+  EXPECT_EQ(writer.Take(), "{\n  \"a\": 3,\n  \"b\": [\n    true\n  ]\n}");
 }
 
 TEST(JsonText, MergeOverwritesPresentKeepsAbsentIgnoresUnknown) {

@@ -307,6 +307,20 @@ TEST_F(PhysicsTest, MovingAnObjectByCodeMovesItsBody) {
   EXPECT_LT(ball.object().world_position().x, 21.1f);
 }
 
+// A static collider's placement is taken anew when an object above it moves, not only its own.
+TEST_F(PhysicsTest, AStaticColliderFollowsTheObjectAboveIt) {
+  RigidBody& ball = Ball("Ball", {0, 0, 0}, {1, 0, 0});
+  SceneObject& holder = engine_.CreateObject("Holder");
+  SceneObject& wall = Box("Wall", {-10, 0, 0}, {1, 4, 4});
+  wall.SetParent(&holder, false);
+  engine_.RunFrames(10);
+  holder.SetLocalPosition({15, 0, 0});
+  engine_.RunFrames(600);
+  // The wall stands at 5 now; without it the ball would be at 10.
+  EXPECT_NEAR(wall.world_position().x, 5.0f, 1e-5f);
+  EXPECT_LT(ball.object().world_position().x, 5.0f);
+}
+
 TEST_F(PhysicsTest, CollidersGoneInsideATriggerLeaveSilently) {
   TriggerLog& gate = Trigger("Gate", {0, 0, 0}, {4, 4, 4});
   const Ref<RigidBody> destroyed = Ball("Destroyed", {-1, 0, 0}, {0, 0, 0}).RefAs<RigidBody>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace vd {
 namespace {
@@ -16,6 +17,18 @@ class Sha256KnownDigestTest : public ::testing::TestWithParam<DigestCase> {};
 
 TEST_P(Sha256KnownDigestTest, MatchesPublishedDigest) {
   EXPECT_EQ(Sha256Hex(GetParam().message), GetParam().hex);
+}
+
+// The same digest when the bytes come in pieces, cut anywhere, empty pieces included.
+TEST_P(Sha256KnownDigestTest, PiecesGiveTheDigestOfTheWhole) {
+  const std::string& message = GetParam().message;
+  for (std::size_t cut = 0; cut <= message.size(); ++cut) {
+    Sha256 digest;
+    digest.Update(std::string_view(message).substr(0, cut));
+    digest.Update({});
+    digest.Update(std::string_view(message).substr(cut));
+    EXPECT_EQ(digest.Hex(), GetParam().hex) << "cut at " << cut;
+  }
 }
 
 // The published FIPS 180-4 examples. The 448-bit message forces a second padding block.
