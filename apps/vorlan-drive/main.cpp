@@ -318,7 +318,7 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
   bool demo = false;
   if (!options.headless) {
     std::string why;
-    desktop = vd::Desktop::Open(engine, content_dir, "Player", why);
+    desktop = vd::OpenDesktop(engine, content_dir, "Player", why);
     if (!desktop) {
       vd::Log::Info("The window is not available (" + why + "); running headless");
       // A player who just asked to play sees the game run for a while, then it ends.

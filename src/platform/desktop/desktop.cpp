@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -107,13 +108,36 @@ struct DriveInput {
 
 }  // namespace
 
+class SdlDesktop final : public Desktop {
+ public:
+  struct State;
+  static std::unique_ptr<SdlDesktop> Open(Engine& engine, const std::filesystem::path& content_dir,
+                                          std::string player_tag, std::string& why);
+  explicit SdlDesktop(std::unique_ptr<State> state);
+  ~SdlDesktop() override;
+  SdlDesktop(const SdlDesktop&) = delete;
+  SdlDesktop& operator=(const SdlDesktop&) = delete;
+
+  void RunFixedFrames(int count) override;
+  void RunUntilQuit() override;
+  bool SaveScreenshot(const std::filesystem::path& file) override;
+  bool AttachVirtualController(std::string& why) override;
+  bool SetVirtualAxis(std::string_view axis, float value, std::string& why) override;
+  bool SetVirtualButton(std::string_view button, bool down, std::string& why) override;
+
+ private:
+  void Step(double real_delta, bool fixed);
+
+  std::unique_ptr<State> state_;
+};
+
 bool DisplayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-struct Desktop::State {
+struct SdlDesktop::State {
   Engine& engine;
   std::string player_tag;
   SDL_Window* window = nullptr;
@@ -350,11 +374,12 @@ struct Desktop::State {
   }
 };
 
-Desktop::Desktop(std::unique_ptr<State> state) : state_(std::move(state)) {}
-Desktop::~Desktop() = default;
+SdlDesktop::SdlDesktop(std::unique_ptr<State> state) : state_(std::move(state)) {}
+SdlDesktop::~SdlDesktop() = default;
 
-std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const std::filesystem::path& content_dir,
-                                       std::string player_tag, std::string& why) {
+std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
+                                             const std::filesystem::path& content_dir,
+                                             std::string player_tag, std::string& why) {
   if (!DisplayAvailable()) {
     why = "no display";
     return nullptr;
@@ -412,10 +437,10 @@ std::unique_ptr<Desktop> Desktop::Open(Engine& engine, const std::filesystem::pa
     Log::Info("Opening address " + std::string(address));
     OpenWithDesktop(address);
   });
-  return std::unique_ptr<Desktop>(new Desktop(std::move(state)));
+  return std::make_unique<SdlDesktop>(std::move(state));
 }
 
-void Desktop::Step(double real_delta, bool fixed) {
+void SdlDesktop::Step(double real_delta, bool fixed) {
   State& s = *state_;
   s.PumpEvents();
   s.audio->SetPaused(s.engine.audio_paused());
@@ -428,12 +453,12 @@ void Desktop::Step(double real_delta, bool fixed) {
   SDL_GL_SwapWindow(s.window);
 }
 
-void Desktop::RunFixedFrames(int count) {
+void SdlDesktop::RunFixedFrames(int count) {
   for (int i = 0; i < count && !state_->engine.quit_requested(); ++i)
     Step(0.0, true);
 }
 
-void Desktop::RunUntilQuit() {
+void SdlDesktop::RunUntilQuit() {
   using clock = std::chrono::steady_clock;
   const auto tick = std::chrono::duration_cast<clock::duration>(
       std::chrono::duration<double>(state_->engine.clock().frame_duration()));
@@ -452,7 +477,7 @@ void Desktop::RunUntilQuit() {
   }
 }
 
-bool Desktop::SaveScreenshot(const std::filesystem::path& file) {
+bool SdlDesktop::SaveScreenshot(const std::filesystem::path& file) {
   State& s = *state_;
   s.Draw();
   int w = 0, h = 0;
@@ -475,7 +500,7 @@ bool Desktop::SaveScreenshot(const std::filesystem::path& file) {
   return true;
 }
 
-bool Desktop::AttachVirtualController(std::string& why) {
+bool SdlDesktop::AttachVirtualController(std::string& why) {
   State& s = *state_;
   if (s.controller != nullptr) {
     why = s.controller_virtual ? "the virtual controller is already attached"
@@ -514,7 +539,7 @@ bool Desktop::AttachVirtualController(std::string& why) {
   return true;
 }
 
-bool Desktop::SetVirtualAxis(std::string_view axis, float value, std::string& why) {
+bool SdlDesktop::SetVirtualAxis(std::string_view axis, float value, std::string& why) {
   const SDL_GameControllerAxis number =
       SDL_GameControllerGetAxisFromString(std::string(axis).c_str());
   if (number == SDL_CONTROLLER_AXIS_INVALID) {
@@ -539,7 +564,7 @@ bool Desktop::SetVirtualAxis(std::string_view axis, float value, std::string& wh
   return true;
 }
 
-bool Desktop::SetVirtualButton(std::string_view button, bool down, std::string& why) {
+bool SdlDesktop::SetVirtualButton(std::string_view button, bool down, std::string& why) {
   const SDL_GameControllerButton number =
       SDL_GameControllerGetButtonFromString(std::string(button).c_str());
   if (number == SDL_CONTROLLER_BUTTON_INVALID) {
@@ -557,3 +582,11 @@ bool Desktop::SetVirtualButton(std::string_view button, bool down, std::string& 
 }
 
 }  // namespace vd
+
+// The module's entry, found by name when the executable loads it.
+extern "C" [[gnu::visibility("default")]] vd::Desktop* VdOpenDesktop(
+    vd::Engine& engine, const std::filesystem::path& content_dir, const std::string& player_tag,
+    std::string& why) {
+  static_assert(std::is_same_v<decltype(&VdOpenDesktop), vd::OpenDesktopEntry>);
+  return vd::SdlDesktop::Open(engine, content_dir, player_tag, why).release();
+}

@@ -17,41 +17,40 @@ class Engine;
 
 class Desktop {
  public:
-  // Opens the resizable window and installs the SDL audio backend and the address opener. Null,
-  // with the reason in `why`, when there is no display or no OpenGL 3.3 core context.
-  // `player_tag` names the played vehicle's tag.
-  static std::unique_ptr<Desktop> Open(Engine& engine, const std::filesystem::path& content_dir,
-                                       std::string player_tag, std::string& why);
-  ~Desktop();
-  Desktop(const Desktop&) = delete;
-  Desktop& operator=(const Desktop&) = delete;
+  virtual ~Desktop() = default;
 
   // `count` frames of the engine's fixed duration, each shown (scripts and --frames: repeatable).
-  void RunFixedFrames(int count);
+  virtual void RunFixedFrames(int count) = 0;
   // Frames on the wall clock until the game quits, the window is closed or the process is asked
   // to stop; physics keeps its fixed steps.
-  void RunUntilQuit();
+  virtual void RunUntilQuit() = 0;
   // Draws the current state and writes it as a PNG; false (with an error line) when it cannot.
-  bool SaveScreenshot(const std::filesystem::path& file);
+  virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
 
   // A virtual game controller for playtest scripts, opened through the same path as a plugged-in
   // one. False, with the reason in `why`, when SDL cannot make one or a controller is in use.
-  bool AttachVirtualController(std::string& why);
+  virtual bool AttachVirtualController(std::string& why) = 0;
   // Moves an axis of that controller (leftx, lefty, rightx, righty: -1..1; lefttrigger,
   // righttrigger: 0..1) or holds/releases a button (a, b, x, y, back, start, dpup, dpdown, ...).
   // The game sees the change at the next frame's events.
-  bool SetVirtualAxis(std::string_view axis, float value, std::string& why);
-  bool SetVirtualButton(std::string_view button, bool down, std::string& why);
-
- private:
-  struct State;
-  explicit Desktop(std::unique_ptr<State> state);
-  void Step(double real_delta, bool fixed);
-
-  std::unique_ptr<State> state_;
+  virtual bool SetVirtualAxis(std::string_view axis, float value, std::string& why) = 0;
+  virtual bool SetVirtualButton(std::string_view button, bool down, std::string& why) = 0;
 };
 
-// True when SDL can reach a display (an X11 or Wayland session).
-bool DisplayAvailable();
+// Opens the resizable window and installs the SDL audio backend and the address opener. Null,
+// with the reason in `why`, when there is no display or no OpenGL 3.3 core context.
+// `player_tag` names the played vehicle's tag.
+//
+// The window and its libraries are a module loaded beside the executable (kDesktopModule) only
+// here, so a headless run never loads them; the module takes the engine's code from the
+// executable, which exports it.
+std::unique_ptr<Desktop> OpenDesktop(Engine& engine, const std::filesystem::path& content_dir,
+                                     const std::string& player_tag, std::string& why);
+
+inline constexpr std::string_view kDesktopModule = "vorlan-drive-desktop.so";
+// The module's one entry: what OpenDesktop calls. The caller owns the window it returns.
+using OpenDesktopEntry = Desktop* (*)(Engine& engine, const std::filesystem::path& content_dir,
+                                      const std::string& player_tag, std::string& why);
+inline constexpr const char* kOpenDesktopEntry = "VdOpenDesktop";
 
 }  // namespace vd
