@@ -13,4 +13,15 @@ expect_lines '^Demo over on the screen GamePlay; ' 1 "it ends on the gameplay sc
 grep -q '"unlockedLevels": 2' "$data/SavedGame.json" 2>/dev/null ||
   fail "the win is saved: $(cat "$data/SavedGame.json" 2>/dev/null)"
 
+# The window's libraries are a module loaded only for a window: the executable itself needs no SDL.
+ldd "$exe" | grep -q 'libSDL2' && fail "the executable loads SDL at start: $(ldd "$exe")"
+# Without its module beside it, a display does not help: it says why and plays headless.
+mkdir -p "$scratch/bin"
+cp "$exe" "$scratch/bin/"
+exe="$scratch/bin/$(basename "$exe")"
+DISPLAY=:0 run lone "" --data-dir "$scratch/lone" --content "$content" --frames 1
+expect_code 0 "the lone executable runs"
+expect_lines '^\[info\] The window is not available \(cannot load the window module: .*vorlan-drive-desktop\.so.*\); running headless$' 1 \
+  "it names the missing module"
+
 finish
