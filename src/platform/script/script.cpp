@@ -38,7 +38,6 @@ struct ArgShape {
 // Runs past a day of game time are refused: no playtest needs one, and a typo would hang the run.
 constexpr double kDaySeconds = 86400.0;
 constexpr double kDayFrames = kDaySeconds * 60.0;
-constexpr std::string_view kDayLimit = "a day of game time";
 // Faster than this the game cannot be watched or stepped meaningfully.
 constexpr double kMostTimeScale = 100.0;
 // How much of a script's own text an error quotes.
