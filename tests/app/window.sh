@@ -16,6 +16,15 @@ window() {
   xvfb-run -a -s '-screen 0 1280x720x24' "$exe" "$@"
 }
 
+# play_shipped NAME: the shipped game in the window on a first run in its own data folder, playing
+# the script in $play; sets code and out.
+play_shipped() {
+  window --data-dir "$scratch/$1" --content "$here/../../content" --seed 7 --script - \
+    <<<"$play" >"$scratch/$1.out" 2>&1
+  code=$?
+  out=$(cat "$scratch/$1.out")
+}
+
 # check FILE MIN_COLOURS [X,Y=R,G,B ...]: see png_check.py.
 check() {
   [ -s "$1" ] || { fail "no screenshot $1"; return; }
@@ -49,10 +58,7 @@ expect screen GamePlay
 autodrive 2
 screenshot $scratch/shipped-game.png
 SCRIPT
-window --data-dir "$scratch/shipped" --content "$here/../../content" --seed 7 --script - \
-  <<<"$play" >"$scratch/shipped.out" 2>&1
-code=$?
-out=$(cat "$scratch/shipped.out")
+play_shipped shipped
 err=""
 expect_code 0 "the shipped game in the window"
 expect_lines '^\[info\] Window: 1280x720 with ' 1 "the window opened"
@@ -97,10 +103,7 @@ expect shown "/Canvas/Objective Panel"
 wait 1
 screenshot $scratch/shipped-countdown.png
 SCRIPT
-window --data-dir "$scratch/countdown" --content "$here/../../content" --seed 7 --script - \
-  <<<"$play" >"$scratch/countdown.out" 2>&1
-code=$?
-out=$(cat "$scratch/countdown.out")
+play_shipped countdown
 expect_code 0 "a level against the clock in the window"
 check "$scratch/shipped-countdown.png" 20 588,40=255,255,255 540,12:740,68!=23,29,38 \
   40,80=24,30,40 128,178=51,153,76 640,480=165,40,40 360,200:920,330!=23,29,38 \
