@@ -1,6 +1,7 @@
 // The content checker behind `vorlan-drive --check-content`: everything a screen load would
-// reject, values outside the range and choice hints of each field, and the game's own rules
-// across screens and levels (objectives, rewards, placements, vehicle lists, level buttons).
+// reject, then, on the screens and templates as the loader built them, the value rules beside each
+// field of each component (range, choices, required) and each component type's own check
+// (Describer::check), and what the loader found odd but could build.
 #pragma once
 
 #include <filesystem>

@@ -21,7 +21,8 @@ void ItemSpawner::Describe(vd::Describer<ItemSpawner>& d) {
 void Objectives_Info::Describe(vd::Describer<Objectives_Info>& d) {
   d.name("Objectives_Info")
       .field("FinishPoint", &Objectives_Info::FinishPoint)
-      .field("Instruction", &Objectives_Info::Instruction);
+      .field("Instruction", &Objectives_Info::Instruction)
+      .required("the instruction is empty");
 }
 
 void Reward_Info::Describe(vd::Describer<Reward_Info>& d) {

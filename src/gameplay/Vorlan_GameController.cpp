@@ -10,6 +10,7 @@
 #include "economy/Vorlan_AdsManager.h"
 #include "gameplay/ArrowPointer.h"
 #include "gameplay/VehicleHealth.h"
+#include "gameplay/Vorlan_GameControllerChecks.h"
 #include "platform/audio/audio.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
@@ -65,6 +66,7 @@ Vorlan_ModeManager* Registry() {
 
 void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
   d.name("Vorlan_GameController")
+      .check(&CheckLevels)
       .field("levels_to_spawn_items", &Vorlan_GameController::levels_to_spawn_items)
       .min(0)
       .field("EndlessObjects", &Vorlan_GameController::EndlessObjects)

@@ -19,6 +19,18 @@ Modes_Data* CurrentModeData() {
                              : nullptr;
 }
 
+// A fixed list of level buttons (no dynamicList) is read by name: button n plays level n.
+void CheckLevelButtons(const Vorlan_LevelSelection& selection, vd::CheckReport& report) {
+  const vd::SceneObject* list = selection.LevelsList.get();
+  if (selection.dynamicList || list == nullptr)
+    return;
+  for (const auto& button : list->children()) {
+    const auto number = vd::ParseWhole<int>(button->name());
+    if (!number || *number < 1)
+      report.Error(*button, "name", "a level button is named by its level number (1, 2, ...)");
+  }
+}
+
 // 01 to 09, then 10, 11, ...
 std::string TwoDigits(int number) {
   std::string text = std::to_string(number);
@@ -37,6 +49,7 @@ void WatchAdSettings::Describe(vd::Describer<WatchAdSettings>& d) {
 
 void Vorlan_LevelSelection::Describe(vd::Describer<Vorlan_LevelSelection>& d) {
   d.name("Vorlan_LevelSelection")
+      .check(&CheckLevelButtons)
       .field("DirectPlay", &Vorlan_LevelSelection::DirectPlay)
       .field("PreviousScene", &Vorlan_LevelSelection::PreviousScene)
       .field("NextScene", &Vorlan_LevelSelection::NextScene)

@@ -73,14 +73,27 @@ class Content::FileBuild : public ReadContext {
   ReadError CheckTemplate(std::string_view resource) override {
     return content_.CheckTemplate(resource);
   }
+  bool RefusesUnknownFields() const override { return true; }
 
   void Error(std::string object, std::string field, std::string message) {
     errors_.push_back(ContentError{file_, std::move(object), std::move(field), std::move(message)});
+  }
+  // Siblings of one name: a path reaches only the first of them.
+  void WarnOfTwins(const std::string& parent_path, const std::vector<SceneObject*>& siblings) {
+    std::set<std::string, std::less<>> seen;
+    for (const SceneObject* sibling : siblings) {
+      if (!seen.insert(sibling->name()).second) {
+        warnings.push_back(ContentError{file_, JoinPath(parent_path, sibling->name()), "name",
+                                        "an object before it under the same parent has this name, "
+                                        "so a path to it reaches that one"});
+      }
+    }
   }
   const std::string& file() const { return file_; }
   std::vector<ContentError>& errors() { return errors_; }
 
   std::vector<SceneObject*> roots;
+  std::vector<ContentError> warnings;
 
  private:
   Content& content_;
@@ -229,9 +242,16 @@ std::vector<ContentError> Content::Open(const fs::path& root) {
 }
 
 std::vector<ContentError> Content::Check() {
+  return Check({});
+}
+
+std::vector<ContentError> Content::Check(
+    const std::function<void(const std::vector<BuiltFile>&)>& inspect) {
   std::vector<ContentError> errors;
   if (!is_open())
     return errors;
+  std::vector<BuiltFile> built;
+  std::vector<SceneObject*> kept;
   auto discard = [&](const std::vector<SceneObject*>& roots) {
     for (SceneObject* root : roots)
       engine_.DestroyNow(*root);
@@ -243,7 +263,14 @@ std::vector<ContentError> Content::Check() {
     for (const Json& entry : (*build)["screens"]) {
       if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string())
         continue;
-      discard(BuildScreen(entry["file"].get<std::string>(), errors));
+      const std::string file = entry["file"].get<std::string>();
+      if (!inspect) {
+        discard(BuildScreen(file, errors));
+        continue;
+      }
+      BuiltFile& screen = built.emplace_back(BuiltFile{file, {}, {}});
+      for (SceneObject* root : BuildScreen(file, errors, &screen))
+        kept.push_back(root);
     }
   }
   std::error_code ec;
@@ -259,15 +286,36 @@ std::vector<ContentError> Content::Check() {
     }
     std::sort(templates.begin(), templates.end());
     for (const std::string& resource : templates) {
-      if (SceneObject* root = BuildTemplate(resource, nullptr, errors))
+      BuiltFile* file = nullptr;
+      if (inspect) {
+        file = &built.emplace_back(BuiltFile{
+            std::string(kResources) + "/" + resource + std::string(kTemplateSuffix), {}, {}});
+      }
+      SceneObject* root = BuildTemplate(resource, nullptr, errors, file);
+      if (root != nullptr && inspect)
+        kept.push_back(root);
+      else if (root != nullptr)
         engine_.DestroyNow(*root);
     }
   }
+  if (inspect)
+    inspect(built);
+  discard(kept);
   return errors;
 }
 
+void Content::Learn(const FileBuild& build, const std::vector<Pending>& pending,
+                    BuiltFile* built) const {
+  if (built == nullptr)
+    return;
+  for (const Pending& item : pending)
+    built->components.push_back(AuthoredComponent{item.component, build.file(), item.object_path});
+  built->warnings = build.warnings;
+}
+
 std::vector<SceneObject*> Content::BuildScreen(const std::string& file,
-                                               std::vector<ContentError>& errors) {
+                                               std::vector<ContentError>& errors,
+                                               BuiltFile* built) {
   const std::size_t errors_before = errors.size();
   const Json* json = LoadFile(file, errors);
   if (json == nullptr)
@@ -287,8 +335,10 @@ std::vector<SceneObject*> Content::BuildScreen(const std::string& file,
       build.roots.push_back(root);
     }
   }
+  build.WarnOfTwins("", build.roots);
   BindFields(build, pending);
-  if (errors.size() > errors_before) {
+  Learn(build, pending, built);
+  if (errors.size() > errors_before && built == nullptr) {
     // Never half a screen.
     for (SceneObject* root : build.roots)
       engine_.DestroyNow(*root);
@@ -298,7 +348,7 @@ std::vector<SceneObject*> Content::BuildScreen(const std::string& file,
 }
 
 SceneObject* Content::BuildTemplate(const std::string& resource, SceneObject* parent,
-                                    std::vector<ContentError>& errors) {
+                                    std::vector<ContentError>& errors, BuiltFile* built) {
   const std::string file = std::string(kResources) + "/" + resource + std::string(kTemplateSuffix);
   if (std::find(template_stack_.begin(), template_stack_.end(), resource) !=
       template_stack_.end()) {
@@ -324,8 +374,9 @@ SceneObject* Content::BuildTemplate(const std::string& resource, SceneObject* pa
   if (root != nullptr)
     build.roots.push_back(root);
   BindFields(build, pending);
+  Learn(build, pending, built);
   template_stack_.pop_back();
-  if (errors.size() > errors_before) {
+  if (errors.size() > errors_before && built == nullptr) {
     if (root != nullptr)
       engine_.DestroyNow(*root);
     return nullptr;
@@ -430,8 +481,12 @@ SceneObject* Content::BuildObject(const Json& json, SceneObject* parent, FileBui
     if (!children->is_array()) {
       build.Error(path, "children", "expected a list of objects");
     } else {
-      for (const Json& child : *children)
-        BuildObject(child, object, build, path, pending);
+      std::vector<SceneObject*> built;
+      for (const Json& child : *children) {
+        if (SceneObject* made = BuildObject(child, object, build, path, pending))
+          built.push_back(made);
+      }
+      build.WarnOfTwins(path, built);
     }
   }
   return object;

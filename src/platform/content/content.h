@@ -20,6 +20,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@
 #include "platform/core/asset.h"
 #include "platform/core/engine.h"
 #include "platform/core/json.h"
+#include "platform/core/reflection.h"
 
 namespace vd {
 
@@ -39,6 +41,15 @@ struct ContentError {
   std::string message;
   // "screens/Menu.json: /Canvas/Play: Button.interactable: expected true or false, found text"
   std::string Text() const;
+};
+
+// One content file as the loader built it, for the content checker: the components authored in it
+// (not those its template instances bring, which their own file holds), and what the loader found
+// odd but could build.
+struct BuiltFile {
+  std::string file;
+  std::vector<AuthoredComponent> components;  // in file order
+  std::vector<ContentError> warnings;
 };
 
 class Content : public EngineService {
@@ -56,6 +67,9 @@ class Content : public EngineService {
   // Builds every screen of the build list and every template under resources/ without running
   // any component, and returns all the errors found.
   std::vector<ContentError> Check();
+  // The same, keeping every file built, even one with errors (a field that failed keeps its
+  // default), until `inspect` has seen them all.
+  std::vector<ContentError> Check(const std::function<void(const std::vector<BuiltFile>&)>& inspect);
 
   // Instantiates a template: with its own local placement under `parent`, or at a world
   // placement. The objects get their created and shown calls at once (when no batch is open).
@@ -77,9 +91,13 @@ class Content : public EngineService {
 
   const Json* LoadFile(const std::string& file, std::vector<ContentError>& errors);
   std::optional<std::filesystem::path> Inside(std::string_view relative, std::string& error) const;
-  std::vector<SceneObject*> BuildScreen(const std::string& file, std::vector<ContentError>& errors);
+  // With `built`, the objects stay even when the file has errors, and `built` learns the file's
+  // components and warnings; the caller destroys the objects.
+  std::vector<SceneObject*> BuildScreen(const std::string& file, std::vector<ContentError>& errors,
+                                        BuiltFile* built = nullptr);
   SceneObject* BuildTemplate(const std::string& resource, SceneObject* parent,
-                             std::vector<ContentError>& errors);
+                             std::vector<ContentError>& errors, BuiltFile* built = nullptr);
+  void Learn(const FileBuild& build, const std::vector<Pending>& pending, BuiltFile* built) const;
   SceneObject* BuildObject(const Json& json, SceneObject* parent, FileBuild& build,
                            const std::string& parent_path, std::vector<Pending>& pending);
   void BindFields(FileBuild& build, const std::vector<Pending>& pending);

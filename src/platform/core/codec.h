@@ -24,7 +24,8 @@ namespace vd {
 
 // The field-by-field form shared by records and components: an object with the fields in
 // declaration order. Reading merges: members present overwrite, absent ones stay, unknown ones are
-// ignored; the first failing member ends the read with its name in the error.
+// ignored (an error where the context refuses them: content files); the first failing member ends
+// the read with its name in the error.
 Json WriteFields(const TypeInfo& type, const void* self);
 void WriteFieldsText(const TypeInfo& type, const void* self, JsonWriter& out);
 ReadError ReadFields(const TypeInfo& type, void* self, const Json& json, ReadContext* context);

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 
 namespace vd {
 
@@ -64,36 +65,107 @@ std::string NumberText(double value) {
   return text.str();
 }
 
-}  // namespace
-
-std::optional<std::string> FieldHint::Violation(const Json& value) const {
+// A range or choice violated by `value`, each entry of a list in turn.
+std::optional<std::string> OutsideRange(const FieldHint& hint, const Json& value) {
   if (value.is_array()) {
     for (std::size_t i = 0; i < value.size(); ++i) {
-      if (auto why = Violation(value[i]))
+      if (auto why = OutsideRange(hint, value[i]))
         return "entry " + std::to_string(i) + ": " + *why;
     }
     return std::nullopt;
   }
   if (value.is_number()) {
     const double number = value.get<double>();
-    if (min && number < *min)
-      return "must be at least " + NumberText(*min) + ", found " + NumberText(number);
-    if (max && number > *max)
-      return "must be at most " + NumberText(*max) + ", found " + NumberText(number);
+    if (hint.min && number < *hint.min)
+      return "must be at least " + NumberText(*hint.min) + ", found " + NumberText(number);
+    if (hint.max && number > *hint.max)
+      return "must be at most " + NumberText(*hint.max) + ", found " + NumberText(number);
     return std::nullopt;
   }
-  if (value.is_string() && !choices.empty()) {
+  if (value.is_string() && !hint.choices.empty()) {
     const auto& text = value.get_ref<const std::string&>();
-    for (const std::string& allowed : choices) {
+    for (const std::string& allowed : hint.choices) {
       if (allowed == text)
         return std::nullopt;
     }
     std::string list;
-    for (const std::string& allowed : choices)
+    for (const std::string& allowed : hint.choices)
       list += (list.empty() ? "" : ", ") + ("\"" + allowed + "\"");
     return "must be one of " + list + ", found \"" + text + "\"";
   }
   return std::nullopt;
+}
+
+// Nothing in it: an unset reference, blank text, an empty list.
+bool HoldsNothing(const Json& value) {
+  if (value.is_null())
+    return true;
+  if (value.is_string())
+    return value.get_ref<const std::string&>().find_first_not_of(" \t") == std::string::npos;
+  if (value.is_array() || value.is_object())
+    return value.empty();
+  return false;
+}
+
+void CheckRecordHints(const TypeInfo& type, const Json& record, const std::string& label,
+                      const std::function<void(std::string, std::string)>& report) {
+  if (!record.is_object())
+    return;
+  for (const FieldInfo& field : type.fields) {
+    auto value = record.find(field.name);
+    if (value == record.end())
+      continue;
+    const std::string name = label + "." + field.name;
+    if (auto why = field.hint.Violation(*value))
+      report(name, *why);
+    if (field.record == nullptr)
+      continue;
+    if (value->is_object()) {
+      CheckRecordHints(field.record(), *value, name, report);
+    } else if (value->is_array()) {
+      for (std::size_t i = 0; i < value->size(); ++i)
+        CheckRecordHints(field.record(), (*value)[i], name + "[" + std::to_string(i) + "]", report);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> FieldHint::Violation(const Json& value) const {
+  if (required && HoldsNothing(value))
+    return *required;
+  return OutsideRange(*this, value);
+}
+
+void CheckReport::Error(const SceneObject& at, std::string field, std::string message) {
+  Report(at.path(), std::move(field), std::move(message), Severity::Error);
+}
+
+void CheckReport::Warning(const SceneObject& at, std::string field, std::string message) {
+  Report(at.path(), std::move(field), std::move(message), Severity::Warning);
+}
+
+const void* TypeInfo::SelfOf(const Component& component) const {
+  // self_of only converts the pointer; nothing is changed through it.
+  return self_of(const_cast<Component&>(component));
+}
+
+const FieldInfo* TypeInfo::FieldAt(const void* self, const void* member) const {
+  for (const FieldInfo& field : fields) {
+    if (field.address && field.address(self) == member)
+      return &field;
+  }
+  return nullptr;
+}
+
+void TypeInfo::CheckHints(const void* self, const std::string& label,
+                          const std::function<void(std::string, std::string)>& report) const {
+  Json written = Json::object();
+  for (const FieldInfo& field : fields) {
+    if (!field.hint.empty() || field.record != nullptr)
+      written[field.name] = field.write(self);
+  }
+  CheckRecordHints(*this, written, label, report);
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view field_name) const {
@@ -174,6 +246,12 @@ ReadError ReadFields(const TypeInfo& type, void* self, const Json& json, ReadCon
       continue;
     if (ReadError error = field.read(self, *member, context)) {
       return detail::PrefixError(field.name, *error);
+    }
+  }
+  if (context != nullptr && context->RefusesUnknownFields()) {
+    for (const auto& [key, value] : json.items()) {
+      if (type.FindField(key) == nullptr)
+        return key + ": unknown field";
     }
   }
   return std::nullopt;

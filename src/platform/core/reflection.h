@@ -2,7 +2,9 @@
 //   static void Describe(vd::Describer<T>& d)
 // that names the type, lists its configured fields in declaration order and the operations that
 // event hooks and delayed calls may invoke. Content loading, the JSON serializer and the content
-// checker all work from this one description.
+// checker all work from this one description: a rule on one value sits beside its field (a range,
+// choices, "required"); a rule across fields or objects is the type's `check`, which the content
+// checker runs on every component of the type as the loader built it.
 #pragma once
 
 #include <functional>
@@ -39,6 +41,9 @@ class ReadContext {
   virtual ReadError CheckAsset(std::string_view file);
   // An object template by resource path.
   virtual ReadError CheckTemplate(std::string_view resource);
+  // Whether a member a record does not describe is an error (content files) or passed over (saved
+  // data, which may come from another version).
+  virtual bool RefusesUnknownFields() const { return false; }
 };
 
 // Reads and writes one field type; specialised in codec.h.
@@ -58,16 +63,53 @@ ArgKind KindOf(const HookArg& arg);
 struct TypeInfo;
 
 // What an author may write in a field beyond what its type reads: a range for numbers (each
-// number of a list too) and a set of allowed texts. Written beside the field in `Describe`:
-// `.field("WaitTime", &T::WaitTime).min(0)`; the content checker reports values outside them.
+// number of a list too), a set of allowed texts, and whether it must hold something (text that is
+// not blank, a list that is not empty, a reference that is set). Written beside the field in
+// `Describe`: `.field("WaitTime", &T::WaitTime).min(0)`; the content checker reports the values
+// of built components outside them.
 struct FieldHint {
   std::optional<double> min;
   std::optional<double> max;
   std::vector<std::string> choices;
+  std::optional<std::string> required;  // the message when the field holds nothing
 
-  bool empty() const { return !min && !max && choices.empty(); }
+  bool empty() const { return !min && !max && choices.empty() && !required; }
   // Why `value` is outside the hint, or nothing when it fits (or is not a number or text).
   std::optional<std::string> Violation(const Json& value) const;
+};
+
+enum class Severity { Error, Warning };
+
+// A component as authored in one content file.
+struct AuthoredComponent {
+  const Component* component;
+  std::string file;    // relative to the content folder
+  std::string object;  // the path of its object within the file
+
+  // The component as the type it was found by (CheckReport::Authored<T>).
+  template <class T>
+  const T& as() const {
+    return static_cast<const T&>(*component);
+  }
+};
+
+// What a type's check reports to, and what it may look at beyond its own component. Paths are
+// those of SceneObject::path(), which within a built file are the paths content errors name.
+class CheckReport {
+ public:
+  virtual ~CheckReport() = default;
+  // A fault in the checked component's file, at `object`, in `field` ("Type.field[2].member").
+  virtual void Report(std::string object, std::string field, std::string message,
+                      Severity severity) = 0;
+  // "Type.field" of the checked component's field at `member`, as its description names it.
+  virtual std::string Label(const void* member) const = 0;
+  // Every component of `type` authored in the checked content, in the order of the files.
+  virtual std::vector<AuthoredComponent> Authored(const TypeInfo& type) const = 0;
+
+  void Error(const SceneObject& at, std::string field, std::string message);
+  void Warning(const SceneObject& at, std::string field, std::string message);
+  template <class T>
+  std::vector<AuthoredComponent> Authored() const;
 };
 
 struct FieldInfo {
@@ -78,6 +120,8 @@ struct FieldInfo {
   // The same value written straight as text, without the tree.
   std::function<void(const void* self, JsonWriter& out)> write_text;
   std::function<ReadError(void* self, const Json& value, ReadContext* context)> read;
+  // Where the field sits within `self`, so a check can name a field by the member it looks at.
+  std::function<const void*(const void* self)> address;
   FieldHint hint;
   // The described record the field holds (alone or as a list), so checks can walk into it.
   const TypeInfo& (*record)() = nullptr;
@@ -98,9 +142,19 @@ struct TypeInfo {
   // fields and operations expect.
   std::function<std::shared_ptr<Component>()> create;
   std::function<void*(Component&)> self_of;
+  // Components only, optional: the rules across fields and objects (Describer::check).
+  std::function<void(const Component&, CheckReport&)> check;
 
   bool is_component() const { return static_cast<bool>(create); }
+  // self_of for a component only looked at.
+  const void* SelfOf(const Component& component) const;
   const FieldInfo* FindField(std::string_view field_name) const;
+  // The field whose value sits at `member` within `self`; null when none does.
+  const FieldInfo* FieldAt(const void* self, const void* member) const;
+  // Reports, as "label.field[i].member" and why, every value of `self` outside its field's hint,
+  // into described records and lists of them.
+  void CheckHints(const void* self, const std::string& label,
+                  const std::function<void(std::string field, std::string message)>& report) const;
   const OpInfo* FindOp(std::string_view op_name) const;
   // An operation may be described twice under one name, once without an argument and once with
   // one: this picks the form that takes an argument, or the one that takes none. Falls back to
@@ -180,6 +234,9 @@ class Describer {
                     static_cast<T*>(self)->*member = std::move(parsed);
                     return std::nullopt;
                   },
+                  [member](const void* self) -> const void* {
+                    return &(static_cast<const T*>(self)->*member);
+                  },
                   {},
                   detail::RecordOf<M>::get});
     return *this;
@@ -197,6 +254,21 @@ class Describer {
   Describer& range(double low, double high) { return min(low).max(high); }
   Describer& choices(std::vector<std::string> allowed) {
     info_.fields.back().hint.choices = std::move(allowed);
+    return *this;
+  }
+  Describer& required(std::string message = "must not be empty") {
+    info_.fields.back().hint.required = std::move(message);
+    return *this;
+  }
+
+  // The type's own rules, run by the content checker on each built component:
+  // `void Check(const T&, CheckReport&)`.
+  template <class F>
+  Describer& check(F fn) {
+    static_assert(std::is_base_of_v<Component, T>, "checks are for component types");
+    info_.check = [fn](const Component& component, CheckReport& report) {
+      fn(static_cast<const T&>(component), report);
+    };
     return *this;
   }
 
@@ -265,6 +337,18 @@ struct RecordOf<List<M>> {
 };
 
 }  // namespace detail
+
+// The described name of `member`, a field of the record `record`; empty when it is not described.
+template <class R, class M>
+std::string FieldName(const R& record, const M& member) {
+  const FieldInfo* field = TypeOf<R>().FieldAt(&record, &member);
+  return field != nullptr ? field->name : std::string();
+}
+
+template <class T>
+std::vector<AuthoredComponent> CheckReport::Authored() const {
+  return Authored(TypeOf<T>());
+}
 
 // Every described type that content may name, by its given name.
 class TypeRegistry {

@@ -281,8 +281,24 @@ void DailyCalendar::RemoveClaimListener(ListenerId id) {
   listeners_.Remove(id);
 }
 
+namespace {
+
+// Day buttons, when the calendar has them, match the build's daily rewards one to one: a button
+// without a reward cannot be claimed, and a reward without a button stops the round.
+void CheckDays(const DailyCalendar& calendar, CheckReport& report) {
+  const std::size_t rewards = calendar.engine().Service<DailyRewards>().all().size();
+  if (calendar.days.empty() || calendar.days.size() == rewards)
+    return;
+  report.Error(calendar.object(), report.Label(&calendar.days),
+               "holds " + std::to_string(calendar.days.size()) +
+                   " days, but settings.json gives " + std::to_string(rewards) + " daily rewards");
+}
+
+}  // namespace
+
 void DailyCalendar::Describe(Describer<DailyCalendar>& d) {
   d.name("DailyCalendar")
+      .check(&CheckDays)
       .field("onClaim", &DailyCalendar::onClaim)
       .field("days", &DailyCalendar::days)
       .field("message", &DailyCalendar::message)
