@@ -21,9 +21,8 @@ done
 run faults '' --check-content --content "$contents/unchecked"
 expect_code 1 "a faulty game fails"
 g='[error] screens/GamePlay.json: /GameController: Vorlan_GameController'
-while IFS= read -r line; do
-  [ -n "$line" ] && expect_fixed "$line"
-done <<LINES
+w='[warning] screens/GamePlay.json: /GameController: Vorlan_GameController'
+expected=$(cat <<LINES
 [error] screens/SplashScreen.json: /Canvas/Accept: Button.interactable: expected true or false, found a whole number
 [error] screens/SplashScreen.json: /Splash: Vorlan_SplashScreen.WaitTime: must be at least 0, found -1
 [error] screens/SplashScreen.json: /Canvas/Bar: FillImage.fill: must be at most 1, found 1.5
@@ -43,11 +42,22 @@ $g.RespawnPoints: Respawn Points has 1 child, fewer than the 2 levels of the lar
 $g.Players: holds 2 vehicles, but the vehicle selection (screens/PlayerSelection.json: /PlayerSelection) offers 3
 [error] screens/LevelSelection.json: /Canvas/Levels/Two: name: a level button is named by its level number (1, 2, ...)
 [warning] screens/GamePlay.json: /GameController: Vorlan_GameController.gameModes[1].levels[0].RewardLevels: the reward tiers leave 41..59 of 0..100 uncovered
+[error] screens/Misspelt.json: /GameController: Vorlan_GameController.gameModes: [0].levels[0].Minuts: unknown field
+[warning] screens/SplashScreen.json: /Splash: name: an object before it under the same parent has this name, so a path to it reaches that one
+$w.gameModes[0].levels[0].LevelObject: Level 1 is shown at start: it is there with every other level's world until the controller removes all but the played one
+$w.gameModes[0].levels[1].Objectives[2].FinishPoint: Level 1/L1 Flag lies in the world of level 1 (Level 1), which is removed when level 2 is played
 LINES
+)
+while IFS= read -r line; do
+  [ -n "$line" ] && expect_fixed "$line"
+done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
-expect_lines '^\[error\]' 18 "the errors, no more"
-expect_lines '^\[warning\]' 1 "the warnings, no more"
-expect_lines ': 18 errors, 1 warnings$' 1 "the summary"
+errors=$(grep -c '^\[error\]' <<<"$expected")
+warnings=$(grep -c '^\[warning\]' <<<"$expected")
+[ "$errors" -eq 19 ] && [ "$warnings" -eq 4 ] || fail "the list holds $errors errors, $warnings warnings"
+expect_lines '^\[error\]' "$errors" "the errors, no more"
+expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
+expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"
 # The endless mode may go without objectives: a warning, not an error.
 run endless '' --check-content --content "$contents/gameplay"
 expect_lines '^\[warning\] .*gameModes\[1\]\.levels\[0\]\.Objectives: No Objectives have been defined$' 1 "an endless level without objectives"
