@@ -182,6 +182,10 @@ TEST_F(ContentTest, BrokenFilesNameFileObjectAndField) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget",
           "entries": [{"Name": "x"}, {"Amount": 1.5}]}]}]})",
        "/A: Gadget.entries: [1].Amount: expected a whole number"},
+      // A content file refuses a member its record does not describe (saved data passes it over).
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget",
+          "entries": [{"Name": "x"}, {"Amount": 1, "Amuont": 2}]}]}]})",
+       "/A: Gadget.entries: [1].Amuont: unknown field"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "picture": "no.png"}]}]})",
        "/A: Gadget.picture: missing file no.png"},
       {R"({"objects": [{"name": "A", "components":
