@@ -228,62 +228,6 @@ const char* const kFontFiles[] = {
 
 }  // namespace
 
-// --- the canvas in the window ---
-
-CanvasView CanvasView::Fit(int window_width, int window_height) {
-  CanvasView view;
-  const float w = static_cast<float>(std::max(window_width, 1));
-  const float h = static_cast<float>(std::max(window_height, 1));
-  view.scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
-  view.width = static_cast<int>(std::lround(kCanvasWidth * view.scale));
-  view.height = static_cast<int>(std::lround(kCanvasHeight * view.scale));
-  view.x = (std::max(window_width, 1) - view.width) / 2;
-  view.y = (std::max(window_height, 1) - view.height) / 2;
-  return view;
-}
-
-glm::vec2 CanvasView::ToCanvas(float window_x, float window_y, int window_height) const {
-  const float from_bottom = static_cast<float>(window_height) - window_y;
-  return {(window_x - static_cast<float>(x)) / scale,
-          (from_bottom - static_cast<float>(y)) / scale};
-}
-
-namespace {
-
-void VisitUi(SceneObject& object, float alpha,
-             const std::function<void(SceneObject&, const CanvasRect&, float)>& visit) {
-  if (!object.shown())
-    return;
-  if (const UIGroup* group = object.Get<UIGroup>())
-    alpha *= std::clamp(std::isfinite(group->alpha) ? group->alpha : 1.0f, 0.0f, 1.0f);
-  if (const LayoutRect* layout = object.Get<LayoutRect>())
-    visit(object, layout->Rect(), alpha);
-  // By index: a visitor never changes the tree, but stay safe against a child list that grows.
-  for (std::size_t i = 0; i < object.children().size(); ++i)
-    VisitUi(*object.children()[i], alpha, visit);
-}
-
-}  // namespace
-
-void ForEachUiElement(
-    const Engine& engine,
-    const std::function<void(SceneObject&, const CanvasRect&, float alpha)>& visit) {
-  for (std::size_t i = 0; i < engine.roots().size(); ++i)
-    VisitUi(*engine.roots()[i], 1.0f, visit);
-}
-
-Button* ButtonAt(const Engine& engine, glm::vec2 point) {
-  Button* found = nullptr;
-  ForEachUiElement(engine, [&](SceneObject& object, const CanvasRect& rect, float) {
-    Button* button = object.Get<Button>();
-    if (button != nullptr && button->interactable && UIGroup::AllowsInteraction(object) &&
-        rect.Contains(point)) {
-      found = button;  // later in the drawing order is on top
-    }
-  });
-  return found;
-}
-
 // --- GPU resources ---
 
 struct Renderer::Texture {
@@ -589,7 +533,7 @@ void Renderer::DrawUi(const Engine& engine, const CanvasView& view, const Pointe
     // A button shows its state on its own picture.
     float tint = 1.0f, fade = 1.0f;
     if (button != nullptr) {
-      if (!button->interactable || !UIGroup::AllowsInteraction(object)) {
+      if (!Pressable(*button, object)) {
         tint = 0.55f, fade = 0.6f;
       } else if (button == look.pressed) {
         tint = 0.7f;

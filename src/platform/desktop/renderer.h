@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,40 +13,13 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/ui/input_routing.h"
 #include "platform/ui/ui.h"
 
 namespace vd {
 
 class Engine;
 class SceneObject;
-
-// Where the reference canvas sits in a window of some size: letterboxed, centred, scaled.
-struct CanvasView {
-  int x = 0;  // window pixels, from the left
-  int y = 0;  // window pixels, from the bottom
-  int width = 0;
-  int height = 0;
-  float scale = 1.0f;  // window pixels per canvas pixel
-
-  static CanvasView Fit(int window_width, int window_height);
-  // A window point (pixels from the top-left, as mice report them) on the canvas.
-  glm::vec2 ToCanvas(float window_x, float window_y, int window_height) const;
-};
-
-// Every shown UI element with a LayoutRect, in drawing order (tree order, parents first), with its
-// rectangle and the opacity of the UI groups above it.
-void ForEachUiElement(
-    const Engine& engine,
-    const std::function<void(SceneObject&, const CanvasRect&, float alpha)>& visit);
-
-// The top-most shown, interactable button whose rectangle holds `point`, or null.
-Button* ButtonAt(const Engine& engine, glm::vec2 point);
-
-// How the pointer touches the UI this frame, for the buttons' looks.
-struct PointerLook {
-  const Button* hovered = nullptr;
-  const Button* pressed = nullptr;
-};
 
 class Renderer {
  public:
