@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -19,7 +18,9 @@
 namespace vd {
 
 class Engine;
-class SceneObject;
+class MeshPainter;
+class TextPainter;
+struct Texture;
 
 class Renderer {
  public:
@@ -35,31 +36,21 @@ class Renderer {
   void Draw(const Engine& engine, int window_width, int window_height, const PointerLook& look);
 
  private:
-  struct Texture;
-  struct Text;
-  struct Shapes;
-
-  void DrawScene(const Engine& engine, int window_width, int window_height);
   void DrawUi(const Engine& engine, const CanvasView& view, const PointerLook& look);
   void DrawQuad(const CanvasRect& rect, const Color& color, const Texture* texture,
                 glm::vec2 uv_min = {0.0f, 0.0f}, glm::vec2 uv_size = {1.0f, 1.0f});
   void DrawText(const TextLabel& label, const CanvasRect& rect, float alpha,
                 const CanvasView& view);
   const Texture* Picture(const AssetPath& picture);
-  void* Font(int pixel_size);
 
   std::filesystem::path content_dir_;
   bool ok_ = false;
-  std::uint32_t mesh_program_ = 0;
   std::uint32_t ui_program_ = 0;
   std::uint32_t quad_vao_ = 0;
   std::uint32_t quad_vbo_ = 0;
-  std::unique_ptr<Shapes> shapes_;
+  std::unique_ptr<MeshPainter> meshes_;
+  std::unique_ptr<TextPainter> texts_;
   std::map<std::string, std::unique_ptr<Texture>> pictures_;
-  std::map<std::string, std::unique_ptr<Text>> texts_;
-  std::map<int, void*> fonts_;
-  std::string font_file_;
-  std::uint64_t frame_ = 0;
 };
 
 }  // namespace vd
