@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 #include <set>
 #include <thread>
 #include <type_traits>
@@ -19,6 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/desktop/controls.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/opener.h"
 #include "platform/desktop/renderer.h"
@@ -27,74 +27,12 @@
 #include "platform/services/app_services.h"
 #include "platform/ui/input.h"
 #include "platform/ui/input_routing.h"
-#include "platform/ui/ui.h"
 
 namespace vd {
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-// Stick and trigger travel below this counts as rest.
-constexpr float kDeadZone = 0.15f;
-
-std::optional<Key> KeyOf(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_ESCAPE:
-      return Key::Escape;
-    case SDL_SCANCODE_AC_BACK:
-      return Key::Escape;
-    case SDL_SCANCODE_RETURN:
-      return Key::Return;
-    case SDL_SCANCODE_KP_ENTER:
-      return Key::Return;
-    case SDL_SCANCODE_SPACE:
-      return Key::Space;
-    case SDL_SCANCODE_UP:
-      return Key::Up;
-    case SDL_SCANCODE_DOWN:
-      return Key::Down;
-    case SDL_SCANCODE_LEFT:
-      return Key::Left;
-    case SDL_SCANCODE_RIGHT:
-      return Key::Right;
-    case SDL_SCANCODE_W:
-      return Key::W;
-    case SDL_SCANCODE_A:
-      return Key::A;
-    case SDL_SCANCODE_S:
-      return Key::S;
-    case SDL_SCANCODE_D:
-      return Key::D;
-    case SDL_SCANCODE_P:
-      return Key::P;
-    case SDL_SCANCODE_R:
-      return Key::R;
-    case SDL_SCANCODE_Q:
-      return Key::Q;
-    case SDL_SCANCODE_E:
-      return Key::E;
-    case SDL_SCANCODE_TAB:
-      return Key::Tab;
-    case SDL_SCANCODE_BACKSPACE:
-      return Key::Backspace;
-    case SDL_SCANCODE_LSHIFT:
-      return Key::LeftShift;
-    default:
-      return std::nullopt;
-  }
-}
-
-float Axis(Sint16 value) {
-  const float v = std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
-  return std::abs(v) < kDeadZone ? 0.0f : v;
-}
-
-struct DriveInput {
-  float throttle = 0.0f;
-  float steer = 0.0f;
-  float brake = 0.0f;
-  friend bool operator==(const DriveInput&, const DriveInput&) = default;
-};
 
 }  // namespace
 
@@ -285,23 +223,7 @@ struct SdlDesktop::State {
   // Keys and the controller drive the played vehicle. Only a change is passed on, so a script's
   // `drive` holds until the player touches a control.
   void Drive() {
-    const auto down = [&](Key a, Key b) { return held.contains(a) || held.contains(b); };
-    DriveInput want;
-    want.throttle = (down(Key::Up, Key::W) ? 1.0f : 0.0f) - (down(Key::Down, Key::S) ? 1.0f : 0.0f);
-    want.steer = (down(Key::Right, Key::D) ? 1.0f : 0.0f) - (down(Key::Left, Key::A) ? 1.0f : 0.0f);
-    want.brake = held.contains(Key::Space) ? 1.0f : 0.0f;
-    if (controller != nullptr) {
-      const float forward = std::max(
-          Axis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)), 0.0f);
-      const float back = std::max(
-          Axis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT)), 0.0f);
-      want.throttle = std::clamp(want.throttle + forward - back, -1.0f, 1.0f);
-      want.steer = std::clamp(
-          want.steer + Axis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX)),
-          -1.0f, 1.0f);
-      if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_X) != 0)
-        want.brake = 1.0f;
-    }
+    const DriveInput want = DriveInputOf(held, controller);
     SceneObject* vehicle = Vehicle();
     // A control held while the next vehicle appears (a new level) drives that one too.
     const bool new_vehicle =
