@@ -6,27 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "support/scratch_dir.h"
+#include "support/fixture.h"
 
 namespace vd {
 namespace {
 
-EngineOptions OptionsFor(const test::ScratchDir& scratch) {
-  EngineOptions options;
-  options.data_dir = scratch.path();
-  return options;
-}
-
-class InputRoutingTest : public ::testing::Test {
+class InputRoutingTest : public test::EngineFixture {
  protected:
-  InputRoutingTest() {
-    Log::SetEcho(false);
-    RegisterUiTypes();
-  }
-  ~InputRoutingTest() override { Log::SetEcho(echo_); }
+  InputRoutingTest() { RegisterUiTypes(); }
 
   // A UI element at `min` with `size` in canvas pixels, placed from the parent's bottom-left.
   SceneObject& Element(const std::string& name, SceneObject* parent, glm::vec2 min,
@@ -50,9 +38,6 @@ class InputRoutingTest : public ::testing::Test {
     return button != nullptr ? button->object().name() : "none";
   }
 
-  bool echo_ = Log::echo();
-  test::ScratchDir scratch_;
-  Engine engine_{OptionsFor(scratch_)};
   std::map<std::string, int> presses_;
 };
 
