@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 #include <set>
 #include <thread>
 #include <type_traits>
@@ -19,6 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/desktop/controls.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/opener.h"
 #include "platform/desktop/renderer.h"
@@ -26,85 +26,13 @@
 #include "platform/physics/vehicle.h"
 #include "platform/services/app_services.h"
 #include "platform/ui/input.h"
-#include "platform/ui/ui.h"
+#include "platform/ui/input_routing.h"
 
 namespace vd {
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-// Stick and trigger travel below this counts as rest.
-constexpr float kDeadZone = 0.15f;
-
-std::optional<Key> KeyOf(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_ESCAPE:
-      return Key::Escape;
-    case SDL_SCANCODE_AC_BACK:
-      return Key::Escape;
-    case SDL_SCANCODE_RETURN:
-      return Key::Return;
-    case SDL_SCANCODE_KP_ENTER:
-      return Key::Return;
-    case SDL_SCANCODE_SPACE:
-      return Key::Space;
-    case SDL_SCANCODE_UP:
-      return Key::Up;
-    case SDL_SCANCODE_DOWN:
-      return Key::Down;
-    case SDL_SCANCODE_LEFT:
-      return Key::Left;
-    case SDL_SCANCODE_RIGHT:
-      return Key::Right;
-    case SDL_SCANCODE_W:
-      return Key::W;
-    case SDL_SCANCODE_A:
-      return Key::A;
-    case SDL_SCANCODE_S:
-      return Key::S;
-    case SDL_SCANCODE_D:
-      return Key::D;
-    case SDL_SCANCODE_P:
-      return Key::P;
-    case SDL_SCANCODE_R:
-      return Key::R;
-    case SDL_SCANCODE_Q:
-      return Key::Q;
-    case SDL_SCANCODE_E:
-      return Key::E;
-    case SDL_SCANCODE_TAB:
-      return Key::Tab;
-    case SDL_SCANCODE_BACKSPACE:
-      return Key::Backspace;
-    case SDL_SCANCODE_LSHIFT:
-      return Key::LeftShift;
-    default:
-      return std::nullopt;
-  }
-}
-
-float Axis(Sint16 value) {
-  const float v = std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
-  return std::abs(v) < kDeadZone ? 0.0f : v;
-}
-
-// Every button a player could press now, in drawing order.
-std::vector<Button*> PressableButtons(const Engine& engine) {
-  std::vector<Button*> found;
-  ForEachUiElement(engine, [&](SceneObject& object, const CanvasRect&, float) {
-    Button* button = object.Get<Button>();
-    if (button != nullptr && button->interactable && UIGroup::AllowsInteraction(object))
-      found.push_back(button);
-  });
-  return found;
-}
-
-struct DriveInput {
-  float throttle = 0.0f;
-  float steer = 0.0f;
-  float brake = 0.0f;
-  friend bool operator==(const DriveInput&, const DriveInput&) = default;
-};
 
 }  // namespace
 
@@ -149,10 +77,7 @@ struct SdlDesktop::State {
   bool controller_virtual = false;  // `controller` is the one AttachVirtualController made
 
   std::set<Key> held;  // as the window saw them, for driving
-  Ref<Button> hovered;
-  Ref<Button> pressed;
-  Ref<Button> focused;  // the controller's choice
-  bool controller_focus = false;
+  UiInputRouter ui;     // the pointer's and the controller's buttons
   DriveInput applied;
   Ref<SceneObject> applied_to;  // the vehicle that last took `applied`
 
@@ -194,18 +119,7 @@ struct SdlDesktop::State {
     int w = 0, h = 0, ww = 0, wh = 0;
     Size(w, h);
     SDL_GetWindowSize(window, &ww, &wh);
-    // Mouse positions are in window units; the drawable may be larger on a dense screen.
-    const float sx = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
-    const float sy = wh > 0 ? static_cast<float>(h) / static_cast<float>(wh) : 1.0f;
-    return CanvasView::Fit(w, h).ToCanvas(static_cast<float>(x) * sx, static_cast<float>(y) * sy,
-                                          h);
-  }
-
-  void PostPress(Button* button) {
-    engine.Post([target = button->RefAs<Button>()] {
-      if (Button* b = target.get())
-        b->Press();
-    });
+    return PointerOnCanvas({static_cast<float>(x), static_cast<float>(y)}, {ww, wh}, {w, h});
   }
 
   void SetKey(Key key, bool down) {
@@ -214,18 +128,6 @@ struct SdlDesktop::State {
     else
       held.erase(key);
     engine.Post([this, key, down] { engine.Service<Input>().SetKey(key, down); });
-  }
-
-  void MoveFocus(int by) {
-    const auto buttons = PressableButtons(engine);
-    if (buttons.empty())
-      return;
-    const auto at = std::find(buttons.begin(), buttons.end(), focused.get());
-    int index = at == buttons.end() ? (by > 0 ? -1 : 0) : static_cast<int>(at - buttons.begin());
-    const int n = static_cast<int>(buttons.size());
-    index = ((index + by) % n + n) % n;
-    focused = buttons[static_cast<std::size_t>(index)]->RefAs<Button>();
-    controller_focus = true;
   }
 
   void Handle(const SDL_Event& event) {
@@ -242,27 +144,16 @@ struct SdlDesktop::State {
         break;
       }
       // Touches arrive as mouse events too (SDL's default), so one path serves both.
-      case SDL_MOUSEMOTION: {
-        hovered = Ref<Button>();
-        if (Button* b = ButtonAt(engine, CanvasPoint(event.motion.x, event.motion.y)))
-          hovered = b->RefAs<Button>();
-        controller_focus = false;
+      case SDL_MOUSEMOTION:
+        ui.PointerMoved(engine, CanvasPoint(event.motion.x, event.motion.y));
         break;
-      }
       case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT) {
-          pressed = Ref<Button>();
-          if (Button* b = ButtonAt(engine, CanvasPoint(event.button.x, event.button.y)))
-            pressed = b->RefAs<Button>();
-        }
+        if (event.button.button == SDL_BUTTON_LEFT)
+          ui.PointerDown(engine, CanvasPoint(event.button.x, event.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT) {
-          Button* under = ButtonAt(engine, CanvasPoint(event.button.x, event.button.y));
-          if (under != nullptr && under == pressed.get())
-            PostPress(under);
-          pressed = Ref<Button>();
-        }
+        if (event.button.button == SDL_BUTTON_LEFT)
+          ui.PointerUp(engine, CanvasPoint(event.button.x, event.button.y));
         break;
       case SDL_CONTROLLERDEVICEADDED:
         if (controller == nullptr) {
@@ -283,15 +174,14 @@ struct SdlDesktop::State {
         switch (event.cbutton.button) {
           case SDL_CONTROLLER_BUTTON_DPAD_UP:
           case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            MoveFocus(-1);
+            ui.MoveFocus(engine, -1);
             break;
           case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
           case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            MoveFocus(1);
+            ui.MoveFocus(engine, 1);
             break;
           case SDL_CONTROLLER_BUTTON_A:
-            if (Button* b = focused.get())
-              PostPress(b);
+            ui.PressFocused(engine);
             break;
           case SDL_CONTROLLER_BUTTON_B:
           case SDL_CONTROLLER_BUTTON_BACK:
@@ -333,23 +223,7 @@ struct SdlDesktop::State {
   // Keys and the controller drive the played vehicle. Only a change is passed on, so a script's
   // `drive` holds until the player touches a control.
   void Drive() {
-    const auto down = [&](Key a, Key b) { return held.contains(a) || held.contains(b); };
-    DriveInput want;
-    want.throttle = (down(Key::Up, Key::W) ? 1.0f : 0.0f) - (down(Key::Down, Key::S) ? 1.0f : 0.0f);
-    want.steer = (down(Key::Right, Key::D) ? 1.0f : 0.0f) - (down(Key::Left, Key::A) ? 1.0f : 0.0f);
-    want.brake = held.contains(Key::Space) ? 1.0f : 0.0f;
-    if (controller != nullptr) {
-      const float forward = std::max(
-          Axis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)), 0.0f);
-      const float back = std::max(
-          Axis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT)), 0.0f);
-      want.throttle = std::clamp(want.throttle + forward - back, -1.0f, 1.0f);
-      want.steer = std::clamp(
-          want.steer + Axis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX)),
-          -1.0f, 1.0f);
-      if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_X) != 0)
-        want.brake = 1.0f;
-    }
+    const DriveInput want = DriveInputOf(held, controller);
     SceneObject* vehicle = Vehicle();
     // A control held while the next vehicle appears (a new level) drives that one too.
     const bool new_vehicle =
@@ -367,10 +241,7 @@ struct SdlDesktop::State {
   void Draw() {
     int w = 0, h = 0;
     Size(w, h);
-    PointerLook look;
-    look.hovered = controller_focus ? focused.get() : hovered.get();
-    look.pressed = pressed.get();
-    renderer->Draw(engine, w, h, look);
+    renderer->Draw(engine, w, h, ui.look());
   }
 };
 

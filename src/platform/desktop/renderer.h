@@ -6,48 +6,21 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "platform/ui/input_routing.h"
 #include "platform/ui/ui.h"
 
 namespace vd {
 
 class Engine;
-class SceneObject;
-
-// Where the reference canvas sits in a window of some size: letterboxed, centred, scaled.
-struct CanvasView {
-  int x = 0;  // window pixels, from the left
-  int y = 0;  // window pixels, from the bottom
-  int width = 0;
-  int height = 0;
-  float scale = 1.0f;  // window pixels per canvas pixel
-
-  static CanvasView Fit(int window_width, int window_height);
-  // A window point (pixels from the top-left, as mice report them) on the canvas.
-  glm::vec2 ToCanvas(float window_x, float window_y, int window_height) const;
-};
-
-// Every shown UI element with a LayoutRect, in drawing order (tree order, parents first), with its
-// rectangle and the opacity of the UI groups above it.
-void ForEachUiElement(
-    const Engine& engine,
-    const std::function<void(SceneObject&, const CanvasRect&, float alpha)>& visit);
-
-// The top-most shown, interactable button whose rectangle holds `point`, or null.
-Button* ButtonAt(const Engine& engine, glm::vec2 point);
-
-// How the pointer touches the UI this frame, for the buttons' looks.
-struct PointerLook {
-  const Button* hovered = nullptr;
-  const Button* pressed = nullptr;
-};
+class MeshPainter;
+class TextPainter;
+struct Texture;
 
 class Renderer {
  public:
@@ -63,31 +36,21 @@ class Renderer {
   void Draw(const Engine& engine, int window_width, int window_height, const PointerLook& look);
 
  private:
-  struct Texture;
-  struct Text;
-  struct Shapes;
-
-  void DrawScene(const Engine& engine, int window_width, int window_height);
   void DrawUi(const Engine& engine, const CanvasView& view, const PointerLook& look);
   void DrawQuad(const CanvasRect& rect, const Color& color, const Texture* texture,
                 glm::vec2 uv_min = {0.0f, 0.0f}, glm::vec2 uv_size = {1.0f, 1.0f});
   void DrawText(const TextLabel& label, const CanvasRect& rect, float alpha,
                 const CanvasView& view);
   const Texture* Picture(const AssetPath& picture);
-  void* Font(int pixel_size);
 
   std::filesystem::path content_dir_;
   bool ok_ = false;
-  std::uint32_t mesh_program_ = 0;
   std::uint32_t ui_program_ = 0;
   std::uint32_t quad_vao_ = 0;
   std::uint32_t quad_vbo_ = 0;
-  std::unique_ptr<Shapes> shapes_;
+  std::unique_ptr<MeshPainter> meshes_;
+  std::unique_ptr<TextPainter> texts_;
   std::map<std::string, std::unique_ptr<Texture>> pictures_;
-  std::map<std::string, std::unique_ptr<Text>> texts_;
-  std::map<int, void*> fonts_;
-  std::string font_file_;
-  std::uint64_t frame_ = 0;
 };
 
 }  // namespace vd
