@@ -474,14 +474,15 @@ TEST_F(PhysicsTest, ABoxCastMeetsTheSolidBodiesOnItsWayNearestFirst) {
 }
 
 // The body's shape is its collider's, scaled by the object as physics.h says: measured by a small
-// box cast straight down onto it, then sideways along -X at the object's height.
+// box cast straight down onto it, then sideways along -X at its middle.
 TEST_F(PhysicsTest, EachShapeTakesItsSizeCentreAndScale) {
   struct Case {
     const char* name;
     std::function<void(SceneObject&)> add;
     glm::vec3 scale;
-    float top;   // height of the shape's top above the object
-    float side;  // how far it reaches along +X
+    float top;     // height of the shape's top above the object
+    float middle;  // height of its middle
+    float side;    // how far it reaches along +X
   };
   const Case cases[] = {
       {"a box stretched upward",
@@ -490,6 +491,7 @@ TEST_F(PhysicsTest, EachShapeTakesItsSizeCentreAndScale) {
        },
        {1, 2, 1},
        1.0f,
+       0.0f,
        0.5f},
       {"a box with its centre moved, scaled with it",
        [](SceneObject& o) {
@@ -499,11 +501,13 @@ TEST_F(PhysicsTest, EachShapeTakesItsSizeCentreAndScale) {
        },
        {1, 3, 1},
        6.0f,
+       3.0f,
        1.0f},
       {"a sphere takes the largest axis",
        [](SceneObject& o) { o.Add<SphereCollider>().radius = 0.5f; },
        {1, 3, 1},
        1.5f,
+       0.0f,
        1.5f},
       {"an upright capsule, caps included",
        [](SceneObject& o) {
@@ -513,6 +517,7 @@ TEST_F(PhysicsTest, EachShapeTakesItsSizeCentreAndScale) {
        },
        {1, 2, 1},
        3.0f,
+       0.0f,
        0.5f},
       {"a capsule shorter than its width is a sphere",
        [](SceneObject& o) {
@@ -522,6 +527,7 @@ TEST_F(PhysicsTest, EachShapeTakesItsSizeCentreAndScale) {
        },
        {2, 1, 1},
        1.0f,
+       0.0f,
        1.0f},
   };
   constexpr float kHalf = 0.05f;  // of the measuring box
@@ -536,8 +542,7 @@ TEST_F(PhysicsTest, EachShapeTakesItsSizeCentreAndScale) {
     auto down = world().BoxCast({0, kFrom, 0}, {0, -kFrom, 0}, glm::vec3(kHalf), none);
     ASSERT_EQ(down.size(), 1u) << c.name;
     EXPECT_NEAR(kFrom - kHalf - down[0].distance, c.top, 0.02f) << c.name;
-    // Sideways at the height of the object's origin (an upright capsule's middle).
-    const float y = c.top > 5.0f ? 3.0f : 0.0f;
+    const float y = c.middle;
     auto across = world().BoxCast({kFrom, y, 0}, {-kFrom, y, 0}, glm::vec3(kHalf), none);
     ASSERT_EQ(across.size(), 1u) << c.name;
     EXPECT_NEAR(kFrom - kHalf - across[0].distance, c.side, 0.02f) << c.name;
