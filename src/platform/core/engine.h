@@ -207,6 +207,7 @@ class Engine {
   void RunTimers();
   void EndFrame();
   void CarryOutLoad(int position);
+  void AdvancePendingLoad();
   void FlushBatch();
   void Detach(SceneObject& object);
   void ResumeRoutine(RoutineRecord& record);

@@ -1,5 +1,5 @@
-// The physics components. They only join and leave the world; the world (physics_world.cpp) does
-// the rest.
+// The physics components. They only join and leave the world; the world (physics_world_impl.h names
+// its files) does the rest.
 #include "platform/physics/physics.h"
 
 #include <algorithm>

@@ -242,6 +242,39 @@ TEST_F(EngineTest, WaitsResumeAfterExactFrameCounts) {
   }
 }
 
+// The steps of one frame in the order component.h writes down. Delayed calls that fall due in one
+// frame run earliest first, those due at the same time in the order they were made.
+TEST_F(EngineTest, OneFrameRunsItsStepsInOrder) {
+  std::vector<std::string>& journal = Recorder::Journal();
+  const auto note = [&journal](std::string what) {
+    return [&journal, what] { journal.push_back(what); };
+  };
+  engine_.RegisterScreen("Next", [](Engine& e) { e.CreateObject("N").Add<Recorder>(); });
+  Recorder& owner = AddRecorder("Owner");
+  Recorder& doomed = AddRecorder("Doomed");
+  engine_.Frame();
+  TakeJournal();
+
+  engine_.Post(note("posted"));
+  engine_.SetPhysicsStep([&](Engine&) { journal.push_back("physics"); });
+  AddRecorder("Late").record_frames = true;
+  owner.StartRoutine(WaitAndNote(journal, NextFrame(), "routine"));
+  owner.After(0.010, note("timer at 0.010"));
+  owner.After(0.005, note("timer at 0.005, made first"));
+  owner.After(0.005, note("timer at 0.005, made second"));
+  engine_.Destroy(doomed.object());
+  ASSERT_TRUE(engine_.LoadScreen("Next"));
+  TakeJournal();
+
+  engine_.Frame();
+  EXPECT_THAT(
+      TakeJournal(),
+      ElementsAre("posted", "physics", "Late:started", "Late:frame", "routine",
+                  "timer at 0.005, made first", "timer at 0.005, made second", "timer at 0.010",
+                  "Doomed:hidden", "Doomed:destroyed", "Owner:hidden", "Owner:destroyed",
+                  "Late:hidden", "Late:destroyed", "N:created", "N:shown"));
+}
+
 TEST_F(EngineTest, TimeScaleZeroFreezesGameTimeButNotRealTime) {
   Recorder& owner = AddRecorder("Owner");
   std::vector<std::string> out;

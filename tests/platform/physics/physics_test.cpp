@@ -165,6 +165,29 @@ TEST_F(PhysicsTest, ATriggerThatMovesFindsWhatIsWhereItWent) {
   EXPECT_EQ(log.calls, std::vector<std::string>{"entered Ground"});
 }
 
+// A trigger carried by a moving body reports in the step its body brings it in, not one later.
+TEST_F(PhysicsTest, ATriggerOnAMovingBodyFindsWhatItMetInThatStep) {
+  // 6 m/s is 0.1 m a step; the sensor reaches 2 m ahead of the ball, the post's face is at 4.55,
+  // so no step ends within 0.05 m of the touch.
+  RigidBody& ball = Ball("Ball", {0, 0, 0}, {6, 0, 0});
+  SceneObject& sensor = engine_.CreateObject("Sensor", &ball.object());
+  auto& volume = sensor.Add<BoxCollider>();
+  volume.isTrigger = true;
+  volume.size = {1, 1, 1};
+  volume.center = {1.5f, 0, 0};
+  SceneObject& post = Box("Post", {5.05f, 0, 0}, {1, 1, 1});
+  post.Add<RigidBody>().mass = 0.0f;
+  int inside = 0;
+  for (int frame = 0; frame < 35; ++frame) {
+    engine_.Frame();
+    const float reach = ball.object().world_position().x + 2.0f;
+    const bool touching = reach > 4.55f;
+    EXPECT_EQ(!world().TriggerContents(volume).empty(), touching) << "reach " << reach;
+    inside += touching ? 1 : 0;
+  }
+  EXPECT_GT(inside, 5);
+}
+
 TEST_F(PhysicsTest, TriggersReportToEveryComponentAndToWorldListeners) {
   TriggerLog& first = Trigger("Gate", {0, 0, 0}, {2, 2, 2});
   TriggerLog& second = first.object().Add<TriggerLog>();
@@ -448,6 +471,133 @@ TEST_F(PhysicsTest, ABoxCastMeetsTheSolidBodiesOnItsWayNearestFirst) {
   hits = world().BoxCast({0, 0, 0}, {20, 0, 0}, {0.2f, 0.5f, 1.0f}, none);
   EXPECT_FALSE(hits.empty());
   EXPECT_TRUE(world().BoxCast({0, 0, 0}, {0, 0, 0}, {0.2f, 0.5f, 1.0f}, none, &self).empty());
+}
+
+// The body's shape is its collider's, scaled by the object as physics.h says: measured by a small
+// box cast straight down onto it, then sideways along -X at its middle.
+TEST_F(PhysicsTest, EachShapeTakesItsSizeCentreAndScale) {
+  struct Case {
+    const char* name;
+    std::function<void(SceneObject&)> add;
+    glm::vec3 scale;
+    float top;     // height of the shape's top above the object
+    float middle;  // height of its middle
+    float side;    // how far it reaches along +X
+  };
+  const Case cases[] = {
+      {"a box stretched upward",
+       [](SceneObject& o) {
+         o.Add<BoxCollider>().size = {1, 1, 1};
+       },
+       {1, 2, 1},
+       1.0f,
+       0.0f,
+       0.5f},
+      {"a box with its centre moved, scaled with it",
+       [](SceneObject& o) {
+         auto& box = o.Add<BoxCollider>();
+         box.size = {2, 2, 2};
+         box.center = {0, 1, 0};
+       },
+       {1, 3, 1},
+       6.0f,
+       3.0f,
+       1.0f},
+      {"a sphere takes the largest axis",
+       [](SceneObject& o) { o.Add<SphereCollider>().radius = 0.5f; },
+       {1, 3, 1},
+       1.5f,
+       0.0f,
+       1.5f},
+      {"an upright capsule, caps included",
+       [](SceneObject& o) {
+         auto& capsule = o.Add<CapsuleCollider>();
+         capsule.radius = 0.5f;
+         capsule.height = 3.0f;
+       },
+       {1, 2, 1},
+       3.0f,
+       0.0f,
+       0.5f},
+      {"a capsule shorter than its width is a sphere",
+       [](SceneObject& o) {
+         auto& capsule = o.Add<CapsuleCollider>();
+         capsule.radius = 0.5f;
+         capsule.height = 0.5f;
+       },
+       {2, 1, 1},
+       1.0f,
+       0.0f,
+       1.0f},
+  };
+  constexpr float kHalf = 0.05f;  // of the measuring box
+  constexpr float kFrom = 20.0f;
+  const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
+  for (const Case& c : cases) {
+    SceneObject& object = engine_.CreateObject("Shape");
+    object.SetLocalScale(c.scale);
+    c.add(object);
+    engine_.Frame();
+
+    auto down = world().BoxCast({0, kFrom, 0}, {0, -kFrom, 0}, glm::vec3(kHalf), none);
+    ASSERT_EQ(down.size(), 1u) << c.name;
+    EXPECT_NEAR(kFrom - kHalf - down[0].distance, c.top, 0.02f) << c.name;
+    const float y = c.middle;
+    auto across = world().BoxCast({kFrom, y, 0}, {-kFrom, y, 0}, glm::vec3(kHalf), none);
+    ASSERT_EQ(across.size(), 1u) << c.name;
+    EXPECT_NEAR(kFrom - kHalf - across[0].distance, c.side, 0.02f) << c.name;
+    engine_.DestroyNow(object);
+  }
+}
+
+// A gravity set while bodies are in the world pulls them at once, one long at rest too, but not
+// one without gravity.
+TEST_F(PhysicsTest, ANewGravityPullsTheBodiesAlreadyInTheWorld) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  RigidBody& resting = Ball("Resting", {0, 0.5f, 0}, {0, 0, 0}, true);
+  RigidBody& floating = Ball("Floating", {0, 10, 0}, {0, 0, 0}, false);
+  engine_.RunFrames(300);
+  ASSERT_EQ(resting.velocity(), glm::vec3(0.0f));  // asleep by now
+
+  const glm::vec3 sideways(4.0f, -9.81f, 0.0f);
+  world().SetGravity(sideways);
+  EXPECT_EQ(world().gravity(), sideways);
+  engine_.RunFrames(60);
+  // Rolling, so a little slower than sliding would be.
+  EXPECT_GT(resting.velocity().x, 2.0f);
+  EXPECT_EQ(floating.velocity(), glm::vec3(0.0f));
+
+  // A body that joins later takes it too.
+  RigidBody& late = Ball("Late", {0, 20, 0}, {0, 0, 0}, true);
+  engine_.RunFrames(30);
+  EXPECT_NEAR(late.velocity().x, 2.0f, 0.1f);
+}
+
+// A listener removed by another's call while a report is told hears nothing more of it.
+TEST_F(PhysicsTest, AListenerRemovedDuringAReportIsNotCalled) {
+  // Contacts: the ball meets the wall.
+  Box("Wall", {3, 0, 0}, {1, 4, 4});
+  RigidBody& ball = Ball("Ball", {0, 0, 0}, {10, 0, 0});
+  // Triggers: the ball stands inside the gate from the first step.
+  Trigger("Gate", {0, 0, 0}, {2, 2, 2});
+  std::vector<std::string> heard;
+  PhysicsWorld::ListenerId second_contact = 0;
+  PhysicsWorld::ListenerId second_trigger = 0;
+  world().AddContactListener(ball.object(), [&](const CollisionInfo&) {
+    heard.push_back("first contact");
+    world().RemoveContactListener(second_contact);
+  });
+  second_contact = world().AddContactListener(
+      ball.object(), [&](const CollisionInfo&) { heard.push_back("second contact"); });
+  world().AddTriggerListener([&](Collider&, Collider&, bool entered) {
+    heard.push_back(entered ? "first entered" : "first left");
+    world().RemoveTriggerListener(second_trigger);
+  });
+  second_trigger = world().AddTriggerListener(
+      [&](Collider&, Collider&, bool) { heard.push_back("second trigger"); });
+
+  engine_.RunFrames(60);
+  EXPECT_EQ(heard, (std::vector<std::string>{"first entered", "first left", "first contact"}));
 }
 
 // --- touch and leave ---

@@ -289,6 +289,35 @@ TEST_F(VehicleTest, AScriptDrivesTheCarThroughACheckpoint) {
   EXPECT_EQ(heard, (std::vector<std::string>{"entered Car", "left Car"}));
 }
 
+// Without its controller the body stays in the world as a plain box: no wheels hold it up, no
+// controls are asked for. Hidden and shown again, a car is on its wheels once more.
+TEST_F(VehicleTest, AVehicleGoesWithItsControllerAndComesBackWithIt) {
+  Road();
+  VehicleController& car = Car();
+  SceneObject& object = car.object();
+  PhysicsWorld& world = engine_.Service<PhysicsWorld>();
+  engine_.RunFrames(60);
+  ASSERT_EQ(world.VehicleWheels(object).size(), 4u);
+
+  object.SetShown(false);
+  engine_.Frame();
+  EXPECT_TRUE(world.VehicleWheels(object).empty());
+  object.SetShown(true);
+  engine_.RunFrames(60);
+  EXPECT_EQ(car.WheelsOnGround(), 4);
+
+  // Its body made anew (hidden and shown) stays a plain box as well.
+  engine_.DestroyNow(car);
+  for (bool shown : {true, false, true}) {
+    object.SetShown(shown);
+    engine_.RunFrames(60);
+    EXPECT_TRUE(world.VehicleWheels(object).empty()) << shown;
+  }
+  EXPECT_EQ(world.body_count(), 2u);
+  // Settled on its box: half of its 0.8 m height above the road.
+  EXPECT_NEAR(object.world_position().y, 0.4f, 0.05f);
+}
+
 TEST_F(VehicleTest, AVehicleWithoutABodyIsAnError) {
   SceneObject& lonely = engine_.CreateObject("Lonely");
   lonely.Add<VehicleController>();

@@ -1,0 +1,250 @@
+// Bodies and shapes: the Bullet body of each object with solid colliders or a RigidBody, made from
+// them before a step, and placements carried between objects and bodies on either side of it.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/core/scene_object.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world_impl.h"
+
+namespace vd {
+using namespace physics_impl;
+
+namespace physics_impl {
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider) {
+  const glm::vec3 scale = glm::abs(collider.object().world_scale());
+  if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+    const float largest = std::max({scale.x, scale.y, scale.z});
+    return std::make_unique<btSphereShape>(Size(sphere->radius * largest));
+  }
+  if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
+    const float radius = Size(capsule->radius * std::max(scale.x, scale.z));
+    const float height = Size(capsule->height * scale.y);
+    // Bullet's height is the distance between the centres of the caps.
+    return std::make_unique<btCapsuleShape>(radius, std::max(height - 2.0f * radius, 0.0f));
+  }
+  const glm::vec3 half = collider.LocalHalfExtents() * scale;
+  const btVector3 extents(Size(half.x), Size(half.y), Size(half.z));
+  auto box = std::make_unique<btBoxShape>(extents);
+  // The margin lies inside the box; a thin box needs a thinner one.
+  const float thinnest = extents.minAxis() == 0   ? extents.x()
+                         : extents.minAxis() == 1 ? extents.y()
+                                                  : extents.z();
+  if (thinnest < 2.0f * box->getMargin())
+    box->setMargin(thinnest * 0.5f);
+  return box;
+}
+
+// Where a collider's shape sits: its object's placement, offset by the (scaled) centre.
+btTransform ChildOffset(const Collider& collider) {
+  const glm::vec3 scale = collider.object().world_scale();
+  btTransform offset;
+  offset.setIdentity();
+  offset.setOrigin(ToBt(collider.center * scale));
+  return offset;
+}
+
+}  // namespace physics_impl
+
+PhysicsWorld::Impl::BodyEntry* PhysicsWorld::Impl::FindBody(const SceneObject& object) const {
+  for (const auto& entry : bodies) {
+    if (entry->object == &object)
+      return entry.get();
+  }
+  return nullptr;
+}
+
+PhysicsWorld::Impl::BodyEntry& PhysicsWorld::Impl::BodyOf(SceneObject& object) {
+  if (BodyEntry* found = FindBody(object))
+    return *found;
+  bodies.push_back(std::make_unique<BodyEntry>(next_id++, object));
+  return *bodies.back();
+}
+
+void PhysicsWorld::Impl::DropIfUnused(BodyEntry& entry) {
+  if (!entry.unused())
+    return;
+  RemoveFromWorld(entry);
+  std::erase_if(bodies, [&](const auto& e) { return e.get() == &entry; });
+}
+
+void PhysicsWorld::Impl::RemoveFromWorld(BodyEntry& entry) {
+  RemoveVehicle(entry);
+  if (entry.body) {
+    world->removeRigidBody(entry.body.get());
+    entry.body.reset();
+  }
+  entry.compound.reset();
+  entry.shapes.clear();
+}
+
+void PhysicsWorld::Impl::Invalidate(BodyEntry& entry) {
+  RemoveFromWorld(entry);
+  entry.dirty = true;
+}
+
+void PhysicsWorld::Impl::Build(BodyEntry& entry) {
+  RemoveFromWorld(entry);
+  entry.dirty = false;
+  std::erase_if(entry.colliders, [](const Ref<Collider>& c) { return c.gone(); });
+  if (entry.colliders.empty())
+    return;
+
+  const int count = static_cast<int>(entry.colliders.size());
+  entry.compound = std::make_unique<btCompoundShape>(true, count);
+  for (const auto& ref : entry.colliders) {
+    const Collider& collider = *ref.get();
+    entry.shapes.push_back(MakeShape(collider));
+    entry.compound->addChildShape(ChildOffset(collider), entry.shapes.back().get());
+  }
+
+  RigidBody* rigid = entry.rigid.get();
+  entry.motion = rigid == nullptr     ? Motion::Static
+                 : rigid->isKinematic ? Motion::Kinematic
+                 : rigid->dynamic()   ? Motion::Dynamic
+                                      : Motion::Static;
+  const float mass = entry.motion == Motion::Dynamic ? rigid->mass : 0.0f;
+  btVector3 inertia(0.0f, 0.0f, 0.0f);
+  if (entry.motion == Motion::Dynamic)
+    entry.compound->calculateLocalInertia(mass, inertia);
+
+  entry.last_pose = WorldPose(*entry.object);
+  entry.pose_from.links.clear();
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, entry.compound.get(), inertia);
+  info.m_startWorldTransform = ToTransform(entry.last_pose);
+  entry.body = std::make_unique<btRigidBody>(info);
+  btRigidBody& body = *entry.body;
+  body.setUserPointer(static_cast<Owner*>(&entry));
+  if (entry.motion == Motion::Kinematic) {
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setActivationState(DISABLE_DEACTIVATION);
+  }
+  const bool gravity = entry.motion == Motion::Dynamic && rigid->useGravity;
+  if (entry.motion == Motion::Dynamic && !gravity)
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  world->addRigidBody(&body);
+  if (entry.motion == Motion::Dynamic) {
+    if (!gravity)
+      body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    body.setLinearVelocity(ToBt(rigid->velocity_));
+    body.setAngularVelocity(ToBt(rigid->angular_velocity_));
+    if (entry.vehicle_order)
+      BuildVehicle(entry);
+  }
+}
+
+void PhysicsWorld::Impl::SyncBeforeStep() {
+  for (const auto& entry : bodies) {
+    if (!entry->body)
+      continue;
+    btRigidBody& body = *entry->body;
+    // A static body's placement is taken anew only when something it is made of changed.
+    const bool settled =
+        entry->motion == Motion::Static && entry->pose_from.Unchanged(*entry->object);
+    const Pose pose = settled ? entry->last_pose : WorldPose(*entry->object);
+    if (entry->motion == Motion::Static && !settled)
+      entry->pose_from.Take(*entry->object);
+    switch (entry->motion) {
+      case Motion::Static:
+        if (pose != entry->last_pose) {
+          body.setWorldTransform(ToTransform(pose));
+          body.setInterpolationWorldTransform(ToTransform(pose));
+          world->updateSingleAabb(&body);
+        }
+        break;
+      case Motion::Kinematic:
+        // Bullet takes the velocity from the move between two steps.
+        body.setWorldTransform(ToTransform(pose));
+        break;
+      case Motion::Dynamic:
+        if (pose != entry->last_pose) {
+          body.setCenterOfMassTransform(ToTransform(pose));
+          body.activate(true);
+        }
+        break;
+    }
+    entry->last_pose = pose;
+    entry->velocity_before = ToGlm(body.getLinearVelocity());
+    if (entry->vehicle)
+      ApplyControls(*entry);
+  }
+  PlaceTriggers();
+}
+
+void PhysicsWorld::Impl::SyncAfterStep() {
+  for (const auto& entry : bodies) {
+    if (!entry->body)
+      continue;
+    const btRigidBody& body = *entry->body;
+    if (entry->motion == Motion::Dynamic) {
+      const btTransform& t = body.getWorldTransform();
+      entry->object->SetWorldPosition(ToGlm(t.getOrigin()));
+      entry->object->SetWorldRotation(ToGlm(t.getRotation()));
+      entry->last_pose = WorldPose(*entry->object);
+    }
+    if (RigidBody* rigid = entry->rigid.get()) {
+      const bool moves = entry->motion != Motion::Static;
+      rigid->velocity_ = moves ? ToGlm(body.getLinearVelocity()) : glm::vec3(0.0f);
+      rigid->angular_velocity_ = moves ? ToGlm(body.getAngularVelocity()) : glm::vec3(0.0f);
+    }
+  }
+}
+
+void PhysicsWorld::Join(Collider& collider) {
+  if (collider.joined_)
+    return;
+  collider.joined_ = true;
+  impl_->arriving.push_back(collider.RefAs<Collider>());
+}
+
+void PhysicsWorld::Leave(Collider& collider) {
+  if (!collider.joined_)
+    return;
+  collider.joined_ = false;
+  std::erase_if(impl_->arriving, [&](const Ref<Collider>& c) { return c.get() == &collider; });
+  // Looked up both ways, in case isTrigger was changed while the collider was shown.
+  impl_->RemoveTrigger(collider);
+  BodyEntry* entry = impl_->FindBody(collider.object());
+  if (entry == nullptr)
+    return;
+  const auto is_this = [&](const Ref<Collider>& c) { return c.get() == &collider; };
+  if (std::none_of(entry->colliders.begin(), entry->colliders.end(), is_this))
+    return;
+  std::erase_if(entry->colliders, is_this);
+  impl_->Invalidate(*entry);
+  impl_->DropIfUnused(*entry);
+}
+
+void PhysicsWorld::Join(RigidBody& body) {
+  if (body.joined_)
+    return;
+  body.joined_ = true;
+  BodyEntry& entry = impl_->BodyOf(body.object());
+  entry.rigid = body.RefAs<RigidBody>();
+  impl_->Invalidate(entry);
+}
+
+void PhysicsWorld::Leave(RigidBody& body) {
+  if (!body.joined_)
+    return;
+  body.joined_ = false;
+  BodyEntry* entry = impl_->FindBody(body.object());
+  if (entry == nullptr)
+    return;
+  entry->rigid.reset();
+  impl_->Invalidate(*entry);
+  impl_->DropIfUnused(*entry);
+}
+
+void PhysicsWorld::PushVelocity(RigidBody& body) {
+  BodyEntry* entry = impl_->FindBody(body.object());
+  if (entry == nullptr || !entry->body || entry->motion != Motion::Dynamic)
+    return;
+  entry->body->setLinearVelocity(ToBt(body.velocity_));
+  entry->body->setAngularVelocity(ToBt(body.angular_velocity_));
+  entry->body->activate(true);
+}
+
+}  // namespace vd

@@ -1,0 +1,93 @@
+// Queries: casts through the world as the bodies stood after the last step.
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/scene_object.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world_impl.h"
+
+namespace vd {
+using namespace physics_impl;
+
+namespace {
+
+// Every solid body a cast meets, each at its nearest touch. Keeps the closest fraction at 1, so
+// that Bullet reports bodies behind the first one too.
+struct CastCollector final : btCollisionWorld::ConvexResultCallback {
+  explicit CastCollector(const SceneObject* ignore) : ignore_(ignore) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ConvexResultCallback::needsCollision(proxy))
+      return false;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const BodyEntry* entry = BodyOwning(*object);
+    return object->hasContactResponse() && entry != nullptr && entry->object != ignore_;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                           bool normal_in_world) override {
+    // Only bodies pass needsCollision.
+    const BodyEntry* entry = BodyOwning(*result.m_hitCollisionObject);
+    const btScalar fraction = result.m_hitFraction;
+    auto found = nearest.find(entry->id);
+    if (found != nearest.end() && found->second.fraction <= fraction)
+      return fraction;
+    btVector3 normal = result.m_hitNormalLocal;
+    if (!normal_in_world)
+      normal = result.m_hitCollisionObject->getWorldTransform().getBasis() * normal;
+    const int child =
+        result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
+    // Bullet's convex results give the point in the world despite the field's name.
+    nearest[entry->id] = Found{entry, child, fraction, ToGlm(result.m_hitPointLocal),
+                               ToGlm(normal.fuzzyZero() ? normal : normal.normalized())};
+    return fraction;
+  }
+
+  struct Found {
+    const BodyEntry* entry = nullptr;
+    int child = 0;
+    btScalar fraction = 1.0f;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+  };
+  std::map<std::uint64_t, Found> nearest;  // by entry id
+
+ private:
+  const SceneObject* ignore_;
+};
+
+}  // namespace
+
+std::vector<CastHit> PhysicsWorld::BoxCast(glm::vec3 from, glm::vec3 to, glm::vec3 half_extents,
+                                           glm::quat rotation, const SceneObject* ignore) const {
+  const glm::vec3 half = glm::abs(half_extents);
+  const btBoxShape box(btVector3(Size(half.x), Size(half.y), Size(half.z)));
+  const btQuaternion turn = ToBt(glm::normalize(rotation));
+  CastCollector collector(ignore);
+  if (glm::length(to - from) > kMinSize) {
+    impl_->world->convexSweepTest(&box, btTransform(turn, ToBt(from)), btTransform(turn, ToBt(to)),
+                                  collector);
+  }
+  std::vector<const CastCollector::Found*> order;
+  for (const auto& item : collector.nearest)
+    order.push_back(&item.second);
+  // The map is in entry order already; a stable sort keeps it among equal distances.
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto* a, const auto* b) { return a->fraction < b->fraction; });
+  std::vector<CastHit> hits;
+  const float length = glm::length(to - from);
+  for (const CastCollector::Found* found : order) {
+    CastHit hit;
+    if (Collider* collider = found->entry->ColliderAt(found->child))
+      hit.collider = collider->RefAs<Collider>();
+    hit.point = found->point;
+    hit.normal = found->normal;
+    hit.distance = static_cast<float>(found->fraction) * length;
+    hits.push_back(std::move(hit));
+  }
+  return hits;
+}
+
+}  // namespace vd

@@ -1,0 +1,140 @@
+// The raycast vehicle: a dynamic body whose wheels are rays to the ground, made with the body and
+// driven by its controls before each step. The vehicle controller (vehicle.h) describes it.
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/scene_object.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world_impl.h"
+
+namespace vd {
+using namespace physics_impl;
+
+namespace {
+
+constexpr float kMaxSuspensionForce = 1.0e6f;
+
+// The nearest solid body on a wheel's ray, other than the chassis.
+struct GroundRay final : btCollisionWorld::ClosestRayResultCallback {
+  GroundRay(const btVector3& from, const btVector3& to, const btCollisionObject& chassis)
+      : ClosestRayResultCallback(from, to), chassis_(chassis) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ClosestRayResultCallback::needsCollision(proxy))
+      return false;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return object != &chassis_ && object->hasContactResponse() &&
+           btRigidBody::upcast(object) != nullptr;
+  }
+  const btCollisionObject& chassis_;
+};
+
+}  // namespace
+
+namespace physics_impl {
+
+void* GroundRaycaster::castRay(const btVector3& from, const btVector3& to,
+                               btVehicleRaycasterResult& result) {
+  GroundRay callback(from, to, chassis_);
+  world_.rayTest(from, to, callback);
+  if (!callback.hasHit())
+    return nullptr;
+  const btRigidBody* ground = btRigidBody::upcast(callback.m_collisionObject);
+  if (ground == nullptr)
+    return nullptr;
+  result.m_hitPointInWorld = callback.m_hitPointWorld;
+  result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
+  result.m_distFraction = callback.m_closestHitFraction;
+  // Bullet's vehicle wants the ground body back through a void pointer and only reads it.
+  return const_cast<btRigidBody*>(ground);
+}
+
+}  // namespace physics_impl
+
+void PhysicsWorld::Impl::BuildVehicle(BodyEntry& entry) {
+  const RaycastVehicleSetup& setup = entry.vehicle_order->setup;
+  btRaycastVehicle::btVehicleTuning tuning;
+  tuning.m_suspensionStiffness = Finite(setup.suspension_stiffness);
+  tuning.m_suspensionDamping = Finite(setup.suspension_relaxation);
+  tuning.m_suspensionCompression = Finite(setup.suspension_compression);
+  tuning.m_frictionSlip = Finite(setup.friction_slip);
+  tuning.m_maxSuspensionForce = kMaxSuspensionForce;
+  const float rest = Size(setup.suspension_rest_length);
+  tuning.m_maxSuspensionTravelCm = rest * 100.0f;
+
+  entry.raycaster = std::make_unique<GroundRaycaster>(*world, *entry.body);
+  entry.vehicle =
+      std::make_unique<btRaycastVehicle>(tuning, entry.body.get(), entry.raycaster.get());
+  entry.vehicle->setCoordinateSystem(0, 1, 2);
+  // A parked car must still answer the throttle.
+  entry.body->setActivationState(DISABLE_DEACTIVATION);
+  const btVector3 down(0.0f, -1.0f, 0.0f);
+  const btVector3 axle(-1.0f, 0.0f, 0.0f);  // makes +Z the rolling direction
+  for (const RaycastWheelSetup& wheel : setup.wheels) {
+    btWheelInfo& info = entry.vehicle->addWheel(ToBt(wheel.connection), down, axle, rest,
+                                                Size(setup.wheel_radius), tuning, wheel.steers);
+    info.m_rollInfluence = Finite(setup.roll_influence);
+  }
+  entry.vehicle->resetSuspension();
+  world->addAction(entry.vehicle.get());
+}
+
+void PhysicsWorld::Impl::RemoveVehicle(BodyEntry& entry) {
+  if (!entry.vehicle)
+    return;
+  world->removeAction(entry.vehicle.get());
+  entry.vehicle.reset();
+  entry.raycaster.reset();
+}
+
+void PhysicsWorld::Impl::ApplyControls(BodyEntry& entry) {
+  std::vector<RaycastWheelControl> controls;
+  if (entry.vehicle_order->controls)
+    controls = entry.vehicle_order->controls();
+  btRaycastVehicle& vehicle = *entry.vehicle;
+  for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    const RaycastWheelControl control =
+        index < controls.size() ? controls[index] : RaycastWheelControl{};
+    vehicle.applyEngineForce(Finite(control.engine_force), i);
+    // Bullet's brake is an impulse per step.
+    const float brake = std::max(Finite(control.brake_force), 0.0f);
+    vehicle.setBrake(brake * static_cast<float>(kStep), i);
+    vehicle.setSteeringValue(Finite(control.steering), i);
+  }
+}
+
+void PhysicsWorld::AttachVehicle(SceneObject& object, RaycastVehicleSetup setup,
+                                 VehicleControls controls) {
+  BodyEntry& entry = impl_->BodyOf(object);
+  entry.vehicle_order = VehicleOrder{std::move(setup), std::move(controls)};
+  impl_->Invalidate(entry);
+}
+
+void PhysicsWorld::DetachVehicle(SceneObject& object) {
+  BodyEntry* entry = impl_->FindBody(object);
+  if (entry == nullptr || !entry->vehicle_order)
+    return;
+  entry->vehicle_order.reset();
+  impl_->RemoveVehicle(*entry);
+  impl_->DropIfUnused(*entry);
+}
+
+std::vector<RaycastWheelState> PhysicsWorld::VehicleWheels(const SceneObject& object) const {
+  std::vector<RaycastWheelState> wheels;
+  const BodyEntry* entry = impl_->FindBody(object);
+  if (entry == nullptr || !entry->vehicle)
+    return wheels;
+  for (int i = 0; i < entry->vehicle->getNumWheels(); ++i) {
+    const btWheelInfo& info = entry->vehicle->getWheelInfo(i);
+    RaycastWheelState state;
+    state.on_ground = info.m_raycastInfo.m_isInContact;
+    state.suspension_length = info.m_raycastInfo.m_suspensionLength;
+    state.contact_point = ToGlm(info.m_raycastInfo.m_contactPointWS);
+    wheels.push_back(state);
+  }
+  return wheels;
+}
+
+}  // namespace vd
