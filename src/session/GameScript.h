@@ -6,6 +6,6 @@
 
 namespace vorlan {
 
-void RegisterGameScript(vd::ScriptRunner& runner);
+void RegisterGameScript(vd::ScriptCommands& commands);
 
 }  // namespace vorlan
