@@ -1,5 +1,6 @@
-// The playtest commands that the platform's concerns add to the runner: the physics world's
-// `drive`, `touch` and `leave`, the ad service's and the daily reward calendar's.
+// The playtest commands that the platform's concerns add to a command set (script_runner.h): the
+// physics world's `drive`, `touch` and `leave`, the ad service's and the daily reward calendar's.
+// Each is registered with its words, argument shapes, help line and handler.
 #pragma once
 
 #include <string>
