@@ -22,23 +22,21 @@
 
 #include <CLI/CLI.hpp>
 
-#include "gameplay/GameplayScript.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/parse_number.h"
 #include "platform/core/random.h"
 #include "platform/desktop/desktop.h"
-#include "platform/script/commands.h"
 #include "platform/script/script.h"
 #include "platform/script/script_runner.h"
 #include "platform/services/ads.h"
 #include "platform/services/app_services.h"
 #include "platform/services/daily_calendar.h"
 #include "platform/services/settings_store.h"
-#include "session/GameScript.h"
 #include "vorlan-drive/content_check.h"
 #include "vorlan-drive/game_types.h"
+#include "vorlan-drive/script_commands.h"
 
 namespace {
 
@@ -56,15 +54,17 @@ struct Options {
   std::optional<std::filesystem::path> screenshot;
   bool demo = false;
   bool check_content = false;
+  bool help_script = false;
 };
 
-std::string ScriptHelp() {
+std::string ScriptHelp(const vd::ScriptGrammar& grammar) {
   std::string text =
       "\nPlaytest scripts (--script): one command a line; a line whose first non-space character "
       "is\n"
-      "# is a comment. README.md, section \"Playtest scripts\", describes each command:\n ";
+      "# is a comment. --help-script and README.md, section \"Playtest scripts\", describe each "
+      "command:\n ";
   std::size_t column = 1;
-  for (const std::string& name : vd::ScriptCommandNames()) {
+  for (const std::string& name : grammar.Names()) {
     if (column + name.size() + 3 > 96) {
       text += "\n ";
       column = 1;
@@ -77,12 +77,13 @@ std::string ScriptHelp() {
 }
 
 // The options, or the message to print and the exit code (0 for --help).
-std::variant<Options, std::pair<std::string, int>> ParseArguments(int argc, char** argv) {
+std::variant<Options, std::pair<std::string, int>> ParseArguments(
+    int argc, char** argv, const vd::ScriptGrammar& grammar) {
   CLI::App app(
       "Vorlan Drive: plays the game from the first screen of the build list, in a "
       "1280x720 window when there is a display, else headless.",
       "vorlan-drive");
-  app.footer(ScriptHelp());
+  app.footer(ScriptHelp(grammar));
   Options options;
   std::string data_dir, seed, platform = "desktop", script, frames, content, screenshot;
   app.add_flag("--headless", options.headless, "run without a window, on a fixed 1/60 s frame");
@@ -114,6 +115,8 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(int argc, char
                                  "check every screen and template of the content folder, list "
                                  "what is wrong by file, object and field, then end (exit code "
                                  "1 on errors)");
+  app.add_flag("--help-script", options.help_script,
+               "print every playtest command with its arguments, then end");
   script_opt->excludes(frames_opt);
   check_opt->excludes(script_opt)->excludes(frames_opt)->excludes(shot_opt);
   try {
@@ -123,6 +126,8 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(int argc, char
   } catch (const CLI::ParseError& e) {
     return std::pair{std::string(e.what()) + "\nRun vorlan-drive --help for the options.", 2};
   }
+  if (options.help_script)
+    return std::pair{grammar.Help(), 0};
   const auto refuse = [](std::string text) { return std::pair{std::move(text), 2}; };
   // A value that reads as an option is a forgotten value (`--data-dir --headless`), not a name.
   for (const CLI::Option* option : app.get_options()) {
@@ -265,8 +270,8 @@ int CheckContentFolder(const Options& options, const std::filesystem::path& exec
   return report.errors.empty() ? 0 : 1;
 }
 
-int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
-         const std::filesystem::path& executable) {
+int Play(const Options& options, const vd::ScriptCommands& commands,
+         const std::optional<vd::ParsedScript>& script, const std::filesystem::path& executable) {
   vd::EngineOptions engine_options;
   engine_options.seed = options.seed ? *options.seed : vd::Random::SeedFromClock();
   if (options.data_dir)
@@ -302,13 +307,8 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
 
   // Made before the first screen loads, so `expect log` sees the start-up lines too.
   std::optional<vd::ScriptRunner> runner;
-  const auto make_runner = [&runner, &engine] {
-    runner.emplace(engine, std::cout);
-    vd::RegisterAdScriptCommands(*runner);
-    vd::RegisterDailyScriptCommands(*runner);
-    vd::RegisterPhysicsScriptCommands(*runner, "Player");
-    vorlan::RegisterGameScript(*runner);
-    vorlan::RegisterGameplayScript(*runner);
+  const auto make_runner = [&runner, &engine, &commands] {
+    runner.emplace(engine, std::cout, commands);
   };
   if (script)
     make_runner();
@@ -332,7 +332,7 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
   std::optional<vd::ParsedScript> demo_script;
   if (demo) {
     if (const auto text = ReadScript((content_dir / "demo.txt").string())) {
-      demo_script = vd::ParseScript(*text);
+      demo_script = commands.Parse(*text);
       if (demo_script->error) {
         vd::Log::Warning("The demo script is malformed at line " +
                          std::to_string(demo_script->error->line) + ": " +
@@ -349,29 +349,7 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
   }
   if (runner && desktop) {
     runner->SetFrameDriver([&desktop](int count) { desktop->RunFixedFrames(count); });
-    runner->AddCommand("screenshot", [&desktop](vd::ScriptRunner&, const vd::ScriptCommand& c) {
-      if (!desktop->SaveScreenshot(c.text(0)))
-        return vd::ScriptResult::Error("screenshot: cannot write " + c.text(0));
-      return vd::ScriptResult::Ok();
-    });
-    // A game controller for scripts: the window reads it as it reads a plugged-in one.
-    const auto pad = [](const std::string& what, bool ok, const std::string& why) {
-      return ok ? vd::ScriptResult::Ok() : vd::ScriptResult::Error(what + ": " + why);
-    };
-    runner->AddCommand("pad attach", [&desktop, pad](vd::ScriptRunner&, const vd::ScriptCommand&) {
-      std::string why;
-      return pad("pad attach", desktop->AttachVirtualController(why), why);
-    });
-    runner->AddCommand("pad axis", [&desktop, pad](vd::ScriptRunner&, const vd::ScriptCommand& c) {
-      std::string why;
-      const bool ok = desktop->SetVirtualAxis(c.text(0), static_cast<float>(c.number(1)), why);
-      return pad("pad axis", ok, why);
-    });
-    runner->AddCommand("pad button", [&desktop, pad](vd::ScriptRunner&,
-                                                     const vd::ScriptCommand& c) {
-      std::string why;
-      return pad("pad button", desktop->SetVirtualButton(c.text(0), c.text(1) == "down", why), why);
-    });
+    runner->Provide(desktop.get());
   }
 
   if (!engine.LoadFirstScreen())
@@ -408,7 +386,8 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto parsed = ParseArguments(argc, argv);
+  const vd::ScriptCommands commands = vorlan::GameScriptCommands();
+  auto parsed = ParseArguments(argc, argv, commands.grammar());
   if (const auto* refusal = std::get_if<std::pair<std::string, int>>(&parsed)) {
     if (refusal->second == 0) {
       std::cout << refusal->first;
@@ -427,7 +406,7 @@ int main(int argc, char** argv) {
       std::cerr << "vorlan-drive: cannot read the script " << *options.script << '\n';
       return 2;
     }
-    script = vd::ParseScript(*text);
+    script = commands.Parse(*text);
     if (script->error) {
       std::cout << "error: line " << script->error->line << ": " << script->error->message
                 << std::endl;
@@ -438,7 +417,7 @@ int main(int argc, char** argv) {
   try {
     if (options.check_content)
       return CheckContentFolder(options, ExecutablePath(argv[0]));
-    return Play(options, script, ExecutablePath(argv[0]));
+    return Play(options, commands, script, ExecutablePath(argv[0]));
   } catch (const std::exception& e) {
     std::cerr << "vorlan-drive: " << e.what() << '\n';
     return 1;

@@ -133,7 +133,7 @@ vd::ScriptResult AutoDrive(vd::ScriptRunner& runner, const vd::ScriptCommand& co
                            bool one_objective) {
   vd::Engine& engine = runner.engine();
   const double dt = engine.clock().frame_duration();
-  const double seconds = command.args.empty() ? 86400.0 : command.number(0);
+  const double seconds = command.args.empty() ? vd::kDaySeconds : command.number(0);
   const auto frames = static_cast<long long>(std::ceil(seconds / dt));
   AutoDriver driver;
   const vd::SceneObject* first_finish = nullptr;
@@ -164,14 +164,22 @@ vd::ScriptResult AutoDrive(vd::ScriptRunner& runner, const vd::ScriptCommand& co
 
 }  // namespace
 
-void RegisterGameplayScript(vd::ScriptRunner& runner) {
-  runner.AddCommand("autodrive", [](vd::ScriptRunner& r, const vd::ScriptCommand& c) {
-    return AutoDrive(r, c, false);
-  });
-  runner.AddCommand("autodrive-next", [](vd::ScriptRunner& r, const vd::ScriptCommand& c) {
-    return AutoDrive(r, c, true);
-  });
-  runner.AddDumpKey("arrow", [&engine = runner.engine()] {
+void RegisterGameplayScript(vd::ScriptCommands& commands) {
+  using Arg = vd::ScriptArg;
+  commands.Add(
+      {"autodrive",
+       {Arg::Seconds("S").Optional()},
+       "(gameplay screen) steer the played vehicle through its input to the current "
+       "objective's finish point, one after another, until the level's outcome begins or "
+       "S seconds pass (default: a day)"},
+      [](vd::ScriptRunner& r, const vd::ScriptCommand& c) { return AutoDrive(r, c, false); });
+  commands.Add(
+      {"autodrive-next",
+       {Arg::Seconds("S").Optional()},
+       "(gameplay screen) the same, until the current objective is reached (its finish "
+       "point is no longer the current one)"},
+      [](vd::ScriptRunner& r, const vd::ScriptCommand& c) { return AutoDrive(r, c, true); });
+  commands.AddDumpKey("arrow", [](vd::Engine& engine) {
     // Hidden ones too, so that a dump says when the arrow is hidden.
     const ArrowPointer* arrow = nullptr;
     for (const auto& root : engine.roots()) {

@@ -12,6 +12,6 @@
 
 namespace vorlan {
 
-void RegisterGameplayScript(vd::ScriptRunner& runner);
+void RegisterGameplayScript(vd::ScriptCommands& commands);
 
 }  // namespace vorlan

@@ -1,11 +1,11 @@
 // What playtest scripts see of the game: the session state and the progress record in `dump`,
-// and `expect coins N`.
+// and `expect coins N`, added to a command set.
 #pragma once
 
 #include "platform/script/script_runner.h"
 
 namespace vorlan {
 
-void RegisterGameScript(vd::ScriptRunner& runner);
+void RegisterGameScript(vd::ScriptCommands& commands);
 
 }  // namespace vorlan

@@ -35,7 +35,7 @@ TEST_F(AutoDriveTest, ItSteersAroundACrateInTheWayWithoutTouchingIt) {
 
     std::ostringstream out;
     vd::ScriptRunner runner(*engine_, out);
-    RegisterGameplayScript(runner);
+    RegisterGameplayScript(runner.commands());
     vd::SceneObject* car = controller.PlayerMain.get();
     ASSERT_NE(car, nullptr);
     float passed_at = 0.0f;

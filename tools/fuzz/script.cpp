@@ -4,11 +4,13 @@
 
 #include "platform/script/script.h"
 #include "targets.h"
+#include "vorlan-drive/script_commands.h"
 
 namespace vd::fuzz {
 
 std::string FuzzScript(std::string_view input) {
-  const ParsedScript parsed = ParseScript(input);
+  static const ScriptCommands commands = vorlan::GameScriptCommands();
+  const ParsedScript parsed = commands.Parse(input);
   const int lines = static_cast<int>(std::count(input.begin(), input.end(), '\n')) + 1;
   if (parsed.error) {
     if (!parsed.commands.empty())
@@ -25,7 +27,7 @@ std::string FuzzScript(std::string_view input) {
     if (command.line <= previous || command.line > lines)
       return "command " + command.name + " on line " + std::to_string(command.line) +
              " is out of order or past the end";
-    if (!IsScriptCommand(command.name))
+    if (!commands.grammar().Knows(command.name))
       return "an unknown command was accepted: " + command.name;
     previous = command.line;
   }

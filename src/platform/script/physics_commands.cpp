@@ -192,19 +192,26 @@ ScriptResult Leave(ScriptRunner& runner, const ScriptCommand& command, State& st
 
 }  // namespace
 
-void RegisterPhysicsScriptCommands(ScriptRunner& runner, std::string player_tag) {
+void RegisterPhysicsScriptCommands(ScriptCommands& commands, std::string player_tag) {
+  using Arg = ScriptArg;
   auto state = std::make_shared<State>();
   state->tag = std::move(player_tag);
-  runner.AddCommand(
-      "drive", [state](ScriptRunner& r, const ScriptCommand& c) { return Drive(r, c, *state); });
-  runner.AddCommand(
-      "touch", [state](ScriptRunner& r, const ScriptCommand& c) { return Touch(r, c, *state); });
-  runner.AddCommand(
-      "leave", [state](ScriptRunner& r, const ScriptCommand& c) { return Leave(r, c, *state); });
+  const std::string played = "the vehicle (the root tagged \"" + state->tag + "\")";
+  commands.Add({"drive",
+                {Arg::Axis("THROTTLE"), Arg::Axis("STEER"), Arg::Axis("BRAKE").Optional()},
+                "vehicle input, each -1..1, kept until changed"},
+               [state](ScriptRunner& r, const ScriptCommand& c) { return Drive(r, c, *state); });
+  commands.Add({"touch",
+                {Arg::Word("PATH")},
+                played + " enters the trigger volume at PATH, through the physics world"},
+               [state](ScriptRunner& r, const ScriptCommand& c) { return Touch(r, c, *state); });
+  commands.Add({"leave",
+                {Arg::Word("PATH")},
+                played + " leaves the trigger volume at PATH, through the physics world"},
+               [state](ScriptRunner& r, const ScriptCommand& c) { return Leave(r, c, *state); });
   // Where the played vehicle stands and how fast it goes; null without one.
-  Engine* engine = &runner.engine();
-  runner.AddDumpKey("vehicle", [engine, state]() -> nlohmann::ordered_json {
-    const SceneObject* vehicle = FindVehicle(*engine, state->tag);
+  commands.AddDumpKey("vehicle", [state](Engine& engine) -> nlohmann::ordered_json {
+    const SceneObject* vehicle = FindVehicle(engine, state->tag);
     if (vehicle == nullptr)
       return nullptr;
     const glm::vec3 p = vehicle->world_position();

@@ -1,110 +1,20 @@
 #include "platform/script/script.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <span>
 #include <system_error>
 
 #include "platform/core/parse_number.h"
 #include "platform/services/daily_calendar.h"
-#include "platform/ui/input.h"
 
 namespace vd {
 namespace {
 
-enum class ArgType {
-  Word,    // any word (a path, a screen name)
-  Choice,  // one of a fixed list of words
-  Member,  // COMPONENT.OPERATION
-  Count,   // a non-negative int
-  Amount,  // a finite non-negative number
-  Axis,    // a number in -1..1
-  Date,    // YYYY-MM-DD, a real date, taken as its day number
-  Rest,    // the rest of the line
-};
+using ArgType = ScriptArg::Type;
 
-struct ArgShape {
-  std::string_view name;
-  ArgType type = ArgType::Word;
-  std::span<const std::string_view> choices = {};
-  bool optional = false;  // only trailing arguments are optional
-  // Counts and amounts: the largest value taken (0: any), and how the limit reads in the error.
-  double most = 0.0;
-  std::string_view limit = {};
-};
-
-// Runs past a day of game time are refused: no playtest needs one, and a typo would hang the run.
-constexpr double kDaySeconds = 86400.0;
-constexpr double kDayFrames = kDaySeconds * 60.0;
-// Faster than this the game cannot be watched or stepped meaningfully.
-constexpr double kMostTimeScale = 100.0;
 // How much of a script's own text an error quotes.
 constexpr std::size_t kQuoteLimit = 200;
-
-struct CommandShape {
-  std::string_view name;
-  std::vector<ArgShape> args;
-};
-
-constexpr std::array<std::string_view, 2> kDownUp = {"down", "up"};
-constexpr auto kKeys = EnumMemberNames(Key::Escape);
-constexpr std::array<std::string_view, 2> kAdKinds = {"interstitial", "rewarded"};
-constexpr std::array<std::string_view, 3> kAdSources = {"default", "second", "third"};
-constexpr std::array<std::string_view, 2> kYesNo = {"yes", "no"};
-// The game controller's axes and buttons, by the names SDL gives them.
-constexpr std::array<std::string_view, 6> kPadAxes = {"leftx",  "lefty",       "rightx",
-                                                      "righty", "lefttrigger", "righttrigger"};
-// clang-format off
-constexpr std::array<std::string_view, 15> kPadButtons = {
-    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
-    "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
-// clang-format on
-
-// Every command the scripts know, in the order they are documented.
-const std::vector<CommandShape>& Shapes() {
-  static const std::vector<CommandShape> shapes = {
-      {"frames", {{"N", ArgType::Count, {}, false, kDayFrames, "5184000 (a day of game time)"}}},
-      {"wait", {{"S", ArgType::Amount, {}, false, kDaySeconds, "86400 s (a day of game time)"}}},
-      {"click", {{"PATH", ArgType::Word}}},
-      {"call",
-       {{"PATH", ArgType::Word},
-        {"COMPONENT.OPERATION", ArgType::Member},
-        {"ARG", ArgType::Rest, {}, true}}},
-      {"key", {{"down|up", ArgType::Choice, kDownUp}, {"KEY", ArgType::Choice, kKeys}}},
-      {"drive",
-       {{"THROTTLE", ArgType::Axis}, {"STEER", ArgType::Axis}, {"BRAKE", ArgType::Axis, {}, true}}},
-      {"touch", {{"PATH", ArgType::Word}}},
-      {"leave", {{"PATH", ArgType::Word}}},
-      {"autodrive",
-       {{"S", ArgType::Amount, {}, true, kDaySeconds, "86400 s (a day of game time)"}}},
-      {"autodrive-next",
-       {{"S", ArgType::Amount, {}, true, kDaySeconds, "86400 s (a day of game time)"}}},
-      {"ad ready",
-       {{"interstitial|rewarded", ArgType::Choice, kAdKinds},
-        {"default|second|third", ArgType::Choice, kAdSources},
-        {"yes|no", ArgType::Choice, kYesNo}}},
-      {"ad complete", {}},
-      {"ad close", {}},
-      {"daily claim", {{"DAY", ArgType::Count}}},
-      {"daily date", {{"YYYY-MM-DD", ArgType::Date}}},
-      {"time-scale", {{"X", ArgType::Amount, {}, false, kMostTimeScale, "100"}}},
-      {"expect screen", {{"NAME", ArgType::Word}}},
-      {"expect shown", {{"PATH", ArgType::Word}}},
-      {"expect hidden", {{"PATH", ArgType::Word}}},
-      {"expect text", {{"PATH", ArgType::Word}, {"TEXT", ArgType::Rest}}},
-      {"expect log", {{"TEXT", ArgType::Rest}}},
-      {"expect coins", {{"N", ArgType::Count}}},
-      {"dump", {}},
-      {"screenshot", {{"FILE", ArgType::Rest}}},
-      {"pad attach", {}},
-      {"pad axis", {{"AXIS", ArgType::Choice, kPadAxes}, {"VALUE", ArgType::Axis}}},
-      {"pad button",
-       {{"BUTTON", ArgType::Choice, kPadButtons}, {"down|up", ArgType::Choice, kDownUp}}},
-  };
-  return shapes;
-}
 
 std::string_view FirstWord(std::string_view name) {
   return name.substr(0, name.find(' '));
@@ -119,9 +29,9 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t';
 }
 
-std::string Join(std::span<const std::string_view> words) {
+std::string Join(const std::vector<std::string>& words) {
   std::string out;
-  for (std::string_view word : words) {
+  for (const std::string& word : words) {
     if (!out.empty())
       out += ", ";
     out += word;
@@ -226,8 +136,8 @@ class LineReader {
 };
 
 // The value of one argument, or the reason it does not fit.
-std::variant<ScriptValue, std::string> Convert(const ArgShape& shape, std::string word) {
-  const std::string what = std::string(shape.name) + " ";
+std::variant<ScriptValue, std::string> Convert(const ScriptArg& shape, std::string word) {
+  const std::string what = shape.name + " ";
   switch (shape.type) {
     case ArgType::Word:
     case ArgType::Rest:
@@ -250,7 +160,7 @@ std::variant<ScriptValue, std::string> Convert(const ArgShape& shape, std::strin
         return what + "must be a whole number from 0 to 2147483647, found " + Quote(word);
       }
       if (shape.most > 0.0 && *value > shape.most) {
-        return what + "must be at most " + std::string(shape.limit) + ", found " + Quote(word);
+        return what + "must be at most " + shape.limit + ", found " + Quote(word);
       }
       return ScriptValue(*value);
     }
@@ -260,7 +170,7 @@ std::variant<ScriptValue, std::string> Convert(const ArgShape& shape, std::strin
         return what + "must be a number of 0 or more, found " + Quote(word);
       }
       if (shape.most > 0.0 && *value > shape.most) {
-        return what + "must be at most " + std::string(shape.limit) + ", found " + Quote(word);
+        return what + "must be at most " + shape.limit + ", found " + Quote(word);
       }
       return ScriptValue(*value);
     }
@@ -283,10 +193,11 @@ std::variant<ScriptValue, std::string> Convert(const ArgShape& shape, std::strin
 
 // The shape named by the line's first word (and second, for a family like "expect ..."), or
 // the reason there is none.
-std::variant<const CommandShape*, std::string> FindShape(LineReader& reader,
-                                                         const std::string& first) {
-  std::vector<const CommandShape*> family;
-  for (const CommandShape& shape : Shapes()) {
+std::variant<const ScriptCommandShape*, std::string> FindShape(const ScriptGrammar& grammar,
+                                                               LineReader& reader,
+                                                               const std::string& first) {
+  std::vector<const ScriptCommandShape*> family;
+  for (const ScriptCommandShape& shape : grammar.shapes()) {
     if (FirstWord(shape.name) == first)
       family.push_back(&shape);
   }
@@ -295,16 +206,16 @@ std::variant<const CommandShape*, std::string> FindShape(LineReader& reader,
   if (SecondWord(family.front()->name).empty())
     return family.front();
 
-  std::vector<std::string_view> kinds;
-  for (const CommandShape* shape : family)
-    kinds.push_back(SecondWord(shape->name));
+  std::vector<std::string> kinds;
+  for (const ScriptCommandShape* shape : family)
+    kinds.emplace_back(SecondWord(shape->name));
   const auto second = reader.NextWord();
   if (!second) {
     if (reader.error())
       return *reader.error();
     return first + " needs one of " + Join(kinds);
   }
-  for (const CommandShape* shape : family) {
+  for (const ScriptCommandShape* shape : family) {
     if (SecondWord(shape->name) == *second)
       return shape;
   }
@@ -313,7 +224,8 @@ std::variant<const CommandShape*, std::string> FindShape(LineReader& reader,
 }
 
 // A command, nothing for a blank or comment line, or the line's error.
-std::variant<std::monostate, ScriptCommand, std::string> ParseLine(std::string_view line) {
+std::variant<std::monostate, ScriptCommand, std::string> ParseLine(const ScriptGrammar& grammar,
+                                                                   std::string_view line) {
   const auto first_char = line.find_first_not_of(" \t");
   if (first_char == std::string_view::npos || line[first_char] == '#')
     return std::monostate{};
@@ -322,22 +234,22 @@ std::variant<std::monostate, ScriptCommand, std::string> ParseLine(std::string_v
   const auto first = reader.NextWord();
   if (!first)
     return reader.error().value_or("empty command");
-  auto found = FindShape(reader, *first);
+  auto found = FindShape(grammar, reader, *first);
   if (auto* message = std::get_if<std::string>(&found))
     return std::move(*message);
-  const CommandShape& shape = *std::get<const CommandShape*>(found);
+  const ScriptCommandShape& shape = *std::get<const ScriptCommandShape*>(found);
 
   ScriptCommand command;
-  command.name = std::string(shape.name);
+  command.name = shape.name;
   const std::string prefix = command.name + ": ";
-  for (const ArgShape& arg : shape.args) {
+  for (const ScriptArg& arg : shape.args) {
     auto word = arg.type == ArgType::Rest ? reader.Rest() : reader.NextWord();
     if (!word) {
       if (reader.error())
         return prefix + *reader.error();
       if (arg.optional)
         break;
-      return prefix + "missing " + std::string(arg.name);
+      return prefix + "missing " + arg.name;
     }
     auto value = Convert(arg, std::move(*word));
     if (auto* message = std::get_if<std::string>(&value))
@@ -368,7 +280,7 @@ std::string EscapeControlBytes(std::string_view text) {
   return out;
 }
 
-ParsedScript ParseScript(std::string_view text) {
+ParsedScript ParseScript(std::string_view text, const ScriptGrammar& grammar) {
   ParsedScript parsed;
   // A byte-order mark, as some editors write one, is not part of the first line.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -383,7 +295,7 @@ ParsedScript ParseScript(std::string_view text) {
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
 
-    auto result = ParseLine(line);
+    auto result = ParseLine(grammar, line);
     if (auto* command = std::get_if<ScriptCommand>(&result)) {
       command->line = number;
       parsed.commands.push_back(std::move(*command));
@@ -396,19 +308,75 @@ ParsedScript ParseScript(std::string_view text) {
   return parsed;
 }
 
-const std::vector<std::string>& ScriptCommandNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> out;
-    for (const CommandShape& shape : Shapes())
-      out.emplace_back(shape.name);
-    return out;
-  }();
+std::string ScriptCommandShape::Usage() const {
+  std::string out = name;
+  for (const ScriptArg& arg : args)
+    out += arg.optional ? " [" + arg.name + "]" : " " + arg.name;
+  return out;
+}
+
+void ScriptGrammar::Add(ScriptCommandShape shape) {
+  for (ScriptCommandShape& known : shapes_) {
+    if (known.name == shape.name) {
+      known = std::move(shape);
+      return;
+    }
+  }
+  shapes_.push_back(std::move(shape));
+}
+
+const ScriptCommandShape* ScriptGrammar::Find(std::string_view name) const {
+  for (const ScriptCommandShape& shape : shapes_) {
+    if (shape.name == name)
+      return &shape;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> ScriptGrammar::Names() const {
+  std::vector<std::string> names;
+  for (const ScriptCommandShape& shape : shapes_)
+    names.push_back(shape.name);
   return names;
 }
 
-bool IsScriptCommand(std::string_view name) {
-  const auto& names = ScriptCommandNames();
-  return std::find(names.begin(), names.end(), name) != names.end();
+std::string ScriptGrammar::Help() const {
+  std::string out;
+  for (std::size_t i = 0; i < shapes_.size(); ++i) {
+    if (i > 0 && std::find(sections_.begin(), sections_.end(), i) != sections_.end())
+      out += '\n';
+    std::string line = shapes_[i].Usage();
+    if (line.size() < kHelpColumn) {
+      line.resize(kHelpColumn, ' ');
+    } else if (line.size() < kHelpWidth / 2) {
+      line += "   ";
+    } else {
+      // A long usage has its help below it.
+      out += line + '\n';
+      line = std::string(kHelpColumn, ' ');
+    }
+    // The help's words, as many a line as fit; a line holds at least one.
+    std::size_t words_on_line = 0;
+    std::string_view help = shapes_[i].help;
+    while (!help.empty()) {
+      const std::size_t end = std::min(help.find(' '), help.size());
+      const std::string_view word = help.substr(0, end);
+      help.remove_prefix(std::min(end + 1, help.size()));
+      if (words_on_line > 0 && line.size() + 1 + word.size() > kHelpWidth) {
+        out += line + '\n';
+        line = std::string(kHelpColumn, ' ');
+        words_on_line = 0;
+      }
+      if (words_on_line > 0)
+        line += ' ';
+      line += word;
+      ++words_on_line;
+    }
+    while (!line.empty() && line.back() == ' ')
+      line.pop_back();
+    out += line + '\n';
+  }
+  return out;
 }
 
 }  // namespace vd

@@ -3,11 +3,13 @@
 // double quotes, with \" and \\ inside. TEXT and ARG take the rest of the line, trimmed, or one
 // quoted word to keep leading or trailing spaces (so a text that starts with a quote is quoted).
 //
-// Parsing knows every command's shape and checks each argument, so a script is refused before
-// anything runs. Whether a command can run is the runner's business (script_runner.h).
+// Parsing knows every command's shape from a grammar (the commands the concerns register,
+// script_runner.h) and checks each argument, so a script is refused before anything runs. Whether
+// a command can run is the runner's business.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,14 +49,109 @@ struct ParsedScript {
   bool ok() const { return !error.has_value(); }
 };
 
-ParsedScript ParseScript(std::string_view text);
+// Runs past a day of game time are refused: no playtest needs one, and a typo would hang the run.
+inline constexpr double kDaySeconds = 86400.0;
+
+// The shape of one argument of a command, and its name in the errors and the help.
+struct ScriptArg {
+  enum class Type {
+    Word,    // any word (a path, a screen name)
+    Choice,  // one of a fixed list of words
+    Member,  // COMPONENT.OPERATION
+    Count,   // a non-negative int
+    Amount,  // a finite non-negative number
+    Axis,    // a number in -1..1
+    Date,    // YYYY-MM-DD, a real date, taken as its day number
+    Rest,    // the rest of the line
+  };
+
+  std::string name;
+  Type type = Type::Word;
+  std::vector<std::string> choices;
+  bool optional = false;  // only trailing arguments are optional
+  // Counts and amounts: the largest value taken (0: any), and how the limit reads in the error.
+  double most = 0.0;
+  std::string limit;
+
+  static ScriptArg Word(std::string name) { return Of(std::move(name), Type::Word); }
+  static ScriptArg Choice(std::string name, std::initializer_list<std::string_view> words) {
+    return Choice<std::initializer_list<std::string_view>>(std::move(name), words);
+  }
+  template <class Words>
+  static ScriptArg Choice(std::string name, const Words& words) {
+    ScriptArg arg = Of(std::move(name), Type::Choice);
+    for (const auto& word : words)
+      arg.choices.emplace_back(word);
+    return arg;
+  }
+  static ScriptArg Member(std::string name) { return Of(std::move(name), Type::Member); }
+  static ScriptArg Count(std::string name) { return Of(std::move(name), Type::Count); }
+  static ScriptArg Amount(std::string name) { return Of(std::move(name), Type::Amount); }
+  // A number of seconds of game time, up to a day.
+  static ScriptArg Seconds(std::string name) {
+    return Amount(std::move(name)).AtMost(kDaySeconds, "86400 s (a day of game time)");
+  }
+  static ScriptArg Axis(std::string name) { return Of(std::move(name), Type::Axis); }
+  static ScriptArg Date(std::string name) { return Of(std::move(name), Type::Date); }
+  static ScriptArg Rest(std::string name) { return Of(std::move(name), Type::Rest); }
+
+  ScriptArg Optional() && {
+    optional = true;
+    return std::move(*this);
+  }
+  ScriptArg AtMost(double value, std::string text) && {
+    most = value;
+    limit = std::move(text);
+    return std::move(*this);
+  }
+
+ private:
+  static ScriptArg Of(std::string name, Type type) {
+    ScriptArg arg;
+    arg.name = std::move(name);
+    arg.type = type;
+    return arg;
+  }
+};
+
+struct ScriptCommandShape {
+  // The command's words: "frames", or a family's word and the kind, "expect text".
+  std::string name;
+  std::vector<ScriptArg> args;
+  // What it does, for --help-script; wrapped there.
+  std::string help;
+
+  // The command as written: "drive THROTTLE STEER [BRAKE]".
+  std::string Usage() const;
+};
+
+// The commands a script may use, in the order they are documented.
+class ScriptGrammar {
+ public:
+  // A name added before keeps its place and takes the new shape.
+  void Add(ScriptCommandShape shape);
+  // The commands added from here on are listed after a blank line.
+  void BeginSection() { sections_.push_back(shapes_.size()); }
+
+  const ScriptCommandShape* Find(std::string_view name) const;
+  bool Knows(std::string_view name) const { return Find(name) != nullptr; }
+  const std::vector<ScriptCommandShape>& shapes() const { return shapes_; }
+  std::vector<std::string> Names() const;
+
+  // One entry a command: its usage, then its help from column kHelpColumn, wrapped at kHelpWidth.
+  std::string Help() const;
+  static constexpr std::size_t kHelpColumn = 30;
+  static constexpr std::size_t kHelpWidth = 96;
+
+ private:
+  std::vector<ScriptCommandShape> shapes_;
+  std::vector<std::size_t> sections_;
+};
+
+ParsedScript ParseScript(std::string_view text, const ScriptGrammar& grammar);
 
 // `text` with each control byte (below 0x20, and 0x7f) written \xNN, as every FAIL and error line
 // shows script text: a script never writes raw control bytes to the terminal.
 std::string EscapeControlBytes(std::string_view text);
-
-// Every command name the parser knows, in the order the commands are documented.
-const std::vector<std::string>& ScriptCommandNames();
-bool IsScriptCommand(std::string_view name);
 
 }  // namespace vd

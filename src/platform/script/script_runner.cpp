@@ -270,69 +270,76 @@ ScriptResult DumpLine(ScriptRunner& runner, const ScriptCommand&) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
-  AddBuiltins();
+// The day limit of `frames`, in frames of 1/60 s.
+constexpr double kDayFrames = kDaySeconds * 60.0;
+// Faster than this the game cannot be watched or stepped meaningfully.
+constexpr double kMostTimeScale = 100.0;
+
+ScriptCommands::ScriptCommands() {
+  using Arg = ScriptArg;
+  Add({"frames",
+       {Arg::Count("N").AtMost(kDayFrames, "5184000 (a day of game time)")},
+       "run N frames (1/60 s each headless)"},
+      Frames);
+  Add({"wait", {Arg::Seconds("S")}, "run frames for S seconds of real time"}, WaitReal);
+  Add({"click", {Arg::Word("PATH")}, "press the button at PATH as a player would (runs one frame)"},
+      Click);
+  Add({"call",
+       {Arg::Word("PATH"), Arg::Member("COMPONENT.OPERATION"), Arg::Rest("ARG").Optional()},
+       "invoke an operation as an authored hook would; SceneObject names the object "
+       "(SceneObject.SetShown true|false, SceneObject.Destroy); AudioSource.PauseAll true|false "
+       "is the global audio pause (every voice holds until false)"},
+      Call);
+  Add({"key",
+       {Arg::Choice("down|up", {"down", "up"}), Arg::Choice("KEY", EnumMemberNames(Key::Escape))},
+       "hold or release a key (Escape is the back key)"},
+      KeyCommand);
+  Add({"time-scale",
+       {Arg::Amount("X").AtMost(kMostTimeScale, "100")},
+       "as a pause control would (0 to 100)"},
+      TimeScale);
+  Add({"expect screen", {Arg::Word("NAME")}, "the loaded screen is NAME"}, ExpectScreen);
+  Add({"expect shown", {Arg::Word("PATH")}, "the object at PATH is shown, and so are its parents"},
+      ExpectShown);
+  Add({"expect hidden", {Arg::Word("PATH")}, "the object at PATH is hidden, or one of its parents"},
+      ExpectHidden);
+  Add({"expect text",
+       {Arg::Word("PATH"), Arg::Rest("TEXT")},
+       "the text label at PATH reads TEXT exactly"},
+      ExpectText);
+  Add({"expect log", {Arg::Rest("TEXT")}, "a log line written since the start contains TEXT"},
+      ExpectLog);
+  Add({"dump", {}, "one JSON line: screen, frame, times, time scale, audio pause"}, DumpLine);
+  grammar_.BeginSection();
+
+  AddDumpKey("screen", [](Engine& e) { return Json(e.screen_name()); });
+  AddDumpKey("frame", [](Engine& e) { return Json(e.clock().frame()); });
+  AddDumpKey("game_time", [](Engine& e) { return Json(e.clock().game_time()); });
+  AddDumpKey("real_time", [](Engine& e) { return Json(e.clock().real_time()); });
+  AddDumpKey("time_scale", [](Engine& e) { return Json(e.clock().time_scale()); });
+  AddDumpKey("audio_paused", [](Engine& e) { return Json(e.audio_paused()); });
 }
 
-void ScriptRunner::AddBuiltins() {
-  const std::pair<const char*, Handler> builtins[] = {
-      {"frames", Frames},
-      {"wait", WaitReal},
-      {"click", Click},
-      {"call", Call},
-      {"key", KeyCommand},
-      {"time-scale", TimeScale},
-      {"expect screen", ExpectScreen},
-      {"expect shown", ExpectShown},
-      {"expect hidden", ExpectHidden},
-      {"expect text", ExpectText},
-      {"expect log", ExpectLog},
-      {"dump", DumpLine},
-  };
-  for (const auto& [name, handler] : builtins)
-    AddCommand(name, handler);
-
-  Engine* e = &engine_;
-  AddDumpKey("screen", [e] { return Json(e->screen_name()); });
-  AddDumpKey("frame", [e] { return Json(e->clock().frame()); });
-  AddDumpKey("game_time", [e] { return Json(e->clock().game_time()); });
-  AddDumpKey("real_time", [e] { return Json(e->clock().real_time()); });
-  AddDumpKey("time_scale", [e] { return Json(e->clock().time_scale()); });
-  AddDumpKey("audio_paused", [e] { return Json(e->audio_paused()); });
+void ScriptCommands::Add(ScriptCommandShape shape, Handler handler) {
+  handlers_[shape.name] = std::move(handler);
+  grammar_.Add(std::move(shape));
 }
 
-bool ScriptRunner::AddCommand(std::string name, Handler handler) {
-  if (!IsScriptCommand(name)) {
-    Log::Error("There is no playtest command \"" + name + "\" to handle");
+bool ScriptCommands::SetHandler(std::string_view name, Handler handler) {
+  if (!grammar_.Knows(name)) {
+    Log::Error("There is no playtest command \"" + std::string(name) + "\" to handle");
     return false;
   }
-  for (Entry& entry : handlers_) {
-    if (entry.name == name) {
-      entry.handler = std::move(handler);
-      return true;
-    }
-  }
-  handlers_.push_back(Entry{std::move(name), std::move(handler)});
+  handlers_[std::string(name)] = std::move(handler);
   return true;
 }
 
-bool ScriptRunner::AddExpect(std::string_view kind, Handler handler) {
-  return AddCommand("expect " + std::string(kind), std::move(handler));
+const ScriptCommands::Handler* ScriptCommands::FindHandler(std::string_view name) const {
+  const auto found = handlers_.find(std::string(name));
+  return found != handlers_.end() && found->second ? &found->second : nullptr;
 }
 
-bool ScriptRunner::HasCommand(std::string_view name) const {
-  return FindHandler(name) != nullptr;
-}
-
-const ScriptRunner::Handler* ScriptRunner::FindHandler(std::string_view name) const {
-  for (const Entry& entry : handlers_) {
-    if (entry.name == name && entry.handler)
-      return &entry.handler;
-  }
-  return nullptr;
-}
-
-void ScriptRunner::AddDumpKey(std::string key, DumpProvider provider) {
+void ScriptCommands::AddDumpKey(std::string key, DumpProvider provider) {
   for (DumpKey& existing : dump_keys_) {
     if (existing.key == key) {
       existing.provider = std::move(provider);
@@ -342,12 +349,15 @@ void ScriptRunner::AddDumpKey(std::string key, DumpProvider provider) {
   dump_keys_.push_back(DumpKey{std::move(key), std::move(provider)});
 }
 
-nlohmann::ordered_json ScriptRunner::Dump() const {
+nlohmann::ordered_json ScriptCommands::Dump(Engine& engine) const {
   Json line = Json::object();
   for (const DumpKey& key : dump_keys_)
-    line[key.key] = key.provider ? key.provider() : Json();
+    line[key.key] = key.provider ? key.provider(engine) : Json();
   return line;
 }
+
+ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out, ScriptCommands commands)
+    : engine_(engine), out_(out), commands_(std::move(commands)) {}
 
 void ScriptRunner::RunFrames(int count) {
   if (frame_driver_)
@@ -360,15 +370,10 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
   for (const ScriptCommand& command : commands) {
     if (engine_.quit_requested())
       return engine_.exit_code();
-    const Handler* found = FindHandler(command.name);
-    if (found == nullptr) {
-      out_ << "error: line " << command.line << ": " << command.name
-           << " is not available in this build" << std::endl;
-      return 2;
-    }
+    const ScriptCommands::Handler* found = commands_.FindHandler(command.name);
     // A copy, so a handler may add handlers while it runs.
-    const Handler handler = *found;
-    const ScriptResult result = handler(*this, command);
+    const ScriptResult result = found == nullptr ? ScriptResult::Unavailable(command)
+                                                 : ScriptCommands::Handler(*found)(*this, command);
     switch (result.kind) {
       case ScriptResult::Kind::Ok:
         break;
@@ -386,7 +391,7 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
 }
 
 int ScriptRunner::RunText(std::string_view script) {
-  const ParsedScript parsed = ParseScript(script);
+  const ParsedScript parsed = commands_.Parse(script);
   if (parsed.error) {
     out_ << "error: line " << parsed.error->line << ": " << parsed.error->message << std::endl;
     return 2;

@@ -39,14 +39,19 @@ ScriptResult EndRewarded(ScriptRunner& runner, bool complete) {
 
 }  // namespace
 
-void RegisterAdScriptCommands(ScriptRunner& runner) {
-  runner.AddCommand("ad ready", AdReady);
-  runner.AddCommand("ad complete",
-                    [](ScriptRunner& r, const ScriptCommand&) { return EndRewarded(r, true); });
-  runner.AddCommand("ad close",
-                    [](ScriptRunner& r, const ScriptCommand&) { return EndRewarded(r, false); });
-  Engine* engine = &runner.engine();
-  runner.AddDumpKey("ads", [engine] { return engine->Service<AdService>().Dump(); });
+void RegisterAdScriptCommands(ScriptCommands& commands) {
+  using Arg = ScriptArg;
+  commands.Add({"ad ready",
+                {Arg::Choice("interstitial|rewarded", {"interstitial", "rewarded"}),
+                 Arg::Choice("default|second|third", {"default", "second", "third"}),
+                 Arg::Choice("yes|no", {"yes", "no"})},
+                "whether that kind of ad from that network is ready to show"},
+               AdReady);
+  commands.Add({"ad complete", {}, "the shown rewarded video is watched to the end"},
+               [](ScriptRunner& r, const ScriptCommand&) { return EndRewarded(r, true); });
+  commands.Add({"ad close", {}, "the shown rewarded video is closed early"},
+               [](ScriptRunner& r, const ScriptCommand&) { return EndRewarded(r, false); });
+  commands.AddDumpKey("ads", [](Engine& engine) { return engine.Service<AdService>().Dump(); });
 }
 
 namespace {
@@ -77,12 +82,20 @@ ScriptResult DailyClaim(ScriptRunner& runner, const ScriptCommand& command) {
 
 }  // namespace
 
-void RegisterDailyScriptCommands(ScriptRunner& runner) {
-  runner.AddCommand("daily claim", DailyClaim);
-  runner.AddCommand("daily date", [](ScriptRunner& r, const ScriptCommand& command) {
-    r.engine().Service<DailyClock>().Set(command.count(0));
-    return ScriptResult::Ok();
-  });
+void RegisterDailyScriptCommands(ScriptCommands& commands) {
+  using Arg = ScriptArg;
+  commands.Add({"daily claim",
+                {Arg::Count("DAY")},
+                "the calendar reports the claim of day DAY, whatever its timing"},
+               DailyClaim);
+  commands.Add({"daily date",
+                {Arg::Date("YYYY-MM-DD")},
+                "the date the daily calendar goes by from now on (else the local date); a "
+                "player's claim is its day button's press"},
+               [](ScriptRunner& r, const ScriptCommand& command) {
+                 r.engine().Service<DailyClock>().Set(command.count(0));
+                 return ScriptResult::Ok();
+               });
 }
 
 }  // namespace vd

@@ -604,7 +604,7 @@ TEST_F(PhysicsTest, AListenerRemovedDuringAReportIsNotCalled) {
 
 class PhysicsScriptTest : public PhysicsTest {
  protected:
-  PhysicsScriptTest() : runner_(engine_, out_) { RegisterPhysicsScriptCommands(runner_, "Player"); }
+  PhysicsScriptTest() : runner_(engine_, out_) { RegisterPhysicsScriptCommands(runner_.commands(), "Player"); }
 
   // A checkpoint under /Track and a car-sized body tagged Player standing well away from it.
   void BuildTrack() {

@@ -280,7 +280,7 @@ TEST_F(VehicleTest, AScriptDrivesTheCarThroughACheckpoint) {
 
   std::ostringstream out;
   ScriptRunner runner(engine_, out);
-  RegisterPhysicsScriptCommands(runner, "Player");
+  RegisterPhysicsScriptCommands(runner.commands(), "Player");
   ASSERT_EQ(runner.RunText("frames 30\ndrive 1 0\nframes 300\ndrive 0 0.5 1\n"), 0) << out.str();
   EXPECT_EQ(car.throttle(), 0.0f);
   EXPECT_EQ(car.steer(), 0.5f);

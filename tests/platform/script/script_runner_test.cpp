@@ -79,9 +79,21 @@ void BuildSecond(Engine& engine) {
   engine.CreateObject("Arrived");
 }
 
+// Commands of other concerns as the parser knows them, without handlers: the tests give them some.
+void AddWithoutHandlers(ScriptCommands& commands) {
+  commands.Add(
+      {"drive",
+       {ScriptArg::Axis("THROTTLE"), ScriptArg::Axis("STEER"), ScriptArg::Axis("BRAKE").Optional()},
+       "vehicle input"},
+      {});
+  commands.Add({"expect coins", {ScriptArg::Count("N")}, "the coin balance"}, {});
+  commands.Add({"ad close", {}, "the rewarded video is closed"}, {});
+}
+
 class ScriptRunnerTest : public test::EngineFixture {
  protected:
   ScriptRunnerTest() {
+    AddWithoutHandlers(runner_.commands());
     engine_.RegisterScreen("Menu", BuildMenu);
     engine_.RegisterScreen("Second", BuildSecond);
     engine_.LoadFirstScreen();
@@ -167,9 +179,10 @@ TEST_F(ScriptRunnerTest, ExpectLogSeesOnlyLinesSinceTheRunnerWasMade) {
 
 TEST_F(ScriptRunnerTest, DumpPrintsOneJsonLineWithExtensionKeysInOrder) {
   engine_.SetAudioPaused(true);
-  runner_.AddDumpKey("session", [] { return nlohmann::ordered_json{{"level", 3}}; });
-  runner_.AddDumpKey("progress", [] { return nlohmann::ordered_json("old"); });
-  runner_.AddDumpKey("progress", [] { return nlohmann::ordered_json("new"); });
+  ScriptCommands& commands = runner_.commands();
+  commands.AddDumpKey("session", [](Engine&) { return nlohmann::ordered_json{{"level", 3}}; });
+  commands.AddDumpKey("progress", [](Engine&) { return nlohmann::ordered_json("old"); });
+  commands.AddDumpKey("progress", [](Engine&) { return nlohmann::ordered_json("new"); });
   ASSERT_EQ(Run("frames 3\ntime-scale 0.5\nframes 2\ndump\n"), 0);
 
   const std::string text = out_.str();
@@ -345,20 +358,21 @@ TEST_F(ScriptRunnerTest, CommandsWithoutAHandlerEndTheRunWithCode2) {
 
 TEST_F(ScriptRunnerTest, AddedHandlersRunWithTheParsedArguments) {
   std::vector<ScriptValue> seen;
-  EXPECT_TRUE(runner_.AddCommand("drive", [&](ScriptRunner& runner, const ScriptCommand& c) {
+  ScriptCommands& commands = runner_.commands();
+  EXPECT_TRUE(commands.SetHandler("drive", [&](ScriptRunner& runner, const ScriptCommand& c) {
     seen = c.args;
     runner.engine().RunFrames(1);
     return ScriptResult::Ok();
   }));
-  EXPECT_TRUE(runner_.AddExpect("coins", [](ScriptRunner&, const ScriptCommand& c) {
+  EXPECT_TRUE(commands.SetHandler("expect coins", [](ScriptRunner&, const ScriptCommand& c) {
     return c.count(0) == 3 ? ScriptResult::Ok()
                            : ScriptResult::Fail("coins " + std::to_string(c.count(0)), "coins 3");
   }));
-  EXPECT_TRUE(runner_.AddCommand("ad close", [](ScriptRunner&, const ScriptCommand&) {
+  EXPECT_TRUE(commands.SetHandler("ad close", [](ScriptRunner&, const ScriptCommand&) {
     return ScriptResult::Error("no rewarded video is shown");
   }));
-  EXPECT_FALSE(runner_.AddCommand("fly", {}));
-  EXPECT_FALSE(runner_.AddExpect("weather", {}));
+  EXPECT_FALSE(commands.SetHandler("fly", {}));
+  EXPECT_FALSE(commands.SetHandler("expect weather", {}));
 
   EXPECT_EQ(Run("drive 0.5 -1\nexpect coins 3\nexpect coins 5\n"), 1);
   EXPECT_EQ(seen, (std::vector<ScriptValue>{0.5, -1.0}));
@@ -370,8 +384,8 @@ TEST_F(ScriptRunnerTest, AddedHandlersRunWithTheParsedArguments) {
   EXPECT_EQ(out_.str(), "error: line 2: no rewarded video is shown\n");
 
   // A built-in can be replaced too.
-  EXPECT_TRUE(runner_.AddExpect(
-      "screen", [](ScriptRunner&, const ScriptCommand&) { return ScriptResult::Ok(); }));
+  EXPECT_TRUE(commands.SetHandler(
+      "expect screen", [](ScriptRunner&, const ScriptCommand&) { return ScriptResult::Ok(); }));
   EXPECT_EQ(Run("expect screen Anything\n"), 0);
 }
 

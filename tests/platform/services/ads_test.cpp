@@ -213,7 +213,7 @@ TEST_F(AdTest, ClosingEarlyRaisesNothing) {
 
 class AdScriptTest : public AdTest {
  protected:
-  AdScriptTest() { RegisterAdScriptCommands(runner_); }
+  AdScriptTest() { RegisterAdScriptCommands(runner_.commands()); }
 
   std::ostringstream out_;
   ScriptRunner runner_{engine_, out_};

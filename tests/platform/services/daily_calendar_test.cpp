@@ -394,7 +394,7 @@ TEST_F(DailyDaysTest, ADayWithoutARewardIsNamed) {
 
 class DailyScriptTest : public DailyCalendarTest {
  protected:
-  DailyScriptTest() { RegisterDailyScriptCommands(runner_); }
+  DailyScriptTest() { RegisterDailyScriptCommands(runner_.commands()); }
 
   std::ostringstream out_;
   ScriptRunner runner_{engine_, out_};

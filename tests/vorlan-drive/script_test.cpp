@@ -1,13 +1,31 @@
+// The parser over the game's whole command list: every command's shape, and the errors of
+// malformed lines.
 #include "platform/script/script.h"
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "vorlan-drive/script_commands.h"
+
 namespace vd {
 namespace {
+
+const ScriptCommands& Commands() {
+  static const ScriptCommands commands = vorlan::GameScriptCommands();
+  return commands;
+}
+
+ParsedScript Parse(std::string_view text) {
+  return Commands().Parse(text);
+}
+
+bool Knows(std::string_view name) {
+  return Commands().grammar().Knows(name);
+}
 
 using Args = std::vector<ScriptValue>;
 
@@ -78,7 +96,7 @@ const GoodLine kGoodLines[] = {
 TEST(ScriptParse, EachCommandShape) {
   for (const GoodLine& good : kGoodLines) {
     SCOPED_TRACE(good.line);
-    const ParsedScript parsed = ParseScript(good.line);
+    const ParsedScript parsed = Parse(good.line);
     ASSERT_TRUE(parsed.ok()) << parsed.error->message;
     ASSERT_EQ(parsed.commands.size(), 1u);
     EXPECT_EQ(parsed.commands[0], (ScriptCommand{1, good.name, good.args}));
@@ -86,19 +104,19 @@ TEST(ScriptParse, EachCommandShape) {
 }
 
 TEST(ScriptParse, EveryKnownCommandHasAGoodLine) {
-  for (const std::string& name : ScriptCommandNames()) {
+  for (const std::string& name : Commands().grammar().Names()) {
     bool covered = false;
     for (const GoodLine& good : kGoodLines)
       covered = covered || good.name == name;
     EXPECT_TRUE(covered) << name;
   }
-  EXPECT_TRUE(IsScriptCommand("expect coins"));
-  EXPECT_FALSE(IsScriptCommand("expect"));
-  EXPECT_FALSE(IsScriptCommand("fly"));
+  EXPECT_TRUE(Knows("expect coins"));
+  EXPECT_FALSE(Knows("expect"));
+  EXPECT_FALSE(Knows("fly"));
 }
 
 TEST(ScriptParse, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
-  const ParsedScript parsed = ParseScript(
+  const ParsedScript parsed = Parse(
       "# a playtest\n"
       "frames 1\n"
       "\n"
@@ -111,8 +129,8 @@ TEST(ScriptParse, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
   EXPECT_EQ(parsed.commands[0].line, 2);
   EXPECT_EQ(parsed.commands[1].line, 6);
   EXPECT_EQ(parsed.commands[2], (ScriptCommand{7, "expect log", {"# is text here"}}));
-  EXPECT_TRUE(ParseScript("").ok());
-  EXPECT_TRUE(ParseScript("\n\n# only comments\n").commands.empty());
+  EXPECT_TRUE(Parse("").ok());
+  EXPECT_TRUE(Parse("\n\n# only comments\n").commands.empty());
 }
 
 struct BadLine {
@@ -208,15 +226,15 @@ const BadLine kBadLines[] = {
 };
 
 TEST(ScriptParse, AByteOrderMarkIsNotPartOfTheFirstLine) {
-  const ParsedScript parsed = ParseScript(
+  const ParsedScript parsed = Parse(
       "\xEF\xBB\xBF"
       "frames 2\ndump\n");
   ASSERT_TRUE(parsed.ok()) << parsed.error->message;
   ASSERT_EQ(parsed.commands.size(), 2u);
   EXPECT_EQ(parsed.commands[0], (ScriptCommand{1, "frames", {2}}));
   // Only at the very start: later it is part of the text, and the line is refused.
-  EXPECT_FALSE(ParseScript("dump\n\xEF\xBB\xBF"
-                           "frames 2\n")
+  EXPECT_FALSE(Parse("dump\n\xEF\xBB\xBF"
+                     "frames 2\n")
                    .ok());
 }
 
@@ -225,7 +243,7 @@ TEST(ScriptParse, MalformedLinesNameTheirLine) {
   const std::string before = "frames 1\n\n  # comment\r\ndump\n";
   for (const BadLine& bad : kBadLines) {
     SCOPED_TRACE(bad.line);
-    const ParsedScript parsed = ParseScript(before + bad.line + "\nframes 2\n");
+    const ParsedScript parsed = Parse(before + bad.line + "\nframes 2\n");
     ASSERT_FALSE(parsed.ok());
     EXPECT_EQ(*parsed.error, (ScriptError{5, bad.message}));
     EXPECT_TRUE(parsed.commands.empty());
@@ -233,7 +251,7 @@ TEST(ScriptParse, MalformedLinesNameTheirLine) {
 }
 
 TEST(ScriptParse, ReportsTheFirstMalformedLine) {
-  const ParsedScript parsed = ParseScript("frames 1\nframes x\njump\n");
+  const ParsedScript parsed = Parse("frames 1\nframes x\njump\n");
   ASSERT_FALSE(parsed.ok());
   EXPECT_EQ(parsed.error->line, 2);
 }
@@ -258,13 +276,13 @@ TEST(ScriptParse, ScrambledScriptsParseOrNameARealLine) {
         script.insert(at, 1, c);
       }
     }
-    const ParsedScript parsed = ParseScript(script);
+    const ParsedScript parsed = Parse(script);
     int lines = 1;
     for (char c : script)
       lines += c == '\n' ? 1 : 0;
     if (parsed.ok()) {
       for (const ScriptCommand& command : parsed.commands) {
-        ASSERT_TRUE(IsScriptCommand(command.name)) << script;
+        ASSERT_TRUE(Knows(command.name)) << script;
         ASSERT_GE(command.line, 1) << script;
         ASSERT_LE(command.line, lines) << script;
       }
