@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/content/build_settings.h"
 #include "platform/core/log.h"
 
 namespace vd {
@@ -119,9 +120,11 @@ fs::path DataDirOf(const EngineOptions& options) {
   if (!options.data_dir.empty()) {
     return options.data_dir;
   }
-  if (options.data_folder.empty()) {
-    // Without a name the folder would be the user's data home itself, shared with every program.
-    throw std::invalid_argument("the engine's options name neither a data folder nor its name");
+  // Without a name the folder would be the data home itself, shared with every program; a name
+  // that is not one folder would reach outside it.
+  if (!IsFolderName(options.data_folder)) {
+    throw std::invalid_argument("the engine's options name no data folder, and \"" +
+                                options.data_folder + "\" is not one folder's name");
   }
   return DefaultDataDir(options.data_folder);
 }

@@ -16,8 +16,7 @@ namespace vd {
 
 // $XDG_DATA_HOME/<folder> when that variable is an absolute path, otherwise
 // $HOME/.local/share/<folder> (the home folder comes from the user database when HOME is unset or
-// empty). `folder` is one safe folder name (IsFolderName of build_settings.h checks it where it is
-// authored).
+// empty). `folder` is one safe folder name (IsFolderName of build_settings.h).
 std::filesystem::path DefaultDataDir(std::string_view folder);
 
 struct IoResult {
@@ -47,8 +46,8 @@ class Storage : public EngineService {
   explicit Storage(std::filesystem::path data_dir);
   // engine.Service<Storage>(): the folder of the engine's options (DefaultDataDir of its
   // data_folder when none is given), with the leftovers of an interrupted write removed before
-  // anything writes. Throws std::invalid_argument when the options name neither: there is no
-  // game's folder to fall back on.
+  // anything writes. Throws std::invalid_argument when they name neither, or a data_folder that
+  // is not one safe folder name: there is no game's folder to fall back on.
   explicit Storage(Engine& engine);
 
   const std::filesystem::path& data_dir() const { return data_dir_; }

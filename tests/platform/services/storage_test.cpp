@@ -137,8 +137,12 @@ TEST(DefaultDataDirTest, TheEngineOptionsPickTheFolder) {
     Engine engine(options);
     EXPECT_EQ(engine.Service<Storage>().data_dir(), c.expected) << c.data_folder;
   }
-  Engine unnamed{EngineOptions{}};
-  EXPECT_THROW(unnamed.Service<Storage>(), std::invalid_argument);
+  for (const char* folder : {"", "..", "../other-game"}) {
+    EngineOptions options;
+    options.data_folder = folder;
+    Engine engine(options);
+    EXPECT_THROW(engine.Service<Storage>(), std::invalid_argument) << folder;
+  }
 }
 
 TEST_F(StorageTest, WritesCreateTheFolderAndOverwriteWholly) {
