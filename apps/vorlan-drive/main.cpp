@@ -273,8 +273,9 @@ int Play(const Options& options, const std::optional<vd::ParsedScript>& script,
   const std::filesystem::path content_dir =
       options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
   const bool has_content = options.content || std::filesystem::exists(content_dir / "build.json");
-  const vd::BuildSettingsLoad identity =
-      has_content ? vd::LoadContentSettings(content_dir) : vd::BuildSettingsLoad{vd::BuildSettings{}, {}};
+  const vd::BuildSettingsLoad identity = has_content
+                                             ? vd::LoadContentSettings(content_dir)
+                                             : vd::BuildSettingsLoad{vd::BuildSettings{}, {}};
   if (!identity.ok()) {
     for (const auto& error : identity.errors)
       vd::Log::Error(error);

@@ -176,7 +176,8 @@ void Validate(const BuildSettings& settings, const Json& json, const std::set<st
 bool IsFolderName(std::string_view name) {
   constexpr std::size_t kMaxName = 255;  // NAME_MAX of the usual file systems
   return !name.empty() && name.size() <= kMaxName && name != "." && name != ".." &&
-         name.find_first_of("/\\") == std::string_view::npos && std::ranges::none_of(name, IsControl);
+         name.find_first_of("/\\") == std::string_view::npos &&
+         std::ranges::none_of(name, IsControl);
 }
 
 bool IsWebAddress(std::string_view address) {
@@ -271,7 +272,6 @@ BuildSettingsLoad LoadBuildSettings(const std::filesystem::path& file) {
   return ParseBuildSettings(text.str(), file);
 }
 
-
 BuildSettingsLoad LoadContentSettings(const std::filesystem::path& content_dir) {
   const std::filesystem::path file = content_dir / "settings.json";
   std::error_code code;
@@ -280,7 +280,8 @@ BuildSettingsLoad LoadContentSettings(const std::filesystem::path& content_dir) 
   return LoadBuildSettings(file);
 }
 
-void ApplyIdentity(const BuildSettings& settings, std::string_view program, EngineOptions& options) {
+void ApplyIdentity(const BuildSettings& settings, std::string_view program,
+                   EngineOptions& options) {
   const auto or_program = [program](const std::string& value) {
     return value.empty() ? std::string(program) : value;
   };

@@ -75,8 +75,7 @@ TEST_F(BuildSettingsTest, AGoodFileLoads) {
 }
 
 TEST_F(BuildSettingsTest, TheIdentityLoadsAsWritten) {
-  for (const char* folder : {"vorlan-drive", "Other Game", ".hidden", "a..b", "caf\xc3\xa9",
-                             "x"}) {
+  for (const char* folder : {"vorlan-drive", "Other Game", ".hidden", "a..b", "caf\xc3\xa9", "x"}) {
     SCOPED_TRACE(folder);
     Json json = GoodSettings();
     json["windowTitle"] = "Other Game: Caf\xc3\xa9";
@@ -177,8 +176,8 @@ TEST_F(BuildSettingsTest, BadFilesNameTheFileAndTheField) {
                              "bell\x07", "del\x7f", "new\nline"}) {
     cases.push_back({folder, [folder](Json& j) { j["dataFolder"] = folder; }, kBadFolder});
   }
-  cases.push_back({"256 bytes", [](Json& j) { j["dataFolder"] = std::string(256, 'a'); },
-                   kBadFolder});
+  cases.push_back(
+      {"256 bytes", [](Json& j) { j["dataFolder"] = std::string(256, 'a'); }, kBadFolder});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Json json = GoodSettings();
