@@ -22,6 +22,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/content/build_settings.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -31,7 +32,6 @@
 #include "platform/script/script.h"
 #include "platform/script/script_runner.h"
 #include "platform/services/ads.h"
-#include "platform/services/app_services.h"
 #include "platform/services/daily_calendar.h"
 #include "platform/services/settings_store.h"
 #include "vorlan-drive/content_check.h"
@@ -89,7 +89,8 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
   app.add_flag("--headless", options.headless, "run without a window, on a fixed 1/60 s frame");
   auto* data_opt = app.add_option("--data-dir", data_dir,
                                   "the data folder for the save file and settings (default "
-                                  "$XDG_DATA_HOME/vorlan-drive, else ~/.local/share/vorlan-drive)")
+                                  "$XDG_DATA_HOME/NAME, else ~/.local/share/NAME, NAME being "
+                                  "the content's dataFolder)")
                        ->type_name("DIR");
   auto* seed_opt = app.add_option("--seed", seed, "seed of the random numbers, for repeatable runs")
                        ->type_name("N");
@@ -104,8 +105,8 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
   auto* frames_opt = app.add_option("--frames", frames, "run N frames, then end")->type_name("N");
   auto* content_opt = app.add_option("--content", content,
                                      "the content folder (default: content beside the "
-                                     "executable, then ../share/vorlan-drive/content, then the "
-                                     "source tree's)")
+                                     "executable, then ../share/NAME/content for the "
+                                     "executable's NAME, then the source tree's)")
                           ->type_name("DIR");
   auto* shot_opt = app.add_option("--screenshot", screenshot,
                                   "write what the window shows as a PNG after the script or "
@@ -272,19 +273,31 @@ int CheckContentFolder(const Options& options, const std::filesystem::path& exec
 
 int Play(const Options& options, const vd::ScriptCommands& commands,
          const std::optional<vd::ParsedScript>& script, const std::filesystem::path& executable) {
+  // The content first: its settings.json names the game and so its data folder, which nothing
+  // may touch before that name is known to be good.
+  const std::filesystem::path content_dir =
+      options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
+  const bool has_content = options.content || std::filesystem::exists(content_dir / "build.json");
+  const vd::BuildSettingsLoad identity = has_content
+                                             ? vd::LoadContentSettings(content_dir)
+                                             : vd::BuildSettingsLoad{vd::BuildSettings{}, {}};
+  if (!identity.ok()) {
+    for (const auto& error : identity.errors)
+      vd::Log::Error(error);
+    return 2;
+  }
   vd::EngineOptions engine_options;
   engine_options.seed = options.seed ? *options.seed : vd::Random::SeedFromClock();
   if (options.data_dir)
     engine_options.data_dir = *options.data_dir;
   engine_options.platform = options.platform;
+  vd::ApplyIdentity(*identity.settings, executable.filename().string(), engine_options);
   vd::Engine engine(engine_options);
   vd::OpenDataFolder(engine);
   vorlan::RegisterGameTypes();
 
   // The authored game; every error in it is listed before anything runs.
-  const std::filesystem::path content_dir =
-      options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
-  if (options.content || std::filesystem::exists(content_dir / "build.json")) {
+  if (has_content) {
     auto& content = engine.Service<vd::Content>();
     auto errors = content.Open(content_dir);
     if (errors.empty())
@@ -294,10 +307,8 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
         vd::Log::Error(error.Text());
       return 2;
     }
-    // The build's identity, ad networks and daily rewards.
+    // The build's ad networks and daily rewards.
     const vd::BuildSettings& settings = content.settings();
-    if (!settings.applicationId.empty())
-      engine.Service<vd::AppServices>().SetApplicationId(settings.applicationId);
     engine.Service<vd::AdService>().Configure(settings);
     engine.Service<vd::DailyRewards>().Configure(settings);
   } else {

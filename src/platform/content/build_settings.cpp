@@ -1,5 +1,6 @@
 #include "platform/content/build_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,8 @@ void AdReadiness::Describe(Describer<AdReadiness>& d) {
 void BuildSettings::Describe(Describer<BuildSettings>& d) {
   d.name("BuildSettings")
       .field("applicationId", &BuildSettings::applicationId)
+      .field("windowTitle", &BuildSettings::windowTitle)
+      .field("dataFolder", &BuildSettings::dataFolder)
       .field("privacyPolicyAddress", &BuildSettings::privacyPolicyAddress)
       .field("storeDetailsAddress", &BuildSettings::storeDetailsAddress)
       .field("makerPageAddress", &BuildSettings::makerPageAddress)
@@ -64,6 +67,11 @@ bool IsApplicationId(std::string_view id) {
       return false;
   }
   return true;
+}
+
+bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
 }
 
 // Collects errors as "<file>: <what>".
@@ -115,6 +123,17 @@ void Validate(const BuildSettings& settings, const Json& json, const std::set<st
 
   check("applicationId", IsApplicationId(settings.applicationId),
         "must be letters, digits, '.', '_' or '-'");
+  // Left out, these two fall back to the executable's name; written, they must be usable.
+  if (json.contains("windowTitle")) {
+    check("windowTitle",
+          !settings.windowTitle.empty() && std::ranges::none_of(settings.windowTitle, IsControl),
+          "must be text without control characters");
+  }
+  if (json.contains("dataFolder")) {
+    check("dataFolder", IsFolderName(settings.dataFolder),
+          "must be one folder name: not empty, \".\" or \"..\", no '/', '\\' or control "
+          "characters, at most 255 bytes");
+  }
   const std::array<std::pair<const char*, const std::string*>, 3> addresses = {{
       {"privacyPolicyAddress", &settings.privacyPolicyAddress},
       {"storeDetailsAddress", &settings.storeDetailsAddress},
@@ -153,6 +172,13 @@ void Validate(const BuildSettings& settings, const Json& json, const std::set<st
 }
 
 }  // namespace
+
+bool IsFolderName(std::string_view name) {
+  constexpr std::size_t kMaxName = 255;  // NAME_MAX of the usual file systems
+  return !name.empty() && name.size() <= kMaxName && name != "." && name != ".." &&
+         name.find_first_of("/\\") == std::string_view::npos &&
+         std::ranges::none_of(name, IsControl);
+}
 
 bool IsWebAddress(std::string_view address) {
   for (char c : address) {
@@ -244,6 +270,24 @@ BuildSettingsLoad LoadBuildSettings(const std::filesystem::path& file) {
   if (!in || in.bad())
     return refuse("cannot be read");
   return ParseBuildSettings(text.str(), file);
+}
+
+BuildSettingsLoad LoadContentSettings(const std::filesystem::path& content_dir) {
+  const std::filesystem::path file = content_dir / "settings.json";
+  std::error_code code;
+  if (std::filesystem::symlink_status(file, code).type() == std::filesystem::file_type::not_found)
+    return BuildSettingsLoad{BuildSettings{}, {}};
+  return LoadBuildSettings(file);
+}
+
+void ApplyIdentity(const BuildSettings& settings, std::string_view program,
+                   EngineOptions& options) {
+  const auto or_program = [program](const std::string& value) {
+    return value.empty() ? std::string(program) : value;
+  };
+  options.application_id = or_program(settings.applicationId);
+  options.window_title = or_program(settings.windowTitle);
+  options.data_folder = or_program(settings.dataFolder);
 }
 
 }  // namespace vd

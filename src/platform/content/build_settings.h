@@ -1,5 +1,6 @@
-// Build settings: the authored file (content/settings.json, comments allowed) that says what a
-// build links out to, which ad networks it carries and how they start, and the daily rewards.
+// Build settings: the authored file (content/settings.json, comments allowed) that says who a
+// build is (its application identifier, window title and data folder), what it links out to,
+// which ad networks it carries and how they start, and the daily rewards.
 // Loading is strict because people write the file by hand: an unknown member, a value of the
 // wrong type or an address that is not http(s) is an error naming the file and the field.
 #pragma once
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/reflection.h"
 
 namespace vd {
@@ -34,6 +36,11 @@ struct AdReadiness {
 
 struct BuildSettings {
   std::string applicationId;
+  // Empty (left out): the executable's name, as for dataFolder.
+  std::string windowTitle;
+  // The data folder's name under the user's data home: one path component, so two games of
+  // different names never share saves.
+  std::string dataFolder;
   std::string privacyPolicyAddress;
   // The game appends the application identifier as the `id` query value.
   std::string storeDetailsAddress;
@@ -63,6 +70,17 @@ struct BuildSettingsLoad {
 BuildSettingsLoad LoadBuildSettings(const std::filesystem::path& file);
 // The same for text already read; `file` only names it in errors.
 BuildSettingsLoad ParseBuildSettings(std::string_view text, const std::filesystem::path& file);
+
+// The settings.json of a content folder, or the defaults when it has none.
+BuildSettingsLoad LoadContentSettings(const std::filesystem::path& content_dir);
+
+// Who the engine runs as: the identifier, title and data folder name of `settings`, and for each
+// it leaves out `program`, the executable's name.
+void ApplyIdentity(const BuildSettings& settings, std::string_view program, EngineOptions& options);
+
+// One safe path component: not empty, "." or "..", no '/' or '\\', no control characters, at
+// most 255 bytes.
+bool IsFolderName(std::string_view name);
 
 // http:// or https:// (scheme in any case), a non-empty host, and no spaces or control
 // characters anywhere.

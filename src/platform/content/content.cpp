@@ -545,7 +545,7 @@ fs::path DefaultContentDir(const fs::path& executable, const fs::path& source_tr
   std::error_code ec;
   const fs::path folder = executable.parent_path();
   for (const fs::path& candidate :
-       {folder / "content", folder / ".." / "share" / "vorlan-drive" / "content"}) {
+       {folder / "content", folder / ".." / "share" / executable.filename() / "content"}) {
     if (fs::is_regular_file(candidate / kBuildFile, ec))
       return candidate.lexically_normal();
   }

@@ -113,7 +113,7 @@ class Content : public EngineService {
 };
 
 // The content folder when none is given: "content" beside the executable, then the installed
-// share folder, then the source tree's.
+// share folder named after the executable (../share/<name>/content), then the source tree's.
 std::filesystem::path DefaultContentDir(const std::filesystem::path& executable,
                                         const std::filesystem::path& source_tree_content);
 

@@ -34,9 +34,14 @@ enum class PlatformKind { Desktop, Android };
 struct EngineOptions {
   double frame_duration = 1.0 / 60.0;
   std::uint64_t seed = 0;
-  std::filesystem::path data_dir;  // empty: DefaultDataDir()
+  std::filesystem::path data_dir;  // empty: DefaultDataDir(data_folder)
   PlatformKind platform = PlatformKind::Desktop;
-  std::string application_id = "com.vorlan.drive";
+  // Who the game is, from its content's settings.json (ApplyIdentity): the application
+  // identifier, the window's title and the data folder's name under the user's data home. The
+  // platform knows no game, so an engine that uses its data folder names one of the two.
+  std::string application_id;
+  std::string window_title;
+  std::string data_folder;
 };
 
 // A per-engine service of a package (storage, physics world, ad service, ...): made on first use

@@ -8,16 +8,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
+#include "platform/content/build_settings.h"
 #include "platform/core/log.h"
 
 namespace vd {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::string_view kAppFolder = "vorlan-drive";
 constexpr std::string_view kTempPrefix = ".";
 constexpr std::string_view kTempSuffix = ".tmp";
 // Kept well under what a single write(2) may transfer on Linux.
@@ -115,22 +116,34 @@ bool IsOurTemporaryName(const std::string& name) {
          name.ends_with(kTempSuffix);
 }
 
+fs::path DataDirOf(const EngineOptions& options) {
+  if (!options.data_dir.empty()) {
+    return options.data_dir;
+  }
+  // Without a name the folder would be the data home itself, shared with every program; a name
+  // that is not one folder would reach outside it.
+  if (!IsFolderName(options.data_folder)) {
+    throw std::invalid_argument("the engine's options name no data folder, and \"" +
+                                options.data_folder + "\" is not one folder's name");
+  }
+  return DefaultDataDir(options.data_folder);
+}
+
 }  // namespace
 
-fs::path DefaultDataDir() {
+fs::path DefaultDataDir(std::string_view folder) {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
     // Relative values are invalid for XDG variables and must be ignored.
     if (fs::path xdg_path(xdg); xdg_path.is_absolute()) {
-      return xdg_path / kAppFolder;
+      return xdg_path / folder;
     }
   }
-  return HomeDir() / ".local" / "share" / kAppFolder;
+  return HomeDir() / ".local" / "share" / folder;
 }
 
 Storage::Storage(fs::path data_dir) : data_dir_(std::move(data_dir)) {}
 
-Storage::Storage(Engine& engine)
-    : Storage(engine.options().data_dir.empty() ? DefaultDataDir() : engine.options().data_dir) {
+Storage::Storage(Engine& engine) : Storage(DataDirOf(engine.options())) {
   RemoveLeftoverTemporaries();
 }
 

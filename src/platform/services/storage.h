@@ -14,10 +14,10 @@
 
 namespace vd {
 
-// $XDG_DATA_HOME/vorlan-drive when that variable is an absolute path, otherwise
-// $HOME/.local/share/vorlan-drive (the home folder comes from the user database when HOME is
-// unset or empty).
-std::filesystem::path DefaultDataDir();
+// $XDG_DATA_HOME/<folder> when that variable is an absolute path, otherwise
+// $HOME/.local/share/<folder> (the home folder comes from the user database when HOME is unset or
+// empty). `folder` is one safe folder name (IsFolderName of build_settings.h).
+std::filesystem::path DefaultDataDir(std::string_view folder);
 
 struct IoResult {
   bool ok = false;
@@ -44,8 +44,10 @@ class Storage : public EngineService {
   using SyncFault = std::function<bool(SyncStep step, const std::filesystem::path& path)>;
 
   explicit Storage(std::filesystem::path data_dir);
-  // engine.Service<Storage>(): the folder of the engine's options (DefaultDataDir() when none is
-  // given), with the leftovers of an interrupted write removed before anything writes.
+  // engine.Service<Storage>(): the folder of the engine's options (DefaultDataDir of its
+  // data_folder when none is given), with the leftovers of an interrupted write removed before
+  // anything writes. Throws std::invalid_argument when they name neither, or a data_folder that
+  // is not one safe folder name: there is no game's folder to fall back on.
   explicit Storage(Engine& engine);
 
   const std::filesystem::path& data_dir() const { return data_dir_; }

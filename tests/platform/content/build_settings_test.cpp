@@ -37,6 +37,11 @@ Json GoodSettings() {
   })");
 }
 
+// What a data folder name that is not one safe path component reads as, after "<file>: ".
+constexpr const char* kBadFolder =
+    "dataFolder: must be one folder name: not empty, \".\" or \"..\", no '/', '\\' or control "
+    "characters, at most 255 bytes";
+
 class BuildSettingsTest : public ::testing::Test {
  protected:
   BuildSettingsTest() { Log::SetEcho(false); }
@@ -65,6 +70,58 @@ TEST_F(BuildSettingsTest, AGoodFileLoads) {
   EXPECT_EQ(s.secondReady, (AdReadiness{.interstitial = false, .rewarded = true}));
   EXPECT_EQ(s.thirdReady, AdReadiness{});  // left out: the default
   EXPECT_THAT(s.dailyRewards, ElementsAre(DailyReward{"coins", 100}, DailyReward{"gems", 2}));
+  EXPECT_EQ(s.windowTitle, "");  // left out: the executable's name, see ApplyIdentity
+  EXPECT_EQ(s.dataFolder, "");
+}
+
+TEST_F(BuildSettingsTest, TheIdentityLoadsAsWritten) {
+  for (const char* folder : {"vorlan-drive", "Other Game", ".hidden", "a..b", "caf\xc3\xa9", "x"}) {
+    SCOPED_TRACE(folder);
+    Json json = GoodSettings();
+    json["windowTitle"] = "Other Game: Caf\xc3\xa9";
+    json["dataFolder"] = folder;
+    const BuildSettingsLoad load = LoadBuildSettings(Write(json.dump()));
+    ASSERT_TRUE(load.ok()) << ::testing::PrintToString(load.errors);
+    EXPECT_EQ(load.settings->windowTitle, "Other Game: Caf\xc3\xa9");
+    EXPECT_EQ(load.settings->dataFolder, folder);
+  }
+  Json longest = GoodSettings();
+  longest["dataFolder"] = std::string(255, 'a');
+  EXPECT_TRUE(LoadBuildSettings(Write(longest.dump())).ok());
+}
+
+// What settings.json names the engine runs as; what it leaves out is the executable's name.
+TEST_F(BuildSettingsTest, TheIdentityReachesTheEngineOptions) {
+  BuildSettings named;
+  named.applicationId = "org.other.game";
+  named.windowTitle = "Other Game";
+  named.dataFolder = "other-game";
+  EngineOptions options;
+  options.data_dir = "/given";
+  ApplyIdentity(named, "vorlan-drive", options);
+  EXPECT_EQ(options.application_id, "org.other.game");
+  EXPECT_EQ(options.window_title, "Other Game");
+  EXPECT_EQ(options.data_folder, "other-game");
+  EXPECT_EQ(options.data_dir, "/given");  // --data-dir still wins over the folder's name
+
+  ApplyIdentity(BuildSettings{}, "vorlan-drive", options);
+  EXPECT_EQ(options.application_id, "vorlan-drive");
+  EXPECT_EQ(options.window_title, "vorlan-drive");
+  EXPECT_EQ(options.data_folder, "vorlan-drive");
+}
+
+// A content folder without settings.json runs on the defaults; a bad one names its path.
+TEST_F(BuildSettingsTest, AContentFolderSettingsAreOptional) {
+  const BuildSettingsLoad none = LoadContentSettings(dir_.path() / "empty");
+  ASSERT_TRUE(none.ok());
+  EXPECT_EQ(none.settings->applicationId, "");
+  EXPECT_EQ(none.settings->dataFolder, "");
+
+  Json json = GoodSettings();
+  json["dataFolder"] = "../vorlan-drive";
+  const auto file = Write(json.dump());
+  EXPECT_THAT(LoadContentSettings(dir_.path()).errors,
+              ElementsAre(file.string() + ": " + kBadFolder));
 }
 
 TEST_F(BuildSettingsTest, BadFilesNameTheFileAndTheField) {
@@ -73,7 +130,7 @@ TEST_F(BuildSettingsTest, BadFilesNameTheFileAndTheField) {
     std::function<void(Json&)> change;
     const char* error;  // after "<file>: "
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"ftp address", [](Json& j) { j["privacyPolicyAddress"] = "ftp://example.org/p"; },
        "privacyPolicyAddress: must be an http or https address"},
       {"script address", [](Json& j) { j["makerPageAddress"] = "javascript:alert(1)"; },
@@ -105,7 +162,22 @@ TEST_F(BuildSettingsTest, BadFilesNameTheFileAndTheField) {
        "thirdNetwork: \"NetworkA\" names another network too"},
       {"identifier with a query character", [](Json& j) { j["applicationId"] = "a&b"; },
        "applicationId: must be letters, digits, '.', '_' or '-'"},
+      {"number for a title", [](Json& j) { j["windowTitle"] = 3; },
+       "windowTitle: expected text, found a whole number"},
+      {"empty title", [](Json& j) { j["windowTitle"] = ""; },
+       "windowTitle: must be text without control characters"},
+      {"title of two lines", [](Json& j) { j["windowTitle"] = "Other\nGame"; },
+       "windowTitle: must be text without control characters"},
+      {"folder of the wrong type", [](Json& j) { j["dataFolder"] = Json::parse("[\"a\"]"); },
+       "dataFolder: expected text, found a list"},
   };
+  // A data folder name is one path component, or saves could land outside the data home.
+  for (const char* folder : {"", ".", "..", "../other", "a/b", "/abs", "a\\b", "tab\there",
+                             "bell\x07", "del\x7f", "new\nline"}) {
+    cases.push_back({folder, [folder](Json& j) { j["dataFolder"] = folder; }, kBadFolder});
+  }
+  cases.push_back(
+      {"256 bytes", [](Json& j) { j["dataFolder"] = std::string(256, 'a'); }, kBadFolder});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Json json = GoodSettings();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,37 @@ TEST(DefaultDataDirTest, PrefersAbsoluteXdgDataHomeOverHome) {
   const ScopedEnv home("HOME", "/home/racer");
   for (const Case& c : cases) {
     const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-    EXPECT_EQ(DefaultDataDir(), c.expected) << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)");
+    EXPECT_EQ(DefaultDataDir("vorlan-drive"), c.expected)
+        << "XDG_DATA_HOME=" << c.xdg.value_or("(unset)");
+  }
+}
+
+// The engine's storage: --data-dir over the named folder under the data home, and no folder at
+// all when the options name neither (never the data home itself).
+TEST(DefaultDataDirTest, TheEngineOptionsPickTheFolder) {
+  const ScopedEnv xdg("XDG_DATA_HOME", "/srv/data");
+  struct Case {
+    fs::path data_dir;
+    std::string data_folder;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"", "other-game", "/srv/data/other-game"},
+      {"/no/such/given", "other-game", "/no/such/given"},
+      {"/no/such/given", "", "/no/such/given"},
+  };
+  for (const Case& c : cases) {
+    EngineOptions options;
+    options.data_dir = c.data_dir;
+    options.data_folder = c.data_folder;
+    Engine engine(options);
+    EXPECT_EQ(engine.Service<Storage>().data_dir(), c.expected) << c.data_folder;
+  }
+  for (const char* folder : {"", "..", "../other-game"}) {
+    EngineOptions options;
+    options.data_folder = folder;
+    Engine engine(options);
+    EXPECT_THROW(engine.Service<Storage>(), std::invalid_argument) << folder;
   }
 }
 
