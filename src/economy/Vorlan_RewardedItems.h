@@ -5,25 +5,20 @@
 // pays the reward last asked for.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/event_hook.h"
+#include "platform/core/named_enum.h"
 #include "platform/core/reflection.h"
 #include "platform/services/ads.h"
 #include "platform/ui/ui.h"
 
 namespace vorlan {
 
-enum class RewardType { coins, gems, inventoryItem, other };
-
-constexpr std::array<std::string_view, 4> EnumMemberNames(RewardType) {
-  return {"coins", "gems", "inventoryItem", "other"};
-}
+VD_NAMED_ENUM(RewardType, coins, gems, inventoryItem, other)
 
 // One named reward. For `inventoryItem` the name is also the inventory identifier; `other`
 // credits nothing and is carried out by AfterReward alone.

@@ -4,24 +4,19 @@
 // price off, saves the whole record and then tells the player in the panel's message box.
 #pragma once
 
-#include <array>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
+#include "platform/core/named_enum.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/ui.h"
 
 namespace vorlan {
 
 // The currency a good is priced in.
-enum class currecytype { coins, gems };
-
-constexpr std::array<std::string_view, 2> EnumMemberNames(currecytype) {
-  return {"coins", "gems"};
-}
+VD_NAMED_ENUM(currecytype, coins, gems)
 
 // One good on sale. `Name` is shown on the button and names the inventory item it raises
 // (exact, case-sensitive).

@@ -2,12 +2,11 @@
 // the gameplay controller. No code changes them and none is saved.
 #pragma once
 
-#include <array>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/asset.h"
+#include "platform/core/named_enum.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui.h"
@@ -15,11 +14,7 @@
 
 namespace vorlan {
 
-enum class RewardTypes { Coins, Other };
-
-constexpr std::array<std::string_view, 2> EnumMemberNames(RewardTypes) {
-  return {"Coins", "Other"};
-}
+VD_NAMED_ENUM(RewardTypes, Coins, Other)
 
 struct ItemSpawner {
   vd::TemplateRef Item;  // none: the spawner is skipped

@@ -3,23 +3,18 @@
 // screen load; a later one removes itself at once.
 #pragma once
 
-#include <array>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/list.h"
+#include "platform/core/named_enum.h"
 #include "platform/core/reflection.h"
 #include "progress/SaveData.h"
 
 namespace vorlan {
 
-enum class ModeTypes { Default, Endless, Simulator };
-
-constexpr std::array<std::string_view, 3> EnumMemberNames(ModeTypes) {
-  return {"Default", "Endless", "Simulator"};
-}
+VD_NAMED_ENUM(ModeTypes, Default, Endless, Simulator)
 
 struct ModeUnlockConditions {
   ModeTypes modeType = ModeTypes::Default;

@@ -24,7 +24,7 @@ std::optional<Anchors> AnchorsOf(AnchorPresets preset) {
       return Anchors{{1, 0.5f}, {1, 0.5f}};
     case AnchorPresets::BottomLeft:
       return Anchors{{0, 0}, {0, 0}};
-    case AnchorPresets::BottonCenter:
+    case AnchorPresets::BottomCenter:
       return Anchors{{0.5f, 0}, {0.5f, 0}};
     case AnchorPresets::BottomRight:
       return Anchors{{1, 0}, {1, 0}};
@@ -74,9 +74,9 @@ std::optional<glm::vec2> PivotOf(PivotPresets preset) {
 
 }  // namespace
 
-void SetAnchor(vd::LayoutRect& source, AnchorPresets allign, int offsetX, int offsetY) {
+void SetAnchor(vd::LayoutRect& source, AnchorPresets anchor, int offsetX, int offsetY) {
   source.anchoredPosition = {static_cast<float>(offsetX), static_cast<float>(offsetY)};
-  if (const auto anchors = AnchorsOf(allign)) {
+  if (const auto anchors = AnchorsOf(anchor)) {
     source.anchorMin = anchors->first;
     source.anchorMax = anchors->second;
   }

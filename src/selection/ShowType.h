@@ -4,15 +4,10 @@
 // The two presentations of the selection screens' entries.
 #pragma once
 
-#include <array>
-#include <string_view>
+#include "platform/core/named_enum.h"
 
 namespace vorlan {
 
-enum class ShowType { list, single };
-
-constexpr std::array<std::string_view, 2> EnumMemberNames(ShowType) {
-  return {"list", "single"};
-}
+VD_NAMED_ENUM(ShowType, list, single)
 
 }  // namespace vorlan

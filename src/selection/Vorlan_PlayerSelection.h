@@ -3,14 +3,13 @@
 // a locked one with coins, and loads the gameplay screen with the chosen vehicle.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/list.h"
+#include "platform/core/named_enum.h"
 #include "platform/core/reflection.h"
 #include "platform/core/routine.h"
 #include "platform/ui/ui.h"
@@ -18,11 +17,7 @@
 
 namespace vorlan {
 
-enum class RequiredType { Level, Coins };
-
-constexpr std::array<std::string_view, 2> EnumMemberNames(RequiredType) {
-  return {"Level", "Coins"};
-}
+VD_NAMED_ENUM(RequiredType, Level, Coins)
 
 struct Unlock_Conditions {
   RequiredType requiredType = RequiredType::Level;

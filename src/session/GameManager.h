@@ -7,24 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/named_enum.h"
 #include "platform/core/reflection.h"
 
 namespace vorlan {
 
 // The six screens, registered with the platform under exactly these member names, in this order.
-enum class Scenes {
-  SplashScreen,
-  MainMenu,
-  LevelSelection,
-  PlayerSelection,
-  ModeSelection,
-  GamePlay
-};
-
-constexpr std::array<std::string_view, 6> EnumMemberNames(Scenes) {
-  return {"SplashScreen",    "MainMenu",      "LevelSelection",
-          "PlayerSelection", "ModeSelection", "GamePlay"};
-}
+VD_NAMED_ENUM(Scenes, SplashScreen, MainMenu, LevelSelection, PlayerSelection, ModeSelection,
+              GamePlay)
 
 // Opens a screen by its member name; a screen load is carried out at the end of the frame.
 void LoadScene(Scenes scene);

@@ -366,7 +366,7 @@ TEST(LayoutPresetsTest, AnchorsAndPivotsByPreset) {
   }
   vd::LayoutRect defaults;
   defaults.anchoredPosition = V(5, 5);
-  SetAnchor(defaults, AnchorPresets::BottonCenter);
+  SetAnchor(defaults, AnchorPresets::BottomCenter);
   EXPECT_EQ(defaults.anchoredPosition, V(0, 0));
 
   const V pivots[] = {{0, 1},    {0.5f, 1}, {1, 1},    {0, 0.5f}, {0.5f, 0.5f},

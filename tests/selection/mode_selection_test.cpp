@@ -69,7 +69,7 @@ class ModeSelectionTest : public test::SelectionFixture {
 const std::vector<std::vector<bool>> kOnlyDefaultOpen = {
     {true, false, false}, {false, true, true}, {false, true, true}};
 
-TEST_F(ModeSelectionTest, ADynamicListMakesOneEntryPerModeInTheRegistrysOrder) {
+TEST_F(ModeSelectionTest, ADynamicListMakesOneEntryPerModeInTheOrderOfTheRegistry) {
   Start(ModeScreen("list", true, true, Entry("Fixed")));
   EXPECT_TRUE(At("/Canvas/List").shown());
   EXPECT_FALSE(At("/Canvas/Single").shown());

@@ -18,6 +18,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/core/list.h"
+#include "platform/core/named_enum.h"
 #include "platform/core/reflection.h"
 
 namespace vd {
@@ -111,34 +112,7 @@ struct Codec<std::string> {
   }
 };
 
-// Enumerations are named by their member names; a type opts in with a function found by
-// argument-dependent lookup:
-//   constexpr std::array<std::string_view, 3> EnumMemberNames(ModeTypes) { return {...}; }
-// where entry i names the member of value i.
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) {
-  EnumMemberNames(e);
-};
-
-template <NamedEnum E>
-std::string_view EnumName(E value) {
-  const auto names = EnumMemberNames(E{});
-  const auto index = static_cast<std::underlying_type_t<E>>(value);
-  if (index < 0 || static_cast<std::size_t>(index) >= names.size())
-    return {};
-  return names[static_cast<std::size_t>(index)];
-}
-
-template <NamedEnum E>
-std::optional<E> EnumFromName(std::string_view name) {
-  const auto names = EnumMemberNames(E{});
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name)
-      return static_cast<E>(i);
-  }
-  return std::nullopt;
-}
-
+// Enumerations are written by their member names (platform/core/named_enum.h).
 template <NamedEnum E>
 struct Codec<E> {
   static Json Write(E value) { return std::string(EnumName(value)); }

@@ -15,21 +15,9 @@ std::vector<LogCapture*>& Captures() {
 
 }  // namespace
 
-std::string_view LogLevelName(LogLevel level) {
-  switch (level) {
-    case LogLevel::Info:
-      return "info";
-    case LogLevel::Warning:
-      return "warning";
-    case LogLevel::Error:
-      return "error";
-  }
-  return "info";
-}
-
 void Log::Write(LogLevel level, std::string_view text) {
   if (g_echo) {
-    const std::string_view name = LogLevelName(level);
+    const std::string_view name = EnumName(level);
     std::fprintf(stdout, "[%.*s] %.*s\n", static_cast<int>(name.size()), name.data(),
                  static_cast<int>(text.size()), text.data());
     std::fflush(stdout);

@@ -6,17 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/named_enum.h"
+
 namespace vd {
 
-enum class LogLevel { Info, Warning, Error };
+// Named by the prefix a line is printed with.
+VD_NAMED_ENUM(LogLevel, VD_AUTHORED_AS(Info, "info"), VD_AUTHORED_AS(Warning, "warning"),
+              VD_AUTHORED_AS(Error, "error"))
 
 struct LogLine {
   LogLevel level;
   std::string text;
 };
-
-// The prefix a level is printed with: "info", "warning", "error".
-std::string_view LogLevelName(LogLevel level);
 
 class Log {
  public:

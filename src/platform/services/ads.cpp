@@ -27,10 +27,6 @@ std::size_t SourceIndex(AdSource source) {
 
 }  // namespace
 
-std::string_view AdKindWord(AdKind kind) {
-  return kind == AdKind::Interstitial ? "interstitial" : "rewarded";
-}
-
 AdService::AdService(Engine& /*engine*/) {
   Configure(BuildSettings{});
 }
@@ -147,7 +143,7 @@ Json AdService::Dump() const {
   Json out = Json::array();
   for (const AdRequest& request : requests_) {
     if (const auto* show = std::get_if<AdShowRequest>(&request)) {
-      out.push_back(Json{{"kind", AdKindWord(show->kind)},
+      out.push_back(Json{{"kind", EnumName(show->kind)},
                          {"network", show->network},
                          {"placement", show->placement}});
     } else {

@@ -25,22 +25,21 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/listener_list.h"
+#include "platform/core/named_enum.h"
 #include "platform/core/reflection.h"
 
 namespace vd {
 
 struct BuildSettings;
 
-enum class AdKind { Interstitial, Rewarded };
-// "interstitial" / "rewarded", as scripts and the dump line write them.
-std::string_view AdKindWord(AdKind kind);
+// Named as scripts and the dump line write them.
+VD_NAMED_ENUM(AdKind, VD_AUTHORED_AS(Interstitial, "interstitial"),
+              VD_AUTHORED_AS(Rewarded, "rewarded"))
 
-enum class AdSource { Default, Second, Third };
+VD_NAMED_ENUM(AdSource, VD_AUTHORED_AS(Default, "default"), VD_AUTHORED_AS(Second, "second"),
+              VD_AUTHORED_AS(Third, "third"))
 
-enum class BannerPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
-constexpr std::array<std::string_view, 6> EnumMemberNames(BannerPosition) {
-  return {"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight"};
-}
+VD_NAMED_ENUM(BannerPosition, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight)
 
 // The placement every source shows at.
 inline constexpr std::string_view kDefaultAdPlacement = "default";

@@ -2,41 +2,17 @@
 // engine.Service<Input>(); the window's backend and playtest scripts feed it.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <set>
-#include <string_view>
 
 #include "platform/core/engine.h"
+#include "platform/core/named_enum.h"
 
 namespace vd {
 
 // Escape is also the back key of Android devices.
-enum class Key {
-  Escape,
-  Return,
-  Space,
-  Up,
-  Down,
-  Left,
-  Right,
-  W,
-  A,
-  S,
-  D,
-  P,
-  R,
-  Q,
-  E,
-  Tab,
-  Backspace,
-  LeftShift,
-};
-
-constexpr std::array<std::string_view, 18> EnumMemberNames(Key) {
-  return {"Escape", "Return", "Space", "Up", "Down", "Left", "Right", "W",         "A",
-          "S",      "D",      "P",     "R",  "Q",    "E",    "Tab",   "Backspace", "LeftShift"};
-}
+VD_NAMED_ENUM(Key, Escape, Return, Space, Up, Down, Left, Right, W, A, S, D, P, R, Q, E, Tab,
+              Backspace, LeftShift)
 
 class Input : public EngineService {
  public:

@@ -5,9 +5,7 @@
 // state here is what the window renderer, mouse hit-testing and the playtest script read.
 #pragma once
 
-#include <array>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include <glm/vec2.hpp>
@@ -15,6 +13,7 @@
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/event_hook.h"
+#include "platform/core/named_enum.h"
 #include "platform/core/reflection.h"
 
 namespace vd {
@@ -32,22 +31,8 @@ struct Color {
 };
 
 // Where a text label's lines sit in its rectangle, and to which side they line up.
-enum class TextAlignment {
-  TopLeft,
-  Top,
-  TopRight,
-  Left,
-  Center,
-  Right,
-  BottomLeft,
-  Bottom,
-  BottomRight
-};
-
-constexpr std::array<std::string_view, 9> EnumMemberNames(TextAlignment) {
-  return {"TopLeft", "Top",        "TopRight", "Left",       "Center",
-          "Right",   "BottomLeft", "Bottom",   "BottomRight"};
-}
+VD_NAMED_ENUM(TextAlignment, TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom,
+              BottomRight)
 
 // The point of the label's rectangle the text block is pinned to, as fractions of its size from
 // the bottom-left corner (the same point of the text block sits there): Top is (0.5, 1).

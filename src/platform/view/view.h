@@ -4,8 +4,6 @@
 #pragma once
 
 #include <string>
-
-#include <array>
 #include <string_view>
 
 #include <glm/vec3.hpp>

@@ -10,6 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/content/content.h"
 #include "platform/core/event_hook.h"
+#include "platform/core/named_enum.h"
 #include "platform/ui/ui.h"
 #include "support/fixture.h"
 
@@ -19,10 +20,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-enum class Shade { Light, Dark };
-constexpr std::array<std::string_view, 2> EnumMemberNames(Shade) {
-  return {"Light", "Dark"};
-}
+VD_NAMED_ENUM(Shade, Light, Dark)
 
 struct Entry {
   std::string Name;

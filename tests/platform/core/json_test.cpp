@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/json.h"
+#include "platform/core/named_enum.h"
 
 namespace vd {
 namespace {
@@ -19,10 +20,7 @@ struct Entry {
   }
 };
 
-enum class Shade { Light, Dark };
-constexpr std::array<std::string_view, 2> EnumMemberNames(Shade) {
-  return {"Light", "Dark"};
-}
+VD_NAMED_ENUM(Shade, Light, Dark)
 
 struct Record {
   int Level = 1;

@@ -43,7 +43,7 @@ TEST_F(AdTest, ReadinessIsKeptPerKindAndSource) {
   ads_.Initialize();
   for (AdKind kind : kKinds) {
     for (AdSource source : kSources) {
-      SCOPED_TRACE(std::string(AdKindWord(kind)) + " at " + ads_.NetworkName(source));
+      SCOPED_TRACE(std::string(EnumName(kind)) + " at " + ads_.NetworkName(source));
       for (AdKind k : kKinds) {
         for (AdSource s : kSources)
           ads_.SetReady(k, s, false);
