@@ -85,20 +85,20 @@ void TaskManager::GameLoose(int reasonIndex) {
   if (game == nullptr)
     return;
   GameManager& session = GameManager::Instance();
-  if (game->currentMode == "Endless") {
-    if (session.GameStatus == "Loose")
+  if (!game->mode_rules().lossNeedsOpenObjective) {
+    if (session.LevelLost())
       return;
   } else {
     // A level whose objectives are all done cannot be lost.
     if (session.Objectives <= 0)
       return;
     vd::Log::Info(session.GameStatus);
-    if (session.GameStatus == "Loose") {
+    if (session.LevelLost()) {
       vd::Log::Warning("Game loose being called multiple times !");
       return;
     }
   }
-  session.GameStatus = "Loose";
+  session.SetLevelStatus(LevelStatus::Lost);
   game->OnLevelCheck(reasonIndex);
 }
 

@@ -1,15 +1,14 @@
 #include "gameplay/Vorlan_GameController.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <limits>
+#include <optional>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "economy/Vorlan_AdsManager.h"
 #include "gameplay/ArrowPointer.h"
 #include "gameplay/VehicleHealth.h"
+#include "gameplay/VehiclePlacement.h"
 #include "platform/audio/audio.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
@@ -25,32 +24,10 @@
 namespace vorlan {
 namespace {
 
-constexpr const char* kLoose = "Loose";
-
-// Truncates toward zero; NaN is 0 and anything beyond the int range stops at its limits, since
-// converting such a value to int is undefined.
-int TruncateToInt(double value) {
-  if (std::isnan(value))
-    return 0;
-  if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-    return std::numeric_limits<int>::max();
-  if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-    return std::numeric_limits<int>::min();
-  return static_cast<int>(value);
-}
-
-// At least two digits with a leading zero; a negative value keeps its sign in front ("-01").
-std::string TwoDigits(int value) {
-  const long long magnitude = std::llabs(static_cast<long long>(value));
-  std::string digits = std::to_string(magnitude);
-  if (digits.size() < 2)
-    digits.insert(0, "0");
-  return value < 0 ? "-" + digits : digits;
-}
-
-std::string ClockText(int minutes, int seconds) {
-  return TwoDigits(minutes) + ":" + TwoDigits(seconds);
-}
+constexpr int kFullHealth = 100;  // the health bar's scale; HealthReductionOutOF100 is out of it
+constexpr int kEffectsPriority = 128;
+constexpr int kTimeUpReason = 0;  // the loss reason of a countdown that ran out
+constexpr vd::Color kCountdownWarningColor{1.0f, 0.0f, 0.0f, 1.0f};
 
 void SetShown(const vd::Ref<vd::SceneObject>& object, bool shown) {
   if (vd::SceneObject* target = object.get())
@@ -80,7 +57,7 @@ void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
       .min(0)
       .field("healthbar", &Vorlan_GameController::healthbar)
       .field("HealthReductionOutOF100", &Vorlan_GameController::HealthReductionOutOF100)
-      .range(0, 100)
+      .range(0, kFullHealth)
       .field("Game_Elements", &Vorlan_GameController::Game_Elements)
       .field("SFX_Elements", &Vorlan_GameController::SFX_Elements)
       .field("PlayableLevels", &Vorlan_GameController::PlayableLevels)
@@ -127,7 +104,7 @@ void Vorlan_GameController::OnCreated() {
 }
 
 void Vorlan_GameController::OnStarted() {
-  GameManager::Instance().GameStatus.clear();
+  GameManager::Instance().SetLevelStatus(LevelStatus::Playing);
   engine().clock().SetTimeScale(1);
   engine().SetAudioPaused(false);
   Init();
@@ -138,7 +115,7 @@ void Vorlan_GameController::Init() {
   GameManager& session = GameManager::Instance();
   if (!session.Initialized)
     session.InitializeGame();
-  currentLevel = SpecifyCurrentLevel();
+  setup.SetLevel(SpecifyCurrentLevel());
   if (!InitializeModesData())
     return;
   // A level number the mode does not have: nothing to set up.
@@ -149,9 +126,9 @@ void Vorlan_GameController::Init() {
   ActivateLevel();
   LevelSpecificDecisions();
 
-  vd::SceneObject* levelObject = level->LevelObject.get();
-  if (levelObject != nullptr) {
-    if (currentMode == "Default") {
+  const ModeRules rules = setup.rules();
+  if (vd::SceneObject* levelObject = level->LevelObject.get()) {
+    if (rules.coinsOnSpots) {
       // Copied first: a coin becomes a child of its spot, not of the level.
       std::vector<vd::Ref<vd::SceneObject>> spots;
       for (const auto& child : levelObject->children())
@@ -160,11 +137,11 @@ void Vorlan_GameController::Init() {
         if (vd::SceneObject* waypoint = spot.get())
           CreateItem(*waypoint);
       }
-    } else if (currentMode == "Endless") {
+    } else if (rules.endlessSegments) {
       SpawnEndlessPrefabs(EndlessObjects, *levelObject);
     }
   }
-  if (currentMode != "Default") {
+  if (!rules.pointsArrow) {
     if (ArrowPointer* arrow = engine().FindFirst<ArrowPointer>())
       arrow->object().SetShown(false);
   }
@@ -185,14 +162,13 @@ bool Vorlan_GameController::InitializeModesData() {
     return false;
   }
   const GameManager& session = GameManager::Instance();
-  currentMode = gameModes.empty() || session.EditorSession ? std::string(vd::EnumName(debugMode))
-                                                           : session.CurrentMode;
-  GameModesData* mode = FindModeData(currentMode);
+  currentMode = LevelSetup::PlayedModeName(session.EditorSession, gameModes.empty(), debugMode,
+                                          session.CurrentMode);
+  GameModesData* mode = setup.Choose(gameModes, currentMode);
   if (mode == nullptr) {
     vd::Log::Error("Current mode doesnt have any data in gameplay scene");
     return false;
   }
-  Levels = mode->levels;
   spawnPoints = mode->modeSpawnPoints;
   SetShown(mode->modeObject, true);
   if (const Modes_Data* entry = registry->GetMode_Data(currentMode)) {
@@ -203,14 +179,6 @@ bool Vorlan_GameController::InitializeModesData() {
                    ": playable levels stay at " + std::to_string(PlayableLevels));
   }
   return true;
-}
-
-GameModesData* Vorlan_GameController::FindModeData(const std::string& modeType) {
-  for (GameModesData& mode : gameModes) {
-    if (vd::EnumName(mode.modeType) == modeType)
-      return &mode;
-  }
-  return nullptr;
 }
 
 void Vorlan_GameController::InitializeLevel() {
@@ -252,8 +220,8 @@ void Vorlan_GameController::InitializeLevel() {
 
   PlaceChosenVehicle(session.CurrentPlayer);
   if (vd::Slider* bar = healthbar.get()) {
-    bar->max = 100;
-    bar->SetValue(100);
+    bar->max = kFullHealth;
+    bar->SetValue(kFullHealth);
   }
   InitializeAudio(nullptr, "FX_AudioSource");
   if (vd::SceneObject* fx = engine().FindByName("FX_AudioSource"))
@@ -271,7 +239,8 @@ void Vorlan_GameController::PlaceChosenVehicle(int player) {
   vd::SceneObject* vehicle = PlayerMain.get();
   if (vehicle != nullptr)
     vehicle->SetShown(true);
-  if (currentMode != "Default" && currentMode != "Endless")
+  const StartPlacement placement = setup.rules().start;
+  if (placement == StartPlacement::Authored)
     return;
   vd::SceneObject* points = spawnPoints.get();
   if (points == nullptr) {
@@ -279,7 +248,7 @@ void Vorlan_GameController::PlaceChosenVehicle(int player) {
     return;
   }
   const int count = static_cast<int>(points->child_count());
-  const int index = currentMode == "Default" ? currentLevel - 1 : engine().random().Range(0, count);
+  const int index = StartSpot(placement, setup.level(), count, engine().random());
   if (index < 0 || index >= count) {
     vd::Log::Error("Spawn point " + std::to_string(index) + " does not exist: modeSpawnPoints " +
                    points->path() + " has " + std::to_string(count) + " children");
@@ -299,18 +268,19 @@ void Vorlan_GameController::InitializeAudio(vd::SceneObject* /*obj*/, const std:
   vd::SceneObject& source = engine().CreateObject(name, parent);
   source.SetWorldPosition(parent->world_position());
   source.SetWorldRotation(parent->world_rotation());
-  source.Add<vd::AudioSource>().priority = 128;
+  source.Add<vd::AudioSource>().priority = kEffectsPriority;
 }
 
 void Vorlan_GameController::ActivateLevel() {
   Level_Data* level = PlayedLevel();
   if (level == nullptr)
     return;
-  for (std::size_t i = 0; i < Levels.size(); ++i) {
-    vd::SceneObject* object = Levels[i].LevelObject.get();
+  const std::vector<Level_Data>& levels = setup.levels();
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    vd::SceneObject* object = levels[i].LevelObject.get();
     if (object == nullptr)
       continue;
-    if (static_cast<int>(i) + 1 == currentLevel) {
+    if (static_cast<int>(i) + 1 == setup.level()) {
       object->SetShown(true);
     } else {
       engine().Destroy(*object);
@@ -319,8 +289,8 @@ void Vorlan_GameController::ActivateLevel() {
   const int count = static_cast<int>(level->Objectives.size());
   GameManager::Instance().Objectives = count;
   ObjectivesLeft = count;
-  LevelTime = static_cast<float>(level->TimeLimit());
-  totaltime = LevelTime;
+  countdown.Start(level->TimeLimit(), level->isTimeBased);
+  LevelTime = countdown.total();
 }
 
 void Vorlan_GameController::LevelSpecificDecisions() {
@@ -329,13 +299,12 @@ void Vorlan_GameController::LevelSpecificDecisions() {
     return;
   if (!level->Objectives.empty())
     ActivateFinishPoint();
-  isTimerEnabled = level->isTimeBased;
-  SetShown(Game_Elements.Timer, isTimerEnabled);
-  if (isTimerEnabled) {
+  SetShown(Game_Elements.Timer, countdown.enabled());
+  if (countdown.enabled()) {
     // The first tick comes at once; a repeating timer's first call would wait for the next frame.
     GameTimer();
     Every(
-        1.0, 1.0, [this] { GameTimer(); }, "GameTimer");
+        Countdown::kTickSeconds, Countdown::kTickSeconds, [this] { GameTimer(); }, "GameTimer");
   }
 }
 
@@ -351,9 +320,7 @@ void Vorlan_GameController::SpawnItem(const vd::TemplateRef& Item, vd::SceneObje
 }
 
 void Vorlan_GameController::CreateItem(vd::SceneObject& Waypoint) {
-  // A one-in-N chance; N of 1 or below always hits (Range gives 0 for an empty range).
-  const int r = engine().random().Range(0, CoinsChance);
-  if (r != 0) {
+  if (!LevelSetup::DrawsHit(CoinsChance, engine().random())) {
     vd::Log::Info("Nothing");
     return;
   }
@@ -368,15 +335,13 @@ void Vorlan_GameController::SpawnEndlessPrefabs(const std::vector<EndlessPrefabs
   for (std::size_t i = 0; i < Positions.child_count(); ++i)
     indices.push_back(static_cast<int>(i));
   const std::vector<int> chosen =
-      GetRandomItemsFromList(indices, levels_to_spawn_items, engine().random());
+      LevelSetup::DrawDistinct(indices, levels_to_spawn_items, engine().random());
   auto& content = engine().Service<vd::Content>();
   for (const int c : chosen) {
     vd::SceneObject* segment = Positions.child(static_cast<std::size_t>(c));
     if (segment == nullptr)
       continue;
     segment->SetShown(true);
-    if (prefabs.empty())
-      continue;
     std::vector<vd::Ref<vd::SceneObject>> spots;
     for (const auto& child : segment->children())
       spots.push_back(child->ref());
@@ -384,53 +349,52 @@ void Vorlan_GameController::SpawnEndlessPrefabs(const std::vector<EndlessPrefabs
       vd::SceneObject* spot = spot_ref.get();
       if (spot == nullptr)
         continue;
-      // The entry is drawn before its chance: two draws per spot.
-      const EndlessPrefabs& entry = prefabs[static_cast<std::size_t>(
-          engine().random().Range(0, static_cast<int>(prefabs.size())))];
-      if (engine().random().Range(0, entry.Chance) == 0 && !entry.Prefab.empty())
-        content.Instantiate(entry.Prefab, spot);
+      if (const EndlessPrefabs* entry = LevelSetup::DrawSpawnable(prefabs, engine().random()))
+        content.Instantiate(entry->Prefab, spot);
     }
   }
 }
 
 void Vorlan_GameController::respawn() {
   engine().clock().SetTimeScale(1);
-  GameManager::Instance().GameStatus = "Revived";
+  GameManager::Instance().SetLevelStatus(LevelStatus::Revived);
   // Only a lost level comes back; a won one stays won, or its rewards and ad would come again.
-  if (!levelWon)
-    outcomeStarted = false;
+  outcome.Revive();
   SetShown(PlayerMain, true);
   Level_Data* level = PlayedLevel();
   if (level == nullptr)
     return;
-  for (std::size_t i = 0; i < level->Objectives.size(); ++i) {
-    const vd::SceneObject* finish = level->Objectives[i].FinishPoint.get();
-    if (finish == nullptr || !finish->shown_self())
-      continue;
+  std::vector<bool> shown;
+  for (const Objectives_Info& objective : level->Objectives) {
+    const vd::SceneObject* finish = objective.FinishPoint.get();
+    shown.push_back(finish != nullptr && finish->shown_self());
+  }
+  if (const std::optional<std::size_t> objective = FirstShownObjective(shown)) {
     vd::SceneObject* points = RespawnPoints.get();
     if (points == nullptr) {
       vd::Log::Error("No RespawnPoints to bring the vehicle back to");
       return;
     }
-    vd::SceneObject* node = points->child(static_cast<std::size_t>(currentLevel - 1));
-    if (currentLevel < 1 || node == nullptr) {
-      vd::Log::Error("Respawn point " + std::to_string(currentLevel - 1) +
+    const int played = setup.level();
+    const RespawnSpot spot = RespawnSpotFor(*objective, played);
+    vd::SceneObject* node = points->child(spot.point);
+    if (played < 1 || node == nullptr) {
+      vd::Log::Error("Respawn point " + std::to_string(played - 1) +
                      " does not exist: RespawnPoints " + points->path() + " has " +
                      std::to_string(points->child_count()) + " children");
       return;
     }
-    if (i > 4) {
+    if (spot.firstChild) {
       if (node->child_count() == 0) {
         vd::Log::Error("Respawn point 0 does not exist: " + node->path() + " has no children");
         return;
       }
       node = node->child(0);
     }
-    respawnposition = node->ref();
-    break;
+    respawnPosition = node->ref();
   }
   // With no shown finish point and no earlier respawn there is nowhere to go: stay put.
-  if (vd::SceneObject* node = respawnposition.get()) {
+  if (vd::SceneObject* node = respawnPosition.get()) {
     if (PlayerMain)
       PlaceVehicle(*node);
   }
@@ -443,8 +407,8 @@ void Vorlan_GameController::ResetCar() {
   if (vehicle == nullptr)
     return;
   const vd::RigidBody* body = vehicle->Get<vd::RigidBody>();
-  if (body != nullptr && glm::length(body->velocity()) < 5.0f)
-    vehicle->SetWorldRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  if (body != nullptr && glm::length(body->velocity()) < kUprightBelowSpeed)
+    vehicle->SetWorldRotation(glm::identity<glm::quat>());
 }
 
 void Vorlan_GameController::PlaceVehicle(vd::SceneObject& node) {
@@ -490,7 +454,7 @@ void Vorlan_GameController::ShowInstruction() {
   const int n = static_cast<int>(level->Objectives.size());
   if (FinishCount < 0 || FinishCount >= n) {
     vd::Log::Error("Objective " + std::to_string(FinishCount) + " does not exist: level " +
-                   std::to_string(currentLevel) + " has " + std::to_string(n) + " objectives");
+                   std::to_string(setup.level()) + " has " + std::to_string(n) + " objectives");
     return;
   }
   if (vd::TextLabel* label = Game_Elements.InstructionText.get())
@@ -499,55 +463,52 @@ void Vorlan_GameController::ShowInstruction() {
 }
 
 void Vorlan_GameController::OnLevelCheck(int reasonIndex) {
-  if (outcomeStarted)
+  if (outcome.started())
     return;
   Level_Data* level = PlayedLevel();
   if (level == nullptr)
     return;
   const GameManager& session = GameManager::Instance();
   ObjectivesLeft = session.Objectives;
-  const bool loose = session.GameStatus == kLoose;
-  if (session.Objectives >= 1 && !loose) {
-    if (!level->Objectives.empty()) {
-      ActivateFinishPoint();
-    } else {
-      vd::Log::Warning("No Objectives have been defined in the inspector !");
-    }
-    return;
+  switch (outcome.Check(session.Objectives, session.LevelLost())) {
+    case LevelCheck::Ignored:
+      return;
+    case LevelCheck::NextObjective:
+      AdvanceObjective(*level);
+      return;
+    case LevelCheck::Lost:
+      DisableAudio();
+      if (ReasonBased)
+        SetGameOverReason(reasonIndex);
+      PlayEffect(SFX_Elements.LevelFailedSFX);
+      break;
+    case LevelCheck::Won:
+      AdvanceObjective(*level);
+      if (level->GiveReward)
+        GiveRewards();
+      DisableAudio();
+      PlayEffect(SFX_Elements.LevelCompleteSFX);
+      break;
   }
-  if (session.Objectives != 0) {
-    DisableAudio();
-    if (ReasonBased)
-      SetGameOverReason(reasonIndex);
-    PlayEffect(SFX_Elements.LevelFailedSFX);
-  } else {
-    // Won; in mode Endless a loss with nothing left to do also lands here.
-    if (!level->Objectives.empty()) {
-      ActivateFinishPoint();
-    } else {
-      vd::Log::Warning("No Objectives have been defined in the inspector !");
-    }
-    levelWon = true;
-    if (level->GiveReward)
-      GiveRewards();
-    DisableAudio();
-    PlayEffect(SFX_Elements.LevelCompleteSFX);
-  }
-  outcomeStarted = true;
   StartRoutine(OnLevelStatus());
 }
 
+void Vorlan_GameController::AdvanceObjective(const Level_Data& level) {
+  if (!level.Objectives.empty()) {
+    ActivateFinishPoint();
+  } else {
+    vd::Log::Warning("No Objectives have been defined in the inspector !");
+  }
+}
+
 vd::Routine Vorlan_GameController::OnLevelStatus() {
-  LevelTime = totaltime - LevelTime;
-  const int t = TruncateToInt(LevelTime);
-  minutes = t / 60;
-  seconds = t % 60;
+  LevelTime = countdown.Spent(LevelTime);
   if (vd::TextLabel* label = timespent.get())
-    label->SetText(ClockText(minutes, seconds));
+    label->SetText(Countdown::ClockText(LevelTime));
   CancelInvoke();
   GameManager::Instance().PauseTimer();
   SetShown(SFX_Elements.CountDown, false);
-  if (GameManager::Instance().GameStatus == kLoose) {
+  if (GameManager::Instance().LevelLost()) {
     co_await vd::Seconds(GameLooseDelay);
     SetShown(Game_Elements.LevelFailed, true);
   } else {
@@ -555,10 +516,10 @@ vd::Routine Vorlan_GameController::OnLevelStatus() {
     UpdateLevel();
     co_await vd::Seconds(GameWinDelay);
     SetShown(Game_Elements.LevelComplete, true);
-    if (currentLevel == PlayableLevels)
+    if (LevelOutcome::IsLastLevel(setup.level(), PlayableLevels))
       SetShown(Game_Elements.NextButton, false);
   }
-  co_await vd::Seconds(2);
+  co_await vd::Seconds(LevelOutcome::kAdDelaySeconds);
   ShowAd();
 }
 
@@ -584,9 +545,9 @@ void Vorlan_GameController::UpdateLevel() {
                    ": no level is unlocked");
     return;
   }
-  // Only the first win of the mode's highest open level unlocks the next one.
-  if (currentLevel == entry->unlockedLevels && currentLevel < PlayableLevels) {
-    registry->UpdateUnlockLevels(currentMode, currentLevel + 1);
+  const int played = setup.level();
+  if (LevelOutcome::UnlocksNextLevel(played, entry->unlockedLevels, PlayableLevels)) {
+    registry->UpdateUnlockLevels(currentMode, played + 1);
     Vorlan_SaveLoad::SaveProgress();
   }
 }
@@ -597,7 +558,7 @@ void Vorlan_GameController::DisableAudio() {
 }
 
 void Vorlan_GameController::ShowAd() {
-  Vorlan_AdsManager::ShowInterstitial("Game Play - Level : " + std::to_string(currentLevel));
+  Vorlan_AdsManager::ShowInterstitial("Game Play - Level : " + std::to_string(setup.level()));
 }
 
 void Vorlan_GameController::ShowAlertObject(int index) {
@@ -624,7 +585,7 @@ void Vorlan_GameController::RetryLevel() {
 
 void Vorlan_GameController::NextLevel() {
   engine().clock().SetTimeScale(1);
-  if (currentLevel == PlayableLevels)
+  if (LevelOutcome::IsLastLevel(setup.level(), PlayableLevels))
     return;
   GameManager& session = GameManager::Instance();
   session.CurrentLevel = vd::SaturatingAdd(session.CurrentLevel, 1);
@@ -669,34 +630,20 @@ void Vorlan_GameController::GameTimer() {
   if (TimerPaused)
     return;
   GameManager& session = GameManager::Instance();
-  if (LevelTime >= 0 && session.GameStatus != kLoose && session.Objectives >= 1)
-    LevelTime -= 1;
-  const int t = TruncateToInt(LevelTime);
-  minutes = t / 60;
-  seconds = t % 60;
-  time = ClockText(minutes, seconds);
+  const Countdown::Tick tick = countdown.Step(LevelTime, session.LevelLost(), session.Objectives);
   vd::TextLabel* label = Game_Elements.Timer_txt.get();
   if (label != nullptr)
-    label->SetText(time);
-  if (LevelTime > 0 && LevelTime <= 15) {
+    label->SetText(countdown.shown());
+  if (tick.warning) {
     if (label != nullptr)
-      label->color = vd::Color{1.0f, 0.0f, 0.0f, 1.0f};
+      label->color = kCountdownWarningColor;
     SetShown(SFX_Elements.CountDown, true);
     if (session.Objectives <= 0)
       SetShown(SFX_Elements.CountDown, false);
-  } else if (LevelTime == 0 && session.GameStatus != kLoose && session.Objectives >= 1) {
+  } else if (tick.ranOut) {
     SetShown(SFX_Elements.CountDown, false);
-    session.GameLoose(0);
+    session.GameLoose(kTimeUpReason);
   }
-}
-
-int Vorlan_GameController::RewardScore(float left, int limit) {
-  // A limit of 0 makes the quotient meaningless: no time can have been left of it.
-  if (limit == 0)
-    return 0;
-  // Multiplied before dividing, in double: a whole number of seconds left gives the exact
-  // truncated percentage (53 of 100 is 53, not 52.99...).
-  return TruncateToInt(static_cast<double>(left) * 100.0 / static_cast<double>(limit));
 }
 
 void Vorlan_GameController::GiveRewards() {
@@ -707,54 +654,29 @@ void Vorlan_GameController::GiveRewards() {
     vd::Log::Error("No rewards have been defined in the inspector !");
     return;
   }
-  for (std::size_t i = 0; i < level->RewardLevels.size(); ++i)
-    CalculateRewardAmount(static_cast<int>(i));
-}
-
-void Vorlan_GameController::CalculateRewardAmount(int index) {
-  Level_Data* level = PlayedLevel();
-  if (level == nullptr)
-    return;
-  if (index < 0 || static_cast<std::size_t>(index) >= level->RewardLevels.size()) {
-    vd::Log::Error("Reward tier " + std::to_string(index) + " does not exist: level " +
-                   std::to_string(currentLevel) + " has " +
-                   std::to_string(level->RewardLevels.size()) + " tiers");
-    return;
-  }
-  const Reward_Data& tier = level->RewardLevels[static_cast<std::size_t>(index)];
-  const int limit = level->TimeLimit();
-  const int score = RewardScore(LevelTime, limit);
-  TimePerct = limit == 0 ? std::numeric_limits<float>::quiet_NaN()
-                         : static_cast<float>(std::clamp(
-                               static_cast<double>(LevelTime) * 100.0 / static_cast<double>(limit),
-                               -static_cast<double>(std::numeric_limits<float>::max()),
-                               static_cast<double>(std::numeric_limits<float>::max())));
-  if (score < tier.MinTime || score > tier.MaxTime)
-    return;
-  for (std::size_t j = 0; j < tier.RewardInfo.size(); ++j) {
-    const Reward_Info& info = tier.RewardInfo[j];
-    reward = info.RewardAmount;
-    vd::Log::Info("Reward # " + std::to_string(j) + "-> " + std::to_string(reward) + " " +
-                  std::string(vd::EnumName(info.RewardType)));
-    if (info.RewardType == RewardTypes::Coins) {
-      if (SaveData::Instance)
-        SaveData::Instance->Coins = vd::SaturatingAdd(SaveData::Instance->Coins, reward);
-      if (vd::TextLabel* label = LevelReward.get())
-        label->SetText(std::to_string(reward));
-    }
+  for (const RewardPayment& payment :
+       payout.Pay(level->RewardLevels, LevelTime, level->TimeLimit())) {
+    vd::Log::Info("Reward # " + std::to_string(payment.entry) + "-> " +
+                  std::to_string(payment.amount) + " " + std::string(vd::EnumName(payment.type)));
+    if (payment.type != RewardTypes::Coins)
+      continue;
+    if (SaveData::Instance)
+      SaveData::Instance->Coins = vd::SaturatingAdd(SaveData::Instance->Coins, payment.amount);
+    if (vd::TextLabel* label = LevelReward.get())
+      label->SetText(std::to_string(payment.amount));
   }
 }
 
 // --- helpers ---
 
 Level_Data* Vorlan_GameController::PlayedLevel() {
-  if (currentLevel < 1 || static_cast<std::size_t>(currentLevel) > Levels.size()) {
-    vd::Log::Error("Level " + std::to_string(currentLevel) + " does not exist: mode " +
+  Level_Data* level = setup.PlayedLevel();
+  if (level == nullptr) {
+    vd::Log::Error("Level " + std::to_string(setup.level()) + " does not exist: mode " +
                    (currentMode.empty() ? std::string("(none)") : currentMode) + " has " +
-                   std::to_string(Levels.size()) + " levels");
-    return nullptr;
+                   std::to_string(setup.levels().size()) + " levels");
   }
-  return &Levels[static_cast<std::size_t>(currentLevel - 1)];
+  return level;
 }
 
 void Vorlan_GameController::PointArrowAt(vd::SceneObject& finishPoint) {
