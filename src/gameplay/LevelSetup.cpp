@@ -46,15 +46,4 @@ Level_Data* LevelSetup::PlayedLevel() {
   return &levels_[static_cast<std::size_t>(level_ - 1)];
 }
 
-const EndlessPrefabs* LevelSetup::DrawSpawnable(const std::vector<EndlessPrefabs>& prefabs,
-                                                vd::Random& random) {
-  if (prefabs.empty())
-    return nullptr;
-  const EndlessPrefabs& entry =
-      prefabs[static_cast<std::size_t>(random.Range(0, static_cast<int>(prefabs.size())))];
-  if (!DrawsHit(entry.Chance, random) || entry.Prefab.empty())
-    return nullptr;
-  return &entry;
-}
-
 }  // namespace vorlan

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gameplay/LevelCatalogue.h"
-#include "platform/core/random.h"
 #include "progress/Vorlan_ModeManager.h"
 
 namespace vorlan {
@@ -48,16 +47,30 @@ class LevelSetup {
   int level() const { return level_; }  // counted from 1
   void SetLevel(int level) { level_ = level; }
 
-  // A one-in-`chance` draw; a chance of 1 or below always hits.
-  static bool DrawsHit(int chance, vd::Random& random) { return random.Range(0, chance) == 0; }
+  // The draws take any source with Range(min, max_exclusive), as vd::Random has.
 
-  // The spawnable an Endless spot gets: its entry is drawn, then the entry's chance; null on a miss
-  // or with no entries (no draws then).
+  // A one-in-`chance` draw; a chance of 1 or below always hits.
+  template <class Source>
+  static bool DrawsHit(int chance, Source& random) {
+    return random.Range(0, chance) == 0;
+  }
+
+  // The spawnable an Endless spot gets: its entry is drawn, then the entry's chance (two draws);
+  // null on a miss, for an entry without a template, or with no entries (no draws then).
+  template <class Source>
   static const EndlessPrefabs* DrawSpawnable(const std::vector<EndlessPrefabs>& prefabs,
-                                             vd::Random& random);
+                                             Source& random) {
+    if (prefabs.empty())
+      return nullptr;
+    const EndlessPrefabs& entry =
+        prefabs[static_cast<std::size_t>(random.Range(0, static_cast<int>(prefabs.size())))];
+    if (!DrawsHit(entry.Chance, random) || entry.Prefab.empty())
+      return nullptr;
+    return &entry;
+  }
 
   // Up to `number` distinct elements of `list` in the order drawn: each draw indexes what is left
-  // of the pool. Any source with Range(min, max_exclusive) will do.
+  // of the pool.
   template <class T, class Source>
   static std::vector<T> DrawDistinct(const std::vector<T>& list, int number, Source& random) {
     std::vector<T> pool = list;

@@ -4,18 +4,6 @@
 
 namespace vorlan {
 
-int StartSpot(StartPlacement placement, int level, int spotCount, vd::Random& random) {
-  switch (placement) {
-    case StartPlacement::LevelSpot:
-      return level - 1;
-    case StartPlacement::Drawn:
-      return random.Range(0, spotCount);
-    case StartPlacement::Authored:
-      break;
-  }
-  return -1;
-}
-
 RespawnSpot RespawnSpotFor(std::size_t objective, int level) {
   return {static_cast<std::size_t>(level - 1), objective >= RespawnSpot::kObjectivesAtFirstSpot};
 }

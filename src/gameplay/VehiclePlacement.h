@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "gameplay/LevelSetup.h"
-#include "platform/core/random.h"
 
 namespace vorlan {
 
@@ -17,7 +16,19 @@ inline constexpr float kUprightBelowSpeed = 5.0f;
 // The child of the mode's spawn points the vehicle starts at, for a placement other than Authored
 // (which moves nothing: -1). The index may lie outside the `spotCount` children: the caller
 // reports that. A drawn placement costs one draw.
-int StartSpot(StartPlacement placement, int level, int spotCount, vd::Random& random);
+// Any source with Range(min, max_exclusive) will do.
+template <class Source>
+int StartSpot(StartPlacement placement, int level, int spotCount, Source& random) {
+  switch (placement) {
+    case StartPlacement::LevelSpot:
+      return level - 1;
+    case StartPlacement::Drawn:
+      return random.Range(0, spotCount);
+    case StartPlacement::Authored:
+      break;
+  }
+  return -1;
+}
 
 // The respawn spot: child n-1 of RespawnPoints for level n, or that child's first child once the
 // current objective is past the ones the first spot serves.
