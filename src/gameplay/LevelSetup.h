@@ -22,7 +22,10 @@ struct ModeRules {
   bool endlessSegments = false;  // track segments drawn, with spawnables on their spots
   bool pointsArrow = false;      // the arrow pointer stays shown
   StartPlacement start = StartPlacement::Authored;
-  bool lossNeedsOpenObjective = true;  // a loss with all objectives done is refused, with a warning on repeats
+  // A loss is refused once every objective is done, and a repeated one warns.
+  bool lossNeedsOpenObjective = true;
+
+  bool operator==(const ModeRules&) const = default;
 };
 
 // The rules of `mode`; a mode of no known type has Simulator's (nothing special).

@@ -10,6 +10,7 @@
 
 #include "gameplay/LevelSetup.h"
 #include "gameplay/scripted_random.h"
+#include "platform/core/codec.h"
 #include "platform/core/random.h"
 
 namespace vorlan {
@@ -20,29 +21,28 @@ using testing::Pair;
 using test::ScriptedRandom;
 
 TEST(LevelSetupRules, EachModeTypeHasItsRules) {
-  const ModeRules def = RulesOf(ModeTypes::Default);
-  EXPECT_TRUE(def.coinsOnSpots);
-  EXPECT_FALSE(def.endlessSegments);
-  EXPECT_TRUE(def.pointsArrow);
-  EXPECT_EQ(def.start, StartPlacement::LevelSpot);
-  EXPECT_TRUE(def.lossNeedsOpenObjective);
-
-  const ModeRules endless = RulesOf(ModeTypes::Endless);
-  EXPECT_FALSE(endless.coinsOnSpots);
-  EXPECT_TRUE(endless.endlessSegments);
-  EXPECT_FALSE(endless.pointsArrow);
-  EXPECT_EQ(endless.start, StartPlacement::Drawn);
-  EXPECT_FALSE(endless.lossNeedsOpenObjective);
-
-  for (const std::optional<ModeTypes> plain : {std::optional(ModeTypes::Simulator),
-                                               std::optional<ModeTypes>()}) {
-    const ModeRules rules = RulesOf(plain);
-    EXPECT_FALSE(rules.coinsOnSpots);
-    EXPECT_FALSE(rules.endlessSegments);
-    EXPECT_FALSE(rules.pointsArrow);
-    EXPECT_EQ(rules.start, StartPlacement::Authored);
-    EXPECT_TRUE(rules.lossNeedsOpenObjective);
-  }
+  ModeRules plain;  // Simulator and a name of no type: nothing special
+  plain.coinsOnSpots = false;
+  plain.endlessSegments = false;
+  plain.pointsArrow = false;
+  plain.start = StartPlacement::Authored;
+  plain.lossNeedsOpenObjective = true;
+  ModeRules coins = plain;
+  coins.coinsOnSpots = true;
+  coins.pointsArrow = true;
+  coins.start = StartPlacement::LevelSpot;
+  ModeRules endless = plain;
+  endless.endlessSegments = true;
+  endless.start = StartPlacement::Drawn;
+  endless.lossNeedsOpenObjective = false;
+  const std::vector<std::pair<std::optional<ModeTypes>, ModeRules>> cases = {
+      {ModeTypes::Default, coins},
+      {ModeTypes::Endless, endless},
+      {ModeTypes::Simulator, plain},
+      {std::nullopt, plain},
+  };
+  for (const auto& [mode, rules] : cases)
+    EXPECT_EQ(RulesOf(mode), rules) << (mode ? vd::EnumName(*mode) : "no type");
 }
 
 TEST(LevelSetupRules, TheDebugModeIsPlayedInTheEditorOrWithoutCatalogue) {
