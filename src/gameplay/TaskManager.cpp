@@ -14,6 +14,7 @@ namespace vorlan {
 namespace {
 
 constexpr int kRepairPrice = 500;
+constexpr int kObjectiveReportReason = 0;  // an objective report carries no loss reason
 
 }  // namespace
 
@@ -59,7 +60,7 @@ void TaskManager::TaskComplete() {
   if (session.Objectives > 0)
     --session.Objectives;
   if (Vorlan_GameController* game = Controller("TaskComplete"))
-    game->OnLevelCheck(0);
+    game->OnLevelCheck(kObjectiveReportReason);
 }
 
 void TaskManager::TaskComplete(std::string taskName) {

@@ -86,7 +86,7 @@ void Vorlan_GameController::OnCreated() {
 
 void Vorlan_GameController::OnStarted() {
   GameManager::Instance().SetLevelStatus(LevelStatus::Playing);
-  engine().clock().SetTimeScale(1);
+  engine().clock().SetTimeScale(kNormalTimeScale);
   engine().SetAudioPaused(false);
   Init();
   Vorlan_AdsManager::HideBanner();
@@ -167,7 +167,7 @@ void Vorlan_GameController::InitializeLevel() {
   if (level == nullptr)
     return;
   const GameManager& session = GameManager::Instance();
-  engine().clock().SetTimeScale(1);
+  engine().clock().SetTimeScale(kNormalTimeScale);
   for (const auto* panel :
        {&Game_Elements.LevelComplete, &Game_Elements.FinalComplete, &Game_Elements.LevelFailed,
         &Game_Elements.GameExit, &Game_Elements.LoadingScreen, &Game_Elements.PauseMenu,

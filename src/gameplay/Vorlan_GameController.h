@@ -128,6 +128,9 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   }
 
  private:
+  static constexpr double kNormalTimeScale = 1.0;
+  static constexpr double kPausedTimeScale = 0.0;
+
   // Set-up.
   void Init();
   bool InitializeModesData();

@@ -59,7 +59,7 @@ void Vorlan_GameController::PlaceChosenVehicle(int player) {
 }
 
 void Vorlan_GameController::respawn() {
-  engine().clock().SetTimeScale(1);
+  engine().clock().SetTimeScale(kNormalTimeScale);
   GameManager::Instance().SetLevelStatus(LevelStatus::Revived);
   // Only a lost level comes back; a won one stays won, or its rewards and ad would come again.
   outcome.Revive();
@@ -102,7 +102,7 @@ void Vorlan_GameController::respawn() {
       PlaceVehicle(*node);
   }
   SetShown(Game_Elements.LevelFailed, false);
-  engine().clock().SetTimeScale(1);
+  engine().clock().SetTimeScale(kNormalTimeScale);
 }
 
 void Vorlan_GameController::ResetCar() {
@@ -215,7 +215,7 @@ vd::Routine Vorlan_GameController::OnLevelStatus() {
     co_await vd::Seconds(GameLooseDelay);
     SetShown(Game_Elements.LevelFailed, true);
   } else {
-    engine().clock().SetTimeScale(1);
+    engine().clock().SetTimeScale(kNormalTimeScale);
     UpdateLevel();
     co_await vd::Seconds(GameWinDelay);
     SetShown(Game_Elements.LevelComplete, true);

@@ -31,23 +31,23 @@ void Vorlan_GameController::ShowAlertObject(int index) {
 }
 
 void Vorlan_GameController::PauseGame() {
-  engine().clock().SetTimeScale(0);
+  engine().clock().SetTimeScale(kPausedTimeScale);
   engine().SetAudioPaused(true);
 }
 
 void Vorlan_GameController::ResumeGame() {
-  engine().clock().SetTimeScale(1);
+  engine().clock().SetTimeScale(kNormalTimeScale);
   engine().SetAudioPaused(false);
 }
 
 void Vorlan_GameController::RetryLevel() {
-  engine().clock().SetTimeScale(1);
+  engine().clock().SetTimeScale(kNormalTimeScale);
   SetShown(Game_Elements.LoadingScreen, true);
   engine().LoadScreen(engine().screen_position());
 }
 
 void Vorlan_GameController::NextLevel() {
-  engine().clock().SetTimeScale(1);
+  engine().clock().SetTimeScale(kNormalTimeScale);
   if (LevelOutcome::IsLastLevel(setup.level(), PlayableLevels))
     return;
   GameManager& session = GameManager::Instance();
@@ -57,7 +57,7 @@ void Vorlan_GameController::NextLevel() {
 }
 
 void Vorlan_GameController::MainMenu() {
-  engine().clock().SetTimeScale(1);
+  engine().clock().SetTimeScale(kNormalTimeScale);
   SetShown(Game_Elements.LoadingScreen, true);
   LoadScene(PreviousScene);
 }
