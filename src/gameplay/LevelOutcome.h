@@ -10,7 +10,9 @@ enum class LevelCheck {
   Ignored,        // the outcome has already started
   NextObjective,  // the level goes on
   Lost,
-  Won,  // also a loss with nothing left to do (mode Endless): the tiers pay, the sequence shows the loss
+  // Also a loss with nothing left to do (mode Endless): the tiers pay, and the outcome shows the
+  // loss panel.
+  Won,
 };
 
 class LevelOutcome {

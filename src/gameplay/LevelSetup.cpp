@@ -11,9 +11,8 @@ ModeRules RulesOf(std::optional<ModeTypes> mode) {
     case ModeTypes::Default:
       return {.coinsOnSpots = true, .pointsArrow = true, .start = StartPlacement::LevelSpot};
     case ModeTypes::Endless:
-      return {.endlessSegments = true,
-              .start = StartPlacement::Drawn,
-              .lossNeedsOpenObjective = false};
+      return {
+          .endlessSegments = true, .start = StartPlacement::Drawn, .lossNeedsOpenObjective = false};
     case ModeTypes::Simulator:
       return {};
   }

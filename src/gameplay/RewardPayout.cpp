@@ -29,9 +29,9 @@ std::vector<RewardPayment> RewardPayout::Pay(const std::vector<Reward_Data>& tie
   if (tiers.empty())
     return payments;
   constexpr double kFloatMax = std::numeric_limits<float>::max();
-  timePercent_ = limit == 0 ? std::numeric_limits<float>::quiet_NaN()
-                            : static_cast<float>(
-                                  std::clamp(PercentLeft(left, limit), -kFloatMax, kFloatMax));
+  timePercent_ =
+      limit == 0 ? std::numeric_limits<float>::quiet_NaN()
+                 : static_cast<float>(std::clamp(PercentLeft(left, limit), -kFloatMax, kFloatMax));
   const int score = Score(left, limit);
   for (const Reward_Data& tier : tiers) {
     if (score < tier.MinTime || score > tier.MaxTime)

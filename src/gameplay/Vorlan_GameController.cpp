@@ -144,7 +144,7 @@ bool Vorlan_GameController::InitializeModesData() {
   }
   const GameManager& session = GameManager::Instance();
   currentMode = LevelSetup::PlayedModeName(session.EditorSession, gameModes.empty(), debugMode,
-                                          session.CurrentMode);
+                                           session.CurrentMode);
   GameModesData* mode = setup.Choose(gameModes, currentMode);
   if (mode == nullptr) {
     vd::Log::Error("Current mode doesnt have any data in gameplay scene");

@@ -27,12 +27,12 @@ TEST(Countdown, OneTick) {
       {16.0f, false, 3, 15.0f, "00:15", true, false},  // the first warning
       {17.0f, false, 1, 16.0f, "00:16", false, false},
       {2.0f, false, 1, 1.0f, "00:01", true, false},
-      {1.0f, false, 1, 0.0f, "00:00", false, true},  // runs out
+      {1.0f, false, 1, 0.0f, "00:00", false, true},     // runs out
       {0.0f, false, 1, -1.0f, "00:-01", false, false},  // a limit of 0 goes below and is never lost
       {-1.0f, false, 1, -1.0f, "00:-01", false, false},
       {10.0f, true, 1, 10.0f, "00:10", true, false},  // lost: stands, still warns
       {1.0f, true, 1, 1.0f, "00:01", true, false},
-      {0.0f, true, 1, 0.0f, "00:00", false, false},  // a lost level is not lost again
+      {0.0f, true, 1, 0.0f, "00:00", false, false},    // a lost level is not lost again
       {10.0f, false, 0, 10.0f, "00:10", true, false},  // nothing open: stands
       {0.0f, false, 0, 0.0f, "00:00", false, false},
       {0.0f, false, -1, 0.0f, "00:00", false, false},
@@ -88,12 +88,10 @@ TEST(Countdown, StartAndSpent) {
 TEST(Countdown, ClockText) {
   const float huge = std::numeric_limits<float>::max();
   const std::vector<std::pair<float, std::string>> cases = {
-      {0.0f, "00:00"},       {59.9f, "00:59"},          {60.0f, "01:00"},
-      {61.0f, "01:01"},      {600.0f, "10:00"},         {-1.0f, "00:-01"},
-      {-61.0f, "-01:-01"},   {-0.9f, "00:00"},          {3599.0f, "59:59"},
-      {huge, "35791394:07"},  // stops at the int limit
-      {-huge, "-35791394:-08"},
-      {std::nanf(""), "00:00"},
+      {0.0f, "00:00"},          {59.9f, "00:59"},         {60.0f, "01:00"},    {61.0f, "01:01"},
+      {600.0f, "10:00"},        {-1.0f, "00:-01"},        {-61.0f, "-01:-01"}, {-0.9f, "00:00"},
+      {3599.0f, "59:59"},       {huge, "35791394:07"},  // stops at the int limit
+      {-huge, "-35791394:-08"}, {std::nanf(""), "00:00"},
   };
   for (const auto& [seconds, text] : cases)
     EXPECT_EQ(Countdown::ClockText(seconds), text) << seconds;

@@ -16,9 +16,9 @@
 namespace vorlan {
 namespace {
 
+using test::ScriptedRandom;
 using testing::ElementsAre;
 using testing::Pair;
-using test::ScriptedRandom;
 
 TEST(LevelSetupRules, EachModeTypeHasItsRules) {
   ModeRules plain;  // Simulator and a name of no type: nothing special
@@ -67,7 +67,8 @@ TEST(LevelSetupRules, TheModeIsChosenByItsTypeAndTheLevelCountsFromOne) {
   catalogue[1].modeType = ModeTypes::Default;
   catalogue[1].levels.resize(3);
   for (int i = 0; i < 3; ++i)
-    catalogue[1].levels[static_cast<std::size_t>(i)].levelObjective = "default " + std::to_string(i + 1);
+    catalogue[1].levels[static_cast<std::size_t>(i)].levelObjective =
+        "default " + std::to_string(i + 1);
 
   LevelSetup setup;
   EXPECT_EQ(setup.Choose(catalogue, "Default"), &catalogue[1]);
@@ -135,9 +136,8 @@ TEST(LevelSetupRules, AHitIsADrawOfZeroInTheChance) {
 }
 
 TEST(LevelSetupRules, AnEndlessSpotDrawsItsEntryThenTheEntrysChance) {
-  const std::vector<EndlessPrefabs> prefabs = {{vd::TemplateRef{"Cone"}, 2},
-                                               {vd::TemplateRef{"Barrel"}, 3},
-                                               {vd::TemplateRef{}, 0}};
+  const std::vector<EndlessPrefabs> prefabs = {
+      {vd::TemplateRef{"Cone"}, 2}, {vd::TemplateRef{"Barrel"}, 3}, {vd::TemplateRef{}, 0}};
   struct Case {
     std::vector<int> draws;
     const char* placed;  // null: nothing

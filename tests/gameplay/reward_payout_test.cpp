@@ -32,9 +32,9 @@ TEST(RewardPayout, Score) {
     int score;
   };
   const std::vector<Case> cases = {
-      {53.0f, 100, 53}, {57.0f, 100, 57}, {77.0f, 200, 38}, {29.9f, 100, 29},  {1.0f, 3, 33},
-      {2.0f, 3, 66},    {100.9f, 100, 100}, {-0.5f, 100, 0}, {-1.0f, 100, -1}, {25.0f, 0, 0},
-      {0.0f, 0, 0},     {1e30f, 1, max},  {-1e30f, 1, min}, {30.0f, -60, -50},
+      {53.0f, 100, 53}, {57.0f, 100, 57},   {77.0f, 200, 38}, {29.9f, 100, 29},  {1.0f, 3, 33},
+      {2.0f, 3, 66},    {100.9f, 100, 100}, {-0.5f, 100, 0},  {-1.0f, 100, -1},  {25.0f, 0, 0},
+      {0.0f, 0, 0},     {1e30f, 1, max},    {-1e30f, 1, min}, {30.0f, -60, -50},
   };
   for (const Case& c : cases)
     EXPECT_EQ(RewardPayout::Score(c.left, c.limit), c.score) << c.left << " of " << c.limit;
@@ -46,20 +46,17 @@ TEST(RewardPayout, EveryTierWhoseInclusiveBoundsHoldTheScorePaysAllItsRewardsInO
                                           Tier(30, 40, {Coins(7)}), Tier(40, 40, {Coins(3)}),
                                           Tier(41, 100, {Coins(9)})};
   RewardPayout payout;
-  EXPECT_THAT(payout.Pay(tiers, 40.0f, 100),
-              ElementsAre(RewardPayment{0, RewardTypes::Coins, 50},
-                          RewardPayment{1, RewardTypes::Other, 1},
-                          RewardPayment{0, RewardTypes::Coins, 7},
-                          RewardPayment{0, RewardTypes::Coins, 3}));
+  EXPECT_THAT(payout.Pay(tiers, 40.0f, 100), ElementsAre(RewardPayment{0, RewardTypes::Coins, 50},
+                                                         RewardPayment{1, RewardTypes::Other, 1},
+                                                         RewardPayment{0, RewardTypes::Coins, 7},
+                                                         RewardPayment{0, RewardTypes::Coins, 3}));
   EXPECT_FLOAT_EQ(payout.time_percent(), 40.0f);
-  EXPECT_THAT(payout.Pay(tiers, 30.0f, 100),
-              ElementsAre(RewardPayment{0, RewardTypes::Coins, 50},
-                          RewardPayment{1, RewardTypes::Other, 1},
-                          RewardPayment{0, RewardTypes::Coins, 7}));
-  EXPECT_THAT(payout.Pay(tiers, 41.0f, 100),
-              ElementsAre(RewardPayment{0, RewardTypes::Coins, 50},
-                          RewardPayment{1, RewardTypes::Other, 1},
-                          RewardPayment{0, RewardTypes::Coins, 9}));
+  EXPECT_THAT(payout.Pay(tiers, 30.0f, 100), ElementsAre(RewardPayment{0, RewardTypes::Coins, 50},
+                                                         RewardPayment{1, RewardTypes::Other, 1},
+                                                         RewardPayment{0, RewardTypes::Coins, 7}));
+  EXPECT_THAT(payout.Pay(tiers, 41.0f, 100), ElementsAre(RewardPayment{0, RewardTypes::Coins, 50},
+                                                         RewardPayment{1, RewardTypes::Other, 1},
+                                                         RewardPayment{0, RewardTypes::Coins, 9}));
   EXPECT_THAT(payout.Pay(tiers, -1.0f, 100), testing::IsEmpty());
   EXPECT_FLOAT_EQ(payout.time_percent(), -1.0f);
 }

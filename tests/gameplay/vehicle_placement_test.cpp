@@ -11,9 +11,9 @@
 namespace vorlan {
 namespace {
 
+using test::ScriptedRandom;
 using testing::ElementsAre;
 using testing::Pair;
-using test::ScriptedRandom;
 
 TEST(VehiclePlacement, StartSpot) {
   ScriptedRandom none({});
@@ -34,7 +34,10 @@ TEST(VehiclePlacement, TheRespawnSpotFollowsTheLevelAndTheCurrentObjective) {
     RespawnSpot spot;
   };
   const std::vector<Case> cases = {
-      {0, 1, {0, false}}, {4, 2, {1, false}}, {5, 2, {1, true}}, {9, 3, {2, true}},
+      {0, 1, {0, false}},
+      {4, 2, {1, false}},
+      {5, 2, {1, true}},
+      {9, 3, {2, true}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RespawnSpotFor(c.objective, c.level), c.spot)
