@@ -14,6 +14,7 @@ namespace vorlan {
 namespace {
 
 constexpr int kRepairPrice = 500;
+constexpr int kObjectiveReportReason = 0;  // an objective report carries no loss reason
 
 }  // namespace
 
@@ -59,7 +60,7 @@ void TaskManager::TaskComplete() {
   if (session.Objectives > 0)
     --session.Objectives;
   if (Vorlan_GameController* game = Controller("TaskComplete"))
-    game->OnLevelCheck(0);
+    game->OnLevelCheck(kObjectiveReportReason);
 }
 
 void TaskManager::TaskComplete(std::string taskName) {
@@ -85,20 +86,20 @@ void TaskManager::GameLoose(int reasonIndex) {
   if (game == nullptr)
     return;
   GameManager& session = GameManager::Instance();
-  if (game->currentMode == "Endless") {
-    if (session.GameStatus == "Loose")
+  if (!game->mode_rules().lossNeedsOpenObjective) {
+    if (session.LevelLost())
       return;
   } else {
     // A level whose objectives are all done cannot be lost.
     if (session.Objectives <= 0)
       return;
     vd::Log::Info(session.GameStatus);
-    if (session.GameStatus == "Loose") {
+    if (session.LevelLost()) {
       vd::Log::Warning("Game loose being called multiple times !");
       return;
     }
   }
-  session.GameStatus = "Loose";
+  session.SetLevelStatus(LevelStatus::Lost);
   game->OnLevelCheck(reasonIndex);
 }
 

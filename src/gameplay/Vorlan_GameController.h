@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/Countdown.h"
 #include "gameplay/LevelCatalogue.h"
+#include "gameplay/LevelOutcome.h"
+#include "gameplay/LevelSetup.h"
+#include "gameplay/RewardPayout.h"
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/random.h"
@@ -21,7 +25,7 @@ namespace vorlan {
 class Vorlan_GameController : public vd::Component, public LevelController {
  public:
   // Set-up replaces the level by the session's.
-  explicit Vorlan_GameController(int level = 1) : currentLevel(level) {}
+  explicit Vorlan_GameController(int level = 1) { setup.SetLevel(level); }
 
   int levels_to_spawn_items = 8;
   std::vector<EndlessPrefabs> EndlessObjects;
@@ -40,11 +44,6 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   SFX_Objects SFX_Elements;
   int PlayableLevels = 6;
   bool ShowLevelObjective = true;
-
- private:
-  std::vector<Level_Data> Levels;
-
- public:
   bool ReasonBased = false;
   std::vector<GameOver> States;
   float GameWinDelay = 0.0f;
@@ -56,22 +55,17 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   vd::Ref<vd::SceneObject> spawnPoints;
   vd::Ref<vd::SceneObject> AudioSource_Parent;
   vd::Ref<vd::SceneObject> FX_AudioSource;
-  int minutes = 0;
-  int seconds = 0;
-  std::string time;
-  int reward = 0;
-  float TimePerct = 0.0f;
-  int currentLevel;
+  LevelSetup setup;  // the played mode and level
+  Countdown countdown;
+  RewardPayout payout;
 
  public:
   ModeTypes debugMode = ModeTypes::Default;
   std::string currentMode;
 
  private:
-  vd::Ref<vd::SceneObject> respawnposition;
+  vd::Ref<vd::SceneObject> respawnPosition;
   int FinishCount = 0;
-  bool isTimerEnabled = false;
-  int Rewardamount = 0;
 
  public:
   bool TimerPaused = false;
@@ -80,11 +74,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   float LevelTime = 0.0f;
 
  private:
-  float totaltime = 0.0f;
-  // Once the outcome routine of the level has started, level checks do nothing until respawn
-  // brings a lost level back: a second win would pay the tiers again and ask for a second ad.
-  bool outcomeStarted = false;
-  bool levelWon = false;  // the outcome was a win: respawn does not bring the level back
+  LevelOutcome outcome;
 
  public:
   int SpecifyCurrentLevel();
@@ -113,41 +103,37 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   static void Describe(vd::Describer<Vorlan_GameController>& d);
 
   // Read-only views of the private state, for tests and the other gameplay components.
-  const std::vector<Level_Data>& levels() const { return Levels; }
-  int current_level() const { return currentLevel; }
+  const std::vector<Level_Data>& levels() const { return setup.levels(); }
+  int current_level() const { return setup.level(); }
+  // What the played mode does differently.
+  ModeRules mode_rules() const { return setup.rules(); }
   int finish_count() const { return FinishCount; }
-  bool timer_enabled() const { return isTimerEnabled; }
-  float total_time() const { return totaltime; }
-  float time_percent() const { return TimePerct; }
-  const std::string& shown_time() const { return time; }
+  bool timer_enabled() const { return countdown.enabled(); }
+  float total_time() const { return countdown.total(); }
+  float time_percent() const { return payout.time_percent(); }
+  const std::string& shown_time() const { return countdown.shown(); }
   vd::SceneObject* fx_audio_source() const { return FX_AudioSource.get(); }
-  vd::SceneObject* respawn_position() const { return respawnposition.get(); }
-  bool outcome_started() const { return outcomeStarted; }
+  vd::SceneObject* respawn_position() const { return respawnPosition.get(); }
+  bool outcome_started() const { return outcome.started(); }
 
   // The reward score: the share of `limit` seconds that `left` is, as a whole percentage
   // truncated toward zero; 0 for a limit of 0.
-  static int RewardScore(float left, int limit);
+  static int RewardScore(float left, int limit) { return RewardPayout::Score(left, limit); }
 
   // Up to `number` distinct elements of `list` in the order drawn; `list` itself is not changed.
   template <class T>
   static std::vector<T> GetRandomItemsFromList(const std::vector<T>& list, int number,
                                                vd::Random& random) {
-    std::vector<T> pool = list;
-    std::vector<T> result;
-    while (static_cast<int>(result.size()) < number && !pool.empty()) {
-      const int index = random.Range(0, static_cast<int>(pool.size()));
-      const auto at = pool.begin() + index;
-      result.push_back(*at);
-      pool.erase(at);
-    }
-    return result;
+    return LevelSetup::DrawDistinct(list, number, random);
   }
 
  private:
+  static constexpr double kNormalTimeScale = 1.0;
+  static constexpr double kPausedTimeScale = 0.0;
+
   // Set-up.
   void Init();
   bool InitializeModesData();
-  GameModesData* FindModeData(const std::string& modeType);
   void InitializeLevel();
   void ActivateLevel();
   void LevelSpecificDecisions();
@@ -158,6 +144,8 @@ class Vorlan_GameController : public vd::Component, public LevelController {
 
   // Objectives and outcome.
   void ActivateFinishPoint();
+  // The next objective becomes current, or a warning that the level has none.
+  void AdvanceObjective(const Level_Data& level);
   vd::Routine OnLevelStatus();
   void SetGameOverReason(int reasonIndex);
   void UpdateLevel();
@@ -167,10 +155,8 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   // Countdown and rewards.
   void GameTimer();
   void GiveRewards();
-  void CalculateRewardAmount(int index);
 
-  // The played level, entry currentLevel - 1 of Levels; null, with an error line naming the
-  // number, when there is no such entry.
+  // The played level; null, with an error line naming the number, when there is no such entry.
   Level_Data* PlayedLevel();
   void PlaceChosenVehicle(int player);
   void PointArrowAt(vd::SceneObject& finishPoint);

@@ -1,5 +1,7 @@
 #include "gameplay/WorldTriggers.h"
 
+#include <string_view>
+
 #include "gameplay/TaskManager.h"
 #include "gameplay/Vorlan_GameController.h"
 #include "platform/core/engine.h"
@@ -14,6 +16,13 @@ namespace vorlan {
 namespace {
 
 constexpr int kObjectiveGemCoins = 10;
+
+// The coin pickups by the tag of their trigger object, and what each pays.
+struct CoinPickup {
+  std::string_view tag;
+  int coins;
+};
+constexpr CoinPickup kCoinPickups[] = {{"Coin50", 50}, {"Coin100", 100}, {"Coin200", 200}};
 
 // The first shown TaskManager; null, with an error line naming the reporter, when there is none.
 TaskManager* FindTaskManager(const vd::Component& reporter) {
@@ -66,12 +75,9 @@ void Objective::OnTriggerEntered(vd::Collider& other) {
   Vorlan_GameController* game = controller.get();
   const std::string& tag = object().tag();
   int coins = 0;
-  if (tag == "Coin50") {
-    coins = 50;
-  } else if (tag == "Coin100") {
-    coins = 100;
-  } else if (tag == "Coin200") {
-    coins = 200;
+  for (const CoinPickup& pickup : kCoinPickups) {
+    if (tag == pickup.tag)
+      coins = pickup.coins;
   }
   if (tag == "Health" || coins > 0) {
     taken = true;
@@ -113,17 +119,17 @@ void CheckPoint::Describe(vd::Describer<CheckPoint>& d) {
 
 void CheckPoint::OnStarted() {
   if (auto* found = engine().FindFirst<TaskManager>())
-    manger = found->RefAs<TaskManager>();
+    taskManager = found->RefAs<TaskManager>();
 }
 
 void CheckPoint::OnTriggerEntered(vd::Collider& other) {
   if (!IsPlayerContact(other))
     return;
-  if (manger.gone()) {
+  if (taskManager.gone()) {
     if (TaskManager* found = FindTaskManager(*this))
-      manger = found->RefAs<TaskManager>();
+      taskManager = found->RefAs<TaskManager>();
   }
-  if (TaskManager* manager = manger.get())
+  if (TaskManager* manager = taskManager.get())
     manager->TaskComplete();
 }
 

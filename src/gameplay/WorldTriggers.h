@@ -50,7 +50,7 @@ class Objective : public vd::Component {
 
 class CheckPoint : public vd::Component {
  private:
-  vd::Ref<TaskManager> manger;
+  vd::Ref<TaskManager> taskManager;
 
  public:
   void OnStarted() override;

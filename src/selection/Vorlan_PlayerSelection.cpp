@@ -15,10 +15,7 @@ void SetText(const vd::Ref<vd::TextLabel>& label, std::string text) {
     live->SetText(std::move(text));
 }
 
-void SetShown(const vd::Ref<vd::SceneObject>& object, bool shown) {
-  if (vd::SceneObject* live = object.get())
-    live->SetShown(shown);
-}
+using vd::SetShown;
 
 void SetLabelShown(const vd::Ref<vd::TextLabel>& label, bool shown) {
   if (vd::TextLabel* live = label.get())

@@ -95,11 +95,11 @@ void GameManager::TaskComplete() {
 }
 
 void GameManager::GameLoose(int reasonIndex) {
-  if (GameStatus == "Loose") {
+  if (LevelLost()) {
     vd::Log::Warning("Game loose being called multiple times !");
     return;
   }
-  GameStatus = "Loose";
+  SetLevelStatus(LevelStatus::Lost);
   if (LevelController* controller = FindController())
     controller->OnLevelCheck(reasonIndex);
 }

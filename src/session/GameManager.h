@@ -28,6 +28,14 @@ class LevelController {
   virtual void SetTimerPaused(bool paused) = 0;
 };
 
+// The texts GameStatus holds: the level runs (absent), is lost, or was brought back after a loss.
+// Written and compared only through these and GameManager's LevelLost / SetLevelStatus.
+namespace LevelStatus {
+inline constexpr std::string_view Playing = "";
+inline constexpr std::string_view Lost = "Loose";
+inline constexpr std::string_view Revived = "Revived";
+}  // namespace LevelStatus
+
 class GameManager {
  public:
   static GameManager& Instance();
@@ -36,10 +44,13 @@ class GameManager {
   bool Initialized = false;
   int CurrentLevel = 1;
   int CurrentPlayer = 1;
-  std::string GameStatus;  // empty: absent
+  std::string GameStatus;  // one of LevelStatus; empty: absent
   int Objectives = 0;
   bool SessionAd = false;
   bool EditorSession = false;
+
+  bool LevelLost() const { return GameStatus == LevelStatus::Lost; }
+  void SetLevelStatus(std::string_view status) { GameStatus = status; }
 
   void InitializeGame();
   void TaskComplete();

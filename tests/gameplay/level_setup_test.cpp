@@ -365,7 +365,7 @@ TEST_F(LevelSetupTest, ResetCarTurnsASlowVehicleUpright) {
   }
 }
 
-TEST(GetRandomItemsFromList, PicksDistinctElementsAndLeavesTheListAlone) {
+TEST(GetRandomItemsFromList, PicksDistinctElementsOfTheList) {
   const std::vector<int> list = {10, 11, 12, 13, 14};
   for (const int number : {-1, 0, 1, 3, 5, 8}) {
     vd::Random random(5);
@@ -376,18 +376,16 @@ TEST(GetRandomItemsFromList, PicksDistinctElementsAndLeavesTheListAlone) {
     for (const int item : picked)
       EXPECT_THAT(list, testing::Contains(item));
   }
-  EXPECT_EQ(list, (std::vector<int>{10, 11, 12, 13, 14}));
-  // The order is the order of the draws: each draw indexes what is left of the pool.
-  vd::Random random(5);
-  vd::Random replay(5);
-  std::vector<int> pool = list;
-  std::vector<int> expected;
-  for (int i = 0; i < 3; ++i) {
-    const auto at = pool.begin() + replay.Range(0, static_cast<int>(pool.size()));
-    expected.push_back(*at);
-    pool.erase(at);
+  // The order is the order of the draws (level_setup_rules_test shows each draw against what
+  // is left): fewer picks from the same seed are the first ones of more.
+  for (const std::uint64_t seed : {1u, 5u, 11u}) {
+    vd::Random all(seed);
+    vd::Random some(seed);
+    const std::vector<int> five = Vorlan_GameController::GetRandomItemsFromList(list, 5, all);
+    EXPECT_THAT(Vorlan_GameController::GetRandomItemsFromList(list, 3, some),
+                testing::ElementsAreArray(five.begin(), five.begin() + 3))
+        << seed;
   }
-  EXPECT_EQ(Vorlan_GameController::GetRandomItemsFromList(list, 3, random), expected);
 }
 
 }  // namespace

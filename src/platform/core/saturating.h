@@ -2,6 +2,7 @@
 // the game never wrap.
 #pragma once
 
+#include <cmath>
 #include <limits>
 
 namespace vd {
@@ -20,6 +21,18 @@ constexpr int SaturatingSub(int a, int b) {
     return b < 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
   }
   return result;
+}
+
+// Truncates toward zero; NaN is 0 and anything beyond the int range stops at its limits, since
+// converting such a value to int is undefined.
+inline int SaturatingTruncate(double value) {
+  if (std::isnan(value))
+    return 0;
+  if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
 }
 
 }  // namespace vd

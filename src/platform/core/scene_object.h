@@ -206,4 +206,10 @@ struct Codec<Ref<T>> {
   }
 };
 
+// Shows or hides the referenced object; nothing when it is gone.
+inline void SetShown(const Ref<SceneObject>& object, bool shown) {
+  if (SceneObject* live = object.get())
+    live->SetShown(shown);
+}
+
 }  // namespace vd

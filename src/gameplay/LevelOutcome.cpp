@@ -1,0 +1,23 @@
+#include "gameplay/LevelOutcome.h"
+
+namespace vorlan {
+
+LevelCheck LevelOutcome::Check(int objectivesOpen, bool lost) {
+  if (started_)
+    return LevelCheck::Ignored;
+  if (objectivesOpen >= 1 && !lost)
+    return LevelCheck::NextObjective;
+  started_ = true;
+  // The status is not looked at once nothing is open.
+  if (objectivesOpen != 0)
+    return LevelCheck::Lost;
+  won_ = true;
+  return LevelCheck::Won;
+}
+
+void LevelOutcome::Revive() {
+  if (!won_)
+    started_ = false;
+}
+
+}  // namespace vorlan

@@ -1,0 +1,48 @@
+#include "gameplay/LevelSetup.h"
+
+#include "platform/core/codec.h"
+
+namespace vorlan {
+
+ModeRules RulesOf(std::optional<ModeTypes> mode) {
+  if (!mode)
+    return {};
+  switch (*mode) {
+    case ModeTypes::Default:
+      return {.coinsOnSpots = true, .pointsArrow = true, .start = StartPlacement::LevelSpot};
+    case ModeTypes::Endless:
+      return {
+          .endlessSegments = true, .start = StartPlacement::Drawn, .lossNeedsOpenObjective = false};
+    case ModeTypes::Simulator:
+      return {};
+  }
+  return {};
+}
+
+std::string LevelSetup::PlayedModeName(bool editorSession, bool noCatalogue, ModeTypes debugMode,
+                                       const std::string& sessionMode) {
+  return noCatalogue || editorSession ? std::string(vd::EnumName(debugMode)) : sessionMode;
+}
+
+GameModesData* LevelSetup::Choose(std::vector<GameModesData>& catalogue,
+                                  const std::string& modeName) {
+  const std::optional<ModeTypes> type = vd::EnumFromName<ModeTypes>(modeName);
+  mode_ = type;
+  if (!type)
+    return nullptr;
+  for (GameModesData& entry : catalogue) {
+    if (entry.modeType == *type) {
+      levels_ = entry.levels;
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+Level_Data* LevelSetup::PlayedLevel() {
+  if (level_ < 1 || static_cast<std::size_t>(level_) > levels_.size())
+    return nullptr;
+  return &levels_[static_cast<std::size_t>(level_ - 1)];
+}
+
+}  // namespace vorlan

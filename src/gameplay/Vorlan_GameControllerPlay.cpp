@@ -1,0 +1,301 @@
+// The gameplay controller's level in play: the vehicle's placement and revival, the objectives,
+// the countdown, the outcome and its rewards.
+#include "gameplay/Vorlan_GameController.h"
+
+#include <optional>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "gameplay/VehiclePlacement.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/saturating.h"
+#include "platform/physics/physics.h"
+#include "progress/SaveData.h"
+#include "progress/Vorlan_ModeManager.h"
+#include "progress/Vorlan_SaveLoad.h"
+
+namespace vorlan {
+namespace {
+
+constexpr int kTimeUpReason = 0;  // the loss reason of a countdown that ran out
+constexpr vd::Color kCountdownWarningColor{1.0f, 0.0f, 0.0f, 1.0f};
+
+using vd::SetShown;
+
+}  // namespace
+
+// --- placement and revival ---
+
+void Vorlan_GameController::PlaceChosenVehicle(int player) {
+  // A fault here stops the placement only: the health bar and the effects audio still follow.
+  if (player < 0 || static_cast<std::size_t>(player) >= Players.size()) {
+    vd::Log::Error("Vehicle " + std::to_string(player) + " does not exist: Players holds " +
+                   std::to_string(Players.size()) + " vehicles");
+    return;
+  }
+  PlayerMain = Players[static_cast<std::size_t>(player)];
+  vd::SceneObject* vehicle = PlayerMain.get();
+  if (vehicle != nullptr)
+    vehicle->SetShown(true);
+  const StartPlacement placement = setup.rules().start;
+  if (placement == StartPlacement::Authored)
+    return;
+  vd::SceneObject* points = spawnPoints.get();
+  if (points == nullptr) {
+    vd::Log::Error("Mode " + currentMode + " has no modeSpawnPoints to start the vehicle at");
+    return;
+  }
+  const int count = static_cast<int>(points->child_count());
+  const int index = StartSpot(placement, setup.level(), count, engine().random());
+  if (index < 0 || index >= count) {
+    vd::Log::Error("Spawn point " + std::to_string(index) + " does not exist: modeSpawnPoints " +
+                   points->path() + " has " + std::to_string(count) + " children");
+    return;
+  }
+  if (vehicle != nullptr)
+    PlaceVehicle(*points->child(static_cast<std::size_t>(index)));
+}
+
+void Vorlan_GameController::respawn() {
+  engine().clock().SetTimeScale(kNormalTimeScale);
+  GameManager::Instance().SetLevelStatus(LevelStatus::Revived);
+  // Only a lost level comes back; a won one stays won, or its rewards and ad would come again.
+  outcome.Revive();
+  SetShown(PlayerMain, true);
+  Level_Data* level = PlayedLevel();
+  if (level == nullptr)
+    return;
+  std::vector<bool> shown;
+  for (const Objectives_Info& objective : level->Objectives) {
+    const vd::SceneObject* finish = objective.FinishPoint.get();
+    shown.push_back(finish != nullptr && finish->shown_self());
+  }
+  if (const std::optional<std::size_t> objective = FirstShownObjective(shown)) {
+    vd::SceneObject* points = RespawnPoints.get();
+    if (points == nullptr) {
+      vd::Log::Error("No RespawnPoints to bring the vehicle back to");
+      return;
+    }
+    const int played = setup.level();
+    const RespawnSpot spot = RespawnSpotFor(*objective, played);
+    vd::SceneObject* node = points->child(spot.point);
+    if (played < 1 || node == nullptr) {
+      vd::Log::Error("Respawn point " + std::to_string(played - 1) +
+                     " does not exist: RespawnPoints " + points->path() + " has " +
+                     std::to_string(points->child_count()) + " children");
+      return;
+    }
+    if (spot.firstChild) {
+      if (node->child_count() == 0) {
+        vd::Log::Error("Respawn point 0 does not exist: " + node->path() + " has no children");
+        return;
+      }
+      node = node->child(0);
+    }
+    respawnPosition = node->ref();
+  }
+  // With no shown finish point and no earlier respawn there is nowhere to go: stay put.
+  if (vd::SceneObject* node = respawnPosition.get()) {
+    if (PlayerMain)
+      PlaceVehicle(*node);
+  }
+  SetShown(Game_Elements.LevelFailed, false);
+  engine().clock().SetTimeScale(kNormalTimeScale);
+}
+
+void Vorlan_GameController::ResetCar() {
+  vd::SceneObject* vehicle = PlayerMain.get();
+  if (vehicle == nullptr)
+    return;
+  const vd::RigidBody* body = vehicle->Get<vd::RigidBody>();
+  if (body != nullptr && glm::length(body->velocity()) < kUprightBelowSpeed)
+    vehicle->SetWorldRotation(glm::identity<glm::quat>());
+}
+
+void Vorlan_GameController::PlaceVehicle(vd::SceneObject& node) {
+  vd::SceneObject* vehicle = PlayerMain.get();
+  if (vehicle == nullptr)
+    return;
+  vehicle->SetWorldPosition(node.world_position());
+  vehicle->SetWorldRotation(node.world_rotation());
+  if (auto* body = vehicle->Get<vd::RigidBody>())
+    body->ZeroVelocity();
+}
+
+// --- objectives and outcome ---
+
+void Vorlan_GameController::ActivateFinishPoint() {
+  Level_Data* level = PlayedLevel();
+  if (level == nullptr)
+    return;
+  const auto& objectives = level->Objectives;
+  const int n = static_cast<int>(objectives.size());
+  const int k = FinishCount;
+  int next = 0;
+  if (k != 0) {
+    if (k - 1 >= 0 && k - 1 < n)
+      SetShown(objectives[static_cast<std::size_t>(k - 1)].FinishPoint, false);
+    if (k >= n)
+      return;  // the last objective is done
+    next = k;
+  }
+  if (next >= n)
+    return;
+  if (vd::SceneObject* finish = objectives[static_cast<std::size_t>(next)].FinishPoint.get()) {
+    finish->SetShown(true);
+    PointArrowAt(*finish);
+  }
+  ShowInstruction();
+}
+
+void Vorlan_GameController::ShowInstruction() {
+  Level_Data* level = PlayedLevel();
+  if (level == nullptr)
+    return;
+  const int n = static_cast<int>(level->Objectives.size());
+  if (FinishCount < 0 || FinishCount >= n) {
+    vd::Log::Error("Objective " + std::to_string(FinishCount) + " does not exist: level " +
+                   std::to_string(setup.level()) + " has " + std::to_string(n) + " objectives");
+    return;
+  }
+  if (vd::TextLabel* label = Game_Elements.InstructionText.get())
+    label->SetText(level->Objectives[static_cast<std::size_t>(FinishCount)].Instruction);
+  ++FinishCount;
+}
+
+void Vorlan_GameController::OnLevelCheck(int reasonIndex) {
+  if (outcome.started())
+    return;
+  Level_Data* level = PlayedLevel();
+  if (level == nullptr)
+    return;
+  const GameManager& session = GameManager::Instance();
+  ObjectivesLeft = session.Objectives;
+  switch (outcome.Check(session.Objectives, session.LevelLost())) {
+    case LevelCheck::Ignored:
+      return;
+    case LevelCheck::NextObjective:
+      AdvanceObjective(*level);
+      return;
+    case LevelCheck::Lost:
+      DisableAudio();
+      if (ReasonBased)
+        SetGameOverReason(reasonIndex);
+      PlayEffect(SFX_Elements.LevelFailedSFX);
+      break;
+    case LevelCheck::Won:
+      AdvanceObjective(*level);
+      if (level->GiveReward)
+        GiveRewards();
+      DisableAudio();
+      PlayEffect(SFX_Elements.LevelCompleteSFX);
+      break;
+  }
+  StartRoutine(OnLevelStatus());
+}
+
+void Vorlan_GameController::AdvanceObjective(const Level_Data& level) {
+  if (!level.Objectives.empty()) {
+    ActivateFinishPoint();
+  } else {
+    vd::Log::Warning("No Objectives have been defined in the inspector !");
+  }
+}
+
+vd::Routine Vorlan_GameController::OnLevelStatus() {
+  LevelTime = countdown.Spent(LevelTime);
+  if (vd::TextLabel* label = timespent.get())
+    label->SetText(Countdown::ClockText(LevelTime));
+  CancelInvoke();
+  GameManager::Instance().PauseTimer();
+  SetShown(SFX_Elements.CountDown, false);
+  if (GameManager::Instance().LevelLost()) {
+    co_await vd::Seconds(GameLooseDelay);
+    SetShown(Game_Elements.LevelFailed, true);
+  } else {
+    engine().clock().SetTimeScale(kNormalTimeScale);
+    UpdateLevel();
+    co_await vd::Seconds(GameWinDelay);
+    SetShown(Game_Elements.LevelComplete, true);
+    if (LevelOutcome::IsLastLevel(setup.level(), PlayableLevels))
+      SetShown(Game_Elements.NextButton, false);
+  }
+  co_await vd::Seconds(LevelOutcome::kAdDelaySeconds);
+  ShowAd();
+}
+
+void Vorlan_GameController::SetGameOverReason(int reasonIndex) {
+  if (States.empty() || reasonIndex < 0 || static_cast<std::size_t>(reasonIndex) >= States.size()) {
+    vd::Log::Error("Game over reason for index " + std::to_string(reasonIndex) +
+                   " does not exist !");
+    return;
+  }
+  const GameOver& state = States[static_cast<std::size_t>(reasonIndex)];
+  SetShown(Game_Elements.ReasonObject, true);
+  if (vd::Image* logo = Game_Elements.GameOverLogo.get())
+    logo->picture = state.Icon;
+  if (vd::TextLabel* text = Game_Elements.GameOverText.get())
+    text->SetText(state.Reason);
+}
+
+void Vorlan_GameController::UpdateLevel() {
+  Vorlan_ModeManager* registry = Vorlan_ModeManager::Instance.get();
+  const Modes_Data* entry = registry != nullptr ? registry->GetMode_Data(currentMode) : nullptr;
+  if (entry == nullptr) {
+    vd::Log::Error("The mode registry has no entry for mode " + currentMode +
+                   ": no level is unlocked");
+    return;
+  }
+  const int played = setup.level();
+  if (LevelOutcome::UnlocksNextLevel(played, entry->unlockedLevels, PlayableLevels)) {
+    registry->UpdateUnlockLevels(currentMode, played + 1);
+    Vorlan_SaveLoad::SaveProgress();
+  }
+}
+
+// --- countdown and rewards ---
+
+void Vorlan_GameController::GameTimer() {
+  if (TimerPaused)
+    return;
+  GameManager& session = GameManager::Instance();
+  const Countdown::Tick tick = countdown.Step(LevelTime, session.LevelLost(), session.Objectives);
+  vd::TextLabel* label = Game_Elements.Timer_txt.get();
+  if (label != nullptr)
+    label->SetText(countdown.shown());
+  if (tick.warning) {
+    if (label != nullptr)
+      label->color = kCountdownWarningColor;
+    SetShown(SFX_Elements.CountDown, true);
+    if (session.Objectives <= 0)
+      SetShown(SFX_Elements.CountDown, false);
+  } else if (tick.ranOut) {
+    SetShown(SFX_Elements.CountDown, false);
+    session.GameLoose(kTimeUpReason);
+  }
+}
+
+void Vorlan_GameController::GiveRewards() {
+  Level_Data* level = PlayedLevel();
+  if (level == nullptr)
+    return;
+  if (level->RewardLevels.empty()) {
+    vd::Log::Error("No rewards have been defined in the inspector !");
+    return;
+  }
+  for (const RewardPayment& payment :
+       payout.Pay(level->RewardLevels, LevelTime, level->TimeLimit())) {
+    vd::Log::Info("Reward # " + std::to_string(payment.entry) + "-> " +
+                  std::to_string(payment.amount) + " " + std::string(vd::EnumName(payment.type)));
+    if (payment.type != RewardTypes::Coins)
+      continue;
+    if (SaveData::Instance)
+      SaveData::Instance->Coins = vd::SaturatingAdd(SaveData::Instance->Coins, payment.amount);
+    if (vd::TextLabel* label = LevelReward.get())
+      label->SetText(std::to_string(payment.amount));
+  }
+}
+
+}  // namespace vorlan
