@@ -53,8 +53,8 @@ bool InvokeHookEntry(const HookEntry& entry) {
   }
   if (!op->call(bound.self, entry.argument)) {
     Log::Error("Event hook " + what + ": argument of kind " +
-               std::string(ArgKindName(KindOf(entry.argument))) + " does not fit (wants " +
-               std::string(ArgKindName(op->arg)) + ")");
+               std::string(EnumName(KindOf(entry.argument))) + " does not fit (wants " +
+               std::string(EnumName(op->arg)) + ")");
     return false;
   }
   return true;
@@ -154,7 +154,7 @@ ReadError ReadEntry(const Json& json, HookEntry& out, ReadContext* context) {
     }
   } else if (op->arg != ArgKind::None) {
     return "argument: " + out.operation + " needs an argument of kind " +
-           std::string(ArgKindName(op->arg));
+           std::string(EnumName(op->arg));
   }
   return std::nullopt;
 }

@@ -22,24 +22,6 @@ ReadError ReadContext::CheckTemplate(std::string_view) {
   return std::nullopt;
 }
 
-std::string_view ArgKindName(ArgKind kind) {
-  switch (kind) {
-    case ArgKind::None:
-      return "none";
-    case ArgKind::Int:
-      return "int";
-    case ArgKind::Float:
-      return "float";
-    case ArgKind::Bool:
-      return "bool";
-    case ArgKind::String:
-      return "string";
-    case ArgKind::Object:
-      return "object";
-  }
-  return "none";
-}
-
 ArgKind KindOf(const HookArg& arg) {
   switch (arg.index()) {
     case 1:

@@ -18,6 +18,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/json_writer.h"
+#include "platform/core/named_enum.h"
 #include "platform/core/ref.h"
 
 namespace vd {
@@ -53,8 +54,10 @@ struct Codec;
 template <class T>
 void WriteText(const T& value, JsonWriter& out);
 
-enum class ArgKind { None, Int, Float, Bool, String, Object };
-std::string_view ArgKindName(ArgKind kind);
+// Named as the log's messages about hooks write them.
+VD_NAMED_ENUM(ArgKind, VD_AUTHORED_AS(None, "none"), VD_AUTHORED_AS(Int, "int"),
+              VD_AUTHORED_AS(Float, "float"), VD_AUTHORED_AS(Bool, "bool"),
+              VD_AUTHORED_AS(String, "string"), VD_AUTHORED_AS(Object, "object"))
 
 // The single argument an authored hook may pass.
 using HookArg = std::variant<std::monostate, int, float, bool, std::string, Ref<SceneObject>>;

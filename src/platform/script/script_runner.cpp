@@ -103,7 +103,7 @@ std::variant<HookArg, ScriptResult> CallArgument(Engine& engine, const ScriptCom
       member + " with " +
       (kind == ArgKind::None
            ? std::string("no argument")
-           : (vowel ? "an " : "a ") + std::string(ArgKindName(kind)) + " argument");
+           : (vowel ? "an " : "a ") + std::string(EnumName(kind)) + " argument");
   if (kind == ArgKind::None) {
     if (given)
       return ScriptResult::Fail(expected, "argument " + Quoted(command.text(2)));

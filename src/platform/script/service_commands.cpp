@@ -11,11 +11,9 @@ namespace vd {
 namespace {
 
 ScriptResult AdReady(ScriptRunner& runner, const ScriptCommand& command) {
-  const AdKind kind = command.text(0) == "interstitial" ? AdKind::Interstitial : AdKind::Rewarded;
-  const std::string& word = command.text(1);
-  const AdSource which = word == "default"  ? AdSource::Default
-                         : word == "second" ? AdSource::Second
-                                            : AdSource::Third;
+  // The parser has taken only these enums' names.
+  const AdKind kind = *EnumFromName<AdKind>(command.text(0));
+  const AdSource which = *EnumFromName<AdSource>(command.text(1));
   runner.engine().Service<AdService>().SetReady(kind, which, command.text(2) == "yes");
   return ScriptResult::Ok();
 }
@@ -42,8 +40,8 @@ ScriptResult EndRewarded(ScriptRunner& runner, bool complete) {
 void RegisterAdScriptCommands(ScriptCommands& commands) {
   using Arg = ScriptArg;
   commands.Add({"ad ready",
-                {Arg::Choice("interstitial|rewarded", {"interstitial", "rewarded"}),
-                 Arg::Choice("default|second|third", {"default", "second", "third"}),
+                {Arg::Choice("interstitial|rewarded", EnumMemberNames(AdKind{})),
+                 Arg::Choice("default|second|third", EnumMemberNames(AdSource{})),
                  Arg::Choice("yes|no", {"yes", "no"})},
                 "whether that kind of ad from that network is ready to show"},
                AdReady);
