@@ -274,7 +274,7 @@ int CheckContentFolder(const Options& options, const std::filesystem::path& exec
 int Play(const Options& options, const vd::ScriptCommands& commands,
          const std::optional<vd::ParsedScript>& script, const std::filesystem::path& executable) {
   // The content first: its settings.json names the game and so its data folder, which nothing
-  // may touch before that name is known to be good.
+  // may touch before that name is known to be good. Read once: the content gets these settings.
   const std::filesystem::path content_dir =
       options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
   const bool has_content = options.content || std::filesystem::exists(content_dir / "build.json");
@@ -299,7 +299,7 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
   // The authored game; every error in it is listed before anything runs.
   if (has_content) {
     auto& content = engine.Service<vd::Content>();
-    auto errors = content.Open(content_dir);
+    auto errors = content.Open(content_dir, *identity.settings);
     if (errors.empty())
       errors = content.Check();
     if (!errors.empty()) {

@@ -249,10 +249,12 @@ BuildSettingsLoad ParseBuildSettings(std::string_view text, const std::filesyste
   return result;
 }
 
-BuildSettingsLoad LoadBuildSettings(const std::filesystem::path& file) {
-  const auto refuse = [&file](std::string_view why) {
+BuildSettingsLoad LoadBuildSettings(const std::filesystem::path& file,
+                                    const std::filesystem::path& named) {
+  const std::filesystem::path& shown = named.empty() ? file : named;
+  const auto refuse = [&shown](std::string_view why) {
     BuildSettingsLoad result;
-    result.errors.push_back(file.string() + ": " + std::string(why));
+    result.errors.push_back(shown.string() + ": " + std::string(why));
     return result;
   };
   std::error_code code;
@@ -269,15 +271,16 @@ BuildSettingsLoad LoadBuildSettings(const std::filesystem::path& file) {
     text << in.rdbuf();
   if (!in || in.bad())
     return refuse("cannot be read");
-  return ParseBuildSettings(text.str(), file);
+  return ParseBuildSettings(text.str(), shown);
 }
 
-BuildSettingsLoad LoadContentSettings(const std::filesystem::path& content_dir) {
-  const std::filesystem::path file = content_dir / "settings.json";
+BuildSettingsLoad LoadContentSettings(const std::filesystem::path& content_dir,
+                                      const std::filesystem::path& named) {
+  const std::filesystem::path file = content_dir / kSettingsFile;
   std::error_code code;
   if (std::filesystem::symlink_status(file, code).type() == std::filesystem::file_type::not_found)
     return BuildSettingsLoad{BuildSettings{}, {}};
-  return LoadBuildSettings(file);
+  return LoadBuildSettings(file, named);
 }
 
 void ApplyIdentity(const BuildSettings& settings, std::string_view program,

@@ -65,14 +65,22 @@ struct BuildSettingsLoad {
   bool ok() const { return settings.has_value(); }
 };
 
+// The build settings' file in a content folder.
+inline constexpr std::string_view kSettingsFile = "settings.json";
+
 // Members left out keep their defaults, except the three addresses and the application
-// identifier, which every build needs. Errors name `file` as given.
-BuildSettingsLoad LoadBuildSettings(const std::filesystem::path& file);
+// identifier, which every build needs. Errors name `file` as given, or `named` when it is not
+// empty.
+BuildSettingsLoad LoadBuildSettings(const std::filesystem::path& file,
+                                    const std::filesystem::path& named = {});
 // The same for text already read; `file` only names it in errors.
 BuildSettingsLoad ParseBuildSettings(std::string_view text, const std::filesystem::path& file);
 
-// The settings.json of a content folder, or the defaults when it has none.
-BuildSettingsLoad LoadContentSettings(const std::filesystem::path& content_dir);
+// The settings.json of a content folder, or the defaults when it has none. Errors name the file by
+// its path, or as `named` when that is not empty. The one reader of the file: what it returns is
+// what the engine runs as and what Content::Open is given.
+BuildSettingsLoad LoadContentSettings(const std::filesystem::path& content_dir,
+                                      const std::filesystem::path& named = {});
 
 // Who the engine runs as: the identifier, title and data folder name of `settings`, and for each
 // it leaves out `program`, the executable's name.

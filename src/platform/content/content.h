@@ -57,8 +57,12 @@ class Content : public EngineService {
   explicit Content(Engine& engine) : engine_(engine) {}
 
   // Opens a content folder: reads build.json and registers its screens with the engine, in order,
-  // and reads the build settings from settings.json when there is one.
+  // and reads the build settings from settings.json when there is one (LoadContentSettings; its
+  // errors name the file as "settings.json").
   std::vector<ContentError> Open(const std::filesystem::path& root);
+  // The same with the folder's settings already read (LoadContentSettings), as the executable reads
+  // them before the engine exists: settings.json is not read again.
+  std::vector<ContentError> Open(const std::filesystem::path& root, BuildSettings settings);
   bool is_open() const { return !root_.empty(); }
   const std::filesystem::path& root() const { return root_; }
   // From settings.json in the content folder; defaults when there is none.
@@ -89,6 +93,10 @@ class Content : public EngineService {
   class FileBuild;
   struct Pending;
 
+  // Takes `root` as the content folder; false, with the error, when it is not one.
+  bool Locate(const std::filesystem::path& root, std::vector<ContentError>& errors);
+  // Reads build.json and registers its screens.
+  void RegisterScreens(std::vector<ContentError>& errors);
   const Json* LoadFile(const std::string& file, std::vector<ContentError>& errors);
   std::optional<std::filesystem::path> Inside(std::string_view relative, std::string& error) const;
   // With `built`, the objects stay even when the file has errors, and `built` learns the file's

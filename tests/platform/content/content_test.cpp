@@ -301,6 +301,58 @@ TEST_F(ContentTest, BuildListErrors) {
   EXPECT_EQ(engine_->screen_count(), 0);
 }
 
+// settings.json is read by one reader: by Open itself, naming the file as content errors do, or
+// before the engine exists and handed to Open, which then leaves the file alone.
+TEST_F(ContentTest, SettingsAreReadOnceByOneReader) {
+  Write("build.json", R"({"screens": [{"name": "Main", "file": "screens/main.json"}]})");
+  Write("screens/main.json", R"({"objects": []})");
+  const std::string good = R"({"applicationId": "org.on.disk",
+    "privacyPolicyAddress": "https://example.org/p", "storeDetailsAddress": "https://example.org/s",
+    "makerPageAddress": "https://example.org/m"})";
+  BuildSettings given;
+  given.applicationId = "org.given";
+  struct Case {
+    const char* name;
+    std::optional<std::string> on_disk;  // settings.json's text; none: no file
+    std::optional<BuildSettings> handed;
+    std::vector<std::string> errors;
+    std::string application_id;
+  };
+  const std::vector<Case> cases = {
+      {"no file", std::nullopt, std::nullopt, {}, ""},
+      {"read by Open", good, std::nullopt, {}, "org.on.disk"},
+      {"a bad file, read by Open",
+       R"({"applicationId": "org.on.disk", "privacyPolicyAddress": "https://example.org/p",
+           "storeDetailsAddress": "https://example.org/s", "makerPageAddress": "ftp://x"})",
+       std::nullopt,
+       {"settings.json: makerPageAddress: must be an http or https address"},
+       ""},
+      {"a broken file, read by Open",
+       "{\"applicationId\": ",
+       std::nullopt,
+       {"settings.json: "},
+       ""},
+      {"handed over a good file", good, given, {}, "org.given"},
+      {"handed over a broken file", "{\"applicationId\": ", given, {}, "org.given"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    std::filesystem::remove(content_dir_.path() / "settings.json");
+    if (c.on_disk)
+      Write("settings.json", *c.on_disk);
+    std::vector<std::string> texts;
+    for (const auto& e : c.handed ? content().Open(content_dir_.path(), *c.handed)
+                                  : content().Open(content_dir_.path()))
+      texts.push_back(e.Text());
+    ASSERT_EQ(texts.size(), c.errors.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      EXPECT_THAT(texts[i], ::testing::StartsWith(c.errors[i]));
+    EXPECT_EQ(content().settings().applicationId, c.application_id);
+    EXPECT_EQ(engine_->screen_count(), 1) << "the build list is read all the same";
+  }
+}
+
 }  // namespace
 }  // namespace vd
 

@@ -1,0 +1,72 @@
+// Checking content: every screen of the build list and every template built, and never run.
+#include <algorithm>
+
+#include "platform/content/content.h"
+#include "platform/content/content_files.h"
+
+namespace vd {
+namespace fs = std::filesystem;
+using namespace content_files;
+
+std::vector<ContentError> Content::Check() {
+  return Check({});
+}
+
+std::vector<ContentError> Content::Check(
+    const std::function<void(const std::vector<BuiltFile>&)>& inspect) {
+  std::vector<ContentError> errors;
+  if (!is_open())
+    return errors;
+  std::vector<BuiltFile> built;
+  std::vector<SceneObject*> kept;
+  auto discard = [&](const std::vector<SceneObject*>& roots) {
+    for (SceneObject* root : roots)
+      engine_.DestroyNow(*root);
+  };
+  // Built inside a batch and destroyed before it ends, so no component is ever called.
+  Engine::BatchGuard batch(engine_);
+  const Json* build = LoadFile(std::string(kBuildFile), errors);
+  if (build != nullptr && build->contains("screens") && (*build)["screens"].is_array()) {
+    for (const Json& entry : (*build)["screens"]) {
+      if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string())
+        continue;
+      const std::string file = entry["file"].get<std::string>();
+      if (!inspect) {
+        discard(BuildScreen(file, errors));
+        continue;
+      }
+      BuiltFile& screen = built.emplace_back(BuiltFile{file, {}, {}});
+      for (SceneObject* root : BuildScreen(file, errors, &screen))
+        kept.push_back(root);
+    }
+  }
+  std::error_code ec;
+  const fs::path resources = root_ / kResources;
+  if (fs::is_directory(resources, ec)) {
+    std::vector<std::string> templates;
+    for (const auto& item : fs::recursive_directory_iterator(resources, ec)) {
+      if (!item.is_regular_file() || item.path().extension() != kTemplateSuffix)
+        continue;
+      std::string resource = fs::relative(item.path(), resources).generic_string();
+      resource.resize(resource.size() - kTemplateSuffix.size());
+      templates.push_back(std::move(resource));
+    }
+    std::sort(templates.begin(), templates.end());
+    for (const std::string& resource : templates) {
+      BuiltFile* file = nullptr;
+      if (inspect)
+        file = &built.emplace_back(BuiltFile{TemplateFile(resource), {}, {}});
+      SceneObject* root = BuildTemplate(resource, nullptr, errors, file);
+      if (root != nullptr && inspect)
+        kept.push_back(root);
+      else if (root != nullptr)
+        engine_.DestroyNow(*root);
+    }
+  }
+  if (inspect)
+    inspect(built);
+  discard(kept);
+  return errors;
+}
+
+}  // namespace vd
