@@ -36,6 +36,20 @@ expect_lines() {
   [ "$n" -eq "$2" ] || fail "$3: $n lines match $1, expected $2 (stdout: $out)"
 }
 
+# window_setup TOOL...: the window tests' start: each tool present (else the test fails), SDL with
+# no sound device, and no leak report under the sanitizers: D-Bus (through SDL) and Mesa's driver
+# keep allocations past exit, and the driver is unloaded before the report, so its frames cannot
+# be suppressed by name. Leaks of our own code are checked by the headless tests; every other
+# finding still fails the run.
+window_setup() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { fail "$tool is missing: run scripts/install-deps"; finish; }
+  done
+  export SDL_AUDIODRIVER=dummy
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
+
 finish() {
   [ "$failures" -eq 0 ] || exit 1
   echo "ok"

@@ -5,12 +5,7 @@
 source "$(dirname "$0")/common.sh" "$@"
 here="$(cd "$(dirname "$0")" && pwd)"
 exe=$(realpath "$exe")
-command -v xvfb-run >/dev/null || { fail "xvfb-run is missing: run scripts/install-deps"; finish; }
-export SDL_AUDIODRIVER=dummy
-# Under the sanitizers: D-Bus (through SDL) and Mesa's driver keep allocations past exit, and the
-# driver is unloaded before the report, so its frames cannot be suppressed by name. Leaks of our
-# own code are checked by the headless tests; every other finding still fails the run.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+window_setup xvfb-run
 
 window() {
   xvfb-run -a -s '-screen 0 1280x720x24' "$exe" "$@"

@@ -3,14 +3,7 @@
 # game controller (SDL's virtual one, through the script's pad commands) plays the same way.
 source "$(dirname "$0")/common.sh" "$@"
 here="$(dirname "$0")"
-for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null || { fail "$tool is missing: run scripts/install-deps"; finish; }
-done
-export SDL_AUDIODRIVER=dummy
-# Under the sanitizers: D-Bus (through SDL) and Mesa's driver keep allocations past exit, and the
-# driver is unloaded before the report, so its frames cannot be suppressed by name. Leaks of our
-# own code are checked by the headless tests; every other finding still fails the run.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+window_setup xvfb-run xdotool
 
 # The player's part, run inside the X server once the game's window is up: canvas points of the
 # buttons (the window fills the 1280x720 screen), with pauses for the screens to load.

@@ -2,12 +2,7 @@
 # fixture under another title opens a window of that name, and none of the shipped game's name.
 source "$(dirname "$0")/common.sh" "$@"
 here="$(dirname "$0")"
-for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null || { fail "$tool is missing: run scripts/install-deps"; finish; }
-done
-export SDL_AUDIODRIVER=dummy
-# As in window_input.sh: the display's libraries keep allocations past exit.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+window_setup xvfb-run xdotool
 
 content="$scratch/content"
 cp -r "$here/../content/window" "$content"
