@@ -151,7 +151,23 @@ void Vorlan_ModeManager::UpdateUnlockLevels(const std::string& modeName, int unl
     if (entry.ModeName == modeName)
       entry.unlockedLevels = unlckLevels;
   }
+  FollowMainRoad(modeName);
   SaveModesData();
+}
+
+// The record's unlocked-levels count (what vehicles bound to levels ask for) is the count of open
+// levels of the first configured mode, the main road. It is raised with that mode's unlock and
+// never lowered; a loaded record keeps the count it was saved with.
+void Vorlan_ModeManager::FollowMainRoad(const std::string& modeName) {
+  if (gameModes.empty() || modeName != vd::EnumName(gameModes.front().modeType))
+    return;
+  for (const Modes_Data& entry : modesData) {
+    if (entry.ModeName == modeName) {
+      SaveData& record = *SaveData::Instance;
+      record.UnlockLevels = std::max(record.UnlockLevels, entry.unlockedLevels);
+      return;
+    }
+  }
 }
 
 void Vorlan_ModeManager::SaveModesData() {

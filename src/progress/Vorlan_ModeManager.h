@@ -53,6 +53,7 @@ class Vorlan_ModeManager : public vd::Component {
 
  private:
   void SaveModesData();
+  void FollowMainRoad(const std::string& modeName);
   void BuildEntries(vd::List<Modes_Data>& list);
   void Evaluate(vd::List<Modes_Data>& list);
 };

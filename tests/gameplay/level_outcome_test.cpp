@@ -107,6 +107,8 @@ TEST_F(LevelOutcomeTest, TheFirstWinOfTheHighestOpenLevelUnlocksTheNextAndSaves)
   EXPECT_EQ(saves_, 2) << "the registry's save of the new count, then the store's own";
   EXPECT_THAT(ReadSave(), testing::HasSubstr("\"Coins\": 70")) << "the rewards go with it";
   EXPECT_THAT(ReadSave(), testing::HasSubstr("\"unlockedLevels\": 2"));
+  EXPECT_THAT(ReadSave(), testing::HasSubstr("\"UnlockLevels\": 2,"))
+      << "the main road's open-level count, for the vehicles bound to it";
   RunSeconds(4);
 
   // A replay of level 1 pays again but unlocks and saves nothing.

@@ -116,6 +116,50 @@ TEST_F(ModeManagerTest, AnUnlockedCountGoesToEveryEntryOfTheName) {
   EXPECT_EQ(saves_, 1);
 }
 
+// The record's unlocked-levels count follows the first configured mode's open levels: raised
+// with its unlock, in the same save, never by another mode, never lowered.
+TEST_F(ModeManagerTest, TheMainRoadsUnlockRaisesTheRecordsLevelCount) {
+  struct Case {
+    const char* what;
+    std::vector<GameModeHandler> modes;
+    int saved_count;  // UnlockLevels of the record before
+    const char* mode;
+    int unlocked;
+    int count;  // UnlockLevels after
+  };
+  const std::vector<Case> cases = {
+      {"the main road's next level", kThreeModes, 1, "Default", 2, 2},
+      {"a level opened by an ad", kThreeModes, 2, "Default", 5, 5},
+      {"another mode", kThreeModes, 1, "Endless", 4, 1},
+      {"the main road is the first configured mode",
+       {Mode(ModeTypes::Endless, 5), Mode(ModeTypes::Default, 5)}, 1, "Endless", 3, 3},
+      {"never lowered", kThreeModes, 5, "Default", 3, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    StartWithSaved({{"Default", 5, 1, false}, {"Endless", 5, 1, false}, {"Simulator", 5, 1, false}});
+    std::vector<GameModeHandler> modes = c.modes;
+    auto& registry = MakeRegistry(std::move(modes));
+    SaveData::Instance->UnlockLevels = c.saved_count;
+    saves_ = 0;
+    registry.UpdateUnlockLevels(c.mode, c.unlocked);
+    EXPECT_EQ(SaveData::Instance->UnlockLevels, c.count);
+    EXPECT_EQ(saves_, 1) << "saved with the unlock";
+    EXPECT_THAT(ReadSave(),
+                testing::HasSubstr("\"UnlockLevels\": " + std::to_string(c.count) + ","));
+  }
+}
+
+TEST_F(ModeManagerTest, ASavedLevelCountLoadsAsItWas) {
+  // Progress saved before the count followed the main road: it catches up with the next unlock.
+  StartWithSaved({{"Default", 5, 4, false}, {"Endless", 5, 1, true}, {"Simulator", 5, 1, true}});
+  auto& registry = MakeRegistry(kThreeModes);
+  EXPECT_EQ(SaveData::Instance->UnlockLevels, 1);
+  registry.UpdateUnlockLevels("Default", 5);
+  EXPECT_EQ(SaveData::Instance->UnlockLevels, 5);
+}
+
 TEST_F(ModeManagerTest, FewerSavedEntriesThanModesAreRefused) {
   StartWithSaved({{"Default", 5, 3, true}, {"Endless", 5, 1, true}});
   auto& registry = MakeRegistry(kThreeModes);
