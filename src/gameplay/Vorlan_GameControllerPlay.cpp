@@ -219,7 +219,8 @@ vd::Routine Vorlan_GameController::OnLevelStatus() {
     UpdateLevel();
     co_await vd::Seconds(GameWinDelay);
     SetShown(Game_Elements.LevelComplete, true);
-    if (LevelOutcome::IsLastLevel(setup.level(), PlayableLevels))
+    // Next leads on to the closing panel after the last level; without one it has nowhere to go.
+    if (LevelOutcome::IsLastLevel(setup.level(), PlayableLevels) && !Game_Elements.FinalComplete)
       SetShown(Game_Elements.NextButton, false);
   }
   co_await vd::Seconds(LevelOutcome::kAdDelaySeconds);

@@ -48,8 +48,14 @@ void Vorlan_GameController::RetryLevel() {
 
 void Vorlan_GameController::NextLevel() {
   engine().clock().SetTimeScale(kNormalTimeScale);
-  if (LevelOutcome::IsLastLevel(setup.level(), PlayableLevels))
+  if (LevelOutcome::IsLastLevel(setup.level(), PlayableLevels)) {
+    // After the mode's last level the win panel gives way to the mode's closing panel.
+    if (Game_Elements.FinalComplete) {
+      SetShown(Game_Elements.LevelComplete, false);
+      SetShown(Game_Elements.FinalComplete, true);
+    }
     return;
+  }
   GameManager& session = GameManager::Instance();
   session.CurrentLevel = vd::SaturatingAdd(session.CurrentLevel, 1);
   SetShown(Game_Elements.LoadingScreen, true);

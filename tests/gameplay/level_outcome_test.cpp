@@ -125,21 +125,29 @@ TEST_F(LevelOutcomeTest, TheFirstWinOfTheHighestOpenLevelUnlocksTheNextAndSaves)
   EXPECT_EQ(ReadSave(), file);
 }
 
-TEST_F(LevelOutcomeTest, OnlyTheLastPlayableLevelHidesNext) {
+// Next loads the mode's next level; after the last one it leads to "Final Complete", or, where
+// none is authored, is hidden.
+TEST_F(LevelOutcomeTest, NextAfterTheLastPlayableLevelLeadsToFinalComplete) {
   struct Case {
     int level;
+    bool final_authored;
     bool next_shown;
     int level_after_next;
     bool loads;
+    bool final_shown;
   };
-  for (const Case c : {Case{2, true, 3, true}, Case{3, false, 3, false}}) {
-    SCOPED_TRACE(c.level);
+  for (const Case c : {Case{2, true, true, 3, true, false}, Case{3, true, true, 3, false, true},
+                       Case{3, false, false, 3, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << ", final " << c.final_authored);
     Vorlan_GameController& controller = Play("Default", c.level);
+    if (!c.final_authored)
+      controller.Game_Elements.FinalComplete = {};
     GameManager::Instance().Objectives = 1;  // one report wins
     Report();
     RunSeconds(4);
     EXPECT_TRUE(Shown("/Canvas/Level Complete"));
     EXPECT_EQ(Shown("/Canvas/Level Complete/Next"), c.next_shown);
+    EXPECT_FALSE(Shown("/Canvas/Final Complete")) << "only Next leads to it";
     EXPECT_EQ(UnlockedLevels("Default"), 1) << "not the highest open level: nothing unlocked";
 
     engine_->clock().SetTimeScale(0.5);
@@ -147,6 +155,10 @@ TEST_F(LevelOutcomeTest, OnlyTheLastPlayableLevelHidesNext) {
     EXPECT_DOUBLE_EQ(engine_->clock().time_scale(), 1.0);
     EXPECT_EQ(GameManager::Instance().CurrentLevel, c.level_after_next);
     EXPECT_EQ(Shown("/Canvas/Loading"), c.loads);
+    EXPECT_EQ(Shown("/Canvas/Final Complete"), c.final_shown);
+    if (c.final_shown) {
+      EXPECT_FALSE(Shown("/Canvas/Level Complete")) << "the closing panel takes its place";
+    }
     engine_->RunFrames(2);
     EXPECT_EQ(Controller() != &controller, c.loads) << "a new gameplay screen, or the same one";
     if (c.loads) {
@@ -289,7 +301,7 @@ TEST_F(LevelOutcomeTest, WinningTheLastPlayableLevelWhileItIsTheHighestOpenUnloc
   EXPECT_EQ(saves_, 0);
   EXPECT_EQ(ReadSave(), file);
   EXPECT_TRUE(Shown("/Canvas/Level Complete"));
-  EXPECT_FALSE(Shown("/Canvas/Level Complete/Next"));
+  EXPECT_TRUE(Shown("/Canvas/Level Complete/Next")) << "it leads to Final Complete";
 }
 
 TEST_F(LevelOutcomeTest, RespawnPlacementFollowsTheShownFinishPoint) {
