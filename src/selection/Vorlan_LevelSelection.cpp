@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/parse_number.h"
 #include "progress/Vorlan_ModeManager.h"
+#include "selection/LoadBar.h"
 #include "session/ScreenStart.h"
 
 namespace vorlan {
@@ -310,10 +311,11 @@ void Vorlan_LevelSelection::PlayLevel(int level) {
 vd::Routine Vorlan_LevelSelection::LevelStart() {
   co_await vd::RealSeconds(3);
   const auto load = engine().LoadScreenAsync(vd::EnumName(NextScene));
-  while (load != nullptr && !load->done()) {
+  // The bar follows the load frame by frame until the next screen takes this one's place.
+  while (load != nullptr && !load->done() && !load->replaced()) {
     if (vd::FillImage* bar = FillBar.get())
-      bar->SetFill(load->progress() >= 0.9f ? 1.0f : load->progress());
-    co_await vd::Until(load);
+      bar->SetFill(LoadBarFill(load->progress()));
+    co_await vd::NextFrame();
   }
 }
 

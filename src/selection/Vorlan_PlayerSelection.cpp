@@ -6,6 +6,7 @@
 #include "platform/core/saturating.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_SaveLoad.h"
+#include "selection/LoadBar.h"
 
 namespace vorlan {
 namespace {
@@ -98,7 +99,7 @@ void Vorlan_PlayerSelection::OnFrame() {
   if (async == nullptr)
     return;
   if (vd::Slider* bar = Selection_UI.FillBar.get())
-    bar->SetValue(async->progress() >= 0.9f ? 1.0f : async->progress());
+    bar->SetValue(LoadBarFill(async->progress()));
 }
 
 // This screen needs the progress record only, not the mode registry.

@@ -2,12 +2,14 @@
 // rewarded unlock, the order of authored buttons, the single presentation, the load, and the
 // layout presets of the watch-ad button.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/ui/input.h"
 #include "selection/LayoutPresets.h"
+#include "selection/LoadBar.h"
 #include "selection/Vorlan_LevelSelection.h"
 #include "selection_fixture.h"
 
@@ -292,6 +294,24 @@ TEST_F(LevelSelectionTest, AChosenLevelLoadsTheNextScreenAfterThreeSecondsOfReal
   for (int i = 0; i < 30 && engine_->screen_name() == "LevelSelection"; ++i)
     engine_->Frame();
   EXPECT_EQ(engine_->screen_name(), "PlayerSelection");
+}
+
+TEST_F(LevelSelectionTest, TheLoadingBarFillsAsTheLoadProgresses) {
+  Start({}, "Default", 15);
+  ASSERT_TRUE(ButtonAt("/Canvas/List/Entries/2").Press());
+  engine_->RunFrames(179);
+  ASSERT_EQ(engine_->screen_name(), "LevelSelection");
+  const std::vector<float> bar =
+      BarUntilLeft("LevelSelection", "/Canvas/Loading/Bar",
+                   [](vd::SceneObject& found) { return found.Get<vd::FillImage>()->fill; });
+  EXPECT_EQ(engine_->screen_name(), "PlayerSelection");
+  ExpectFollowsTheLoad(bar);
+}
+
+TEST(LoadBar, ShowsTheProgressAndIsFullOnceTheLoadIsNearlyDone) {
+  for (const auto& [progress, fill] : std::vector<std::pair<float, float>>{
+           {0.0f, 0.0f}, {0.45f, 0.45f}, {0.89f, 0.89f}, {0.9f, 1.0f}, {0.95f, 1.0f}, {1.0f, 1.0f}})
+    EXPECT_FLOAT_EQ(LoadBarFill(progress), fill) << progress;
 }
 
 TEST_F(LevelSelectionTest, DirectPlayStartsTheOnlyLevel) {

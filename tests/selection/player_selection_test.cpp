@@ -234,14 +234,12 @@ TEST_F(PlayerSelectionTest, PlayingLoadsTheLevelWithTheChosenVehicle) {
   EXPECT_EQ(engine_->Service<vd::AdService>().requests().size(), 1u);
   engine_->RunFrames(180);
   EXPECT_EQ(engine_->screen_name(), "PlayerSelection") << "3 s of game time first";
-  float last = -1.0f;
-  for (int i = 0; i < 30 && engine_->screen_name() == "PlayerSelection"; ++i) {
-    engine_->Frame();
-    if (vd::SceneObject* bar = engine_->FindPath("/Canvas/Loading/Bar"))
-      last = bar->Get<vd::Slider>()->value;
-  }
+  const std::vector<float> bar =
+      BarUntilLeft("PlayerSelection", "/Canvas/Loading/Bar",
+                   [](vd::SceneObject& found) { return found.Get<vd::Slider>()->value; });
   EXPECT_EQ(engine_->screen_name(), "GamePlay");
-  EXPECT_GT(last, 0.0f) << "the bar follows the load";
+  EXPECT_GT(bar.back(), 0.0f) << "the bar follows the load";
+  ExpectFollowsTheLoad(bar);
 }
 
 TEST_F(PlayerSelectionTest, AsTheFirstScreenItLoadsTheProgressItself) {

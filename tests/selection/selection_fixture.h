@@ -2,7 +2,9 @@
 // writes (a screen not written is an empty one), ads ready, and the platform to run as.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,33 @@ class SelectionFixture : public vd::test::GameFixture {
   }
   vd::Button& ButtonAt(const std::string& path) { return *At(path).Get<vd::Button>(); }
   const std::string& TextAt(const std::string& path) { return At(path).Get<vd::TextLabel>()->text; }
+
+  // The loading bar at `bar` each frame, read by `read`, until `screen` is left or `limit` frames
+  // have run.
+  template <typename Read>
+  std::vector<float> BarUntilLeft(const std::string& screen, const std::string& bar, Read read,
+                                  int limit = 30) {
+    std::vector<float> values;
+    for (int i = 0; i < limit && engine_->screen_name() == screen; ++i) {
+      engine_->Frame();
+      if (vd::SceneObject* found = engine_->FindPath(bar))
+        values.push_back(read(*found));
+    }
+    return values;
+  }
+  // A bar that follows a load: never falling, through several values between empty and full.
+  // (It is full in the frame whose end starts the next screen, so no read between frames sees it;
+  // LoadBarFill's own test covers that.)
+  static void ExpectFollowsTheLoad(const std::vector<float>& values) {
+    ASSERT_FALSE(values.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(values)) << testing::PrintToString(values);
+    std::vector<float> between;
+    for (float value : values) {
+      if (value > 0.0f && value < 1.0f && std::ranges::find(between, value) == between.end())
+        between.push_back(value);
+    }
+    EXPECT_GE(between.size(), 3u) << testing::PrintToString(values);
+  }
 
   Modes_Data& Mode(const std::string& name) {
     return *Vorlan_ModeManager::Instance->GetMode_Data(name);
