@@ -25,6 +25,7 @@
 #include "platform/content/build_settings.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/core/parse_number.h"
 #include "platform/core/random.h"
@@ -175,24 +176,19 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
   return options;
 }
 
-std::optional<std::string> ReadScript(const std::string& file) {
-  std::ostringstream text;
+// Far above any playtest script.
+constexpr std::size_t kMaxScriptFile = 16 * vd::kMebibyte;
+
+// "-" is standard input; a file must be a regular one (vd::ReadRegularFile).
+vd::FileText ReadScript(const std::string& file) {
   if (file == "-") {
+    std::ostringstream text;
     text << std::cin.rdbuf();
     if (std::cin.bad())
-      return std::nullopt;
-    return text.str();
+      return vd::FileText{std::nullopt, "cannot read standard input", "cannot read"};
+    return vd::FileText{text.str(), {}, {}};
   }
-  std::error_code ignored;
-  if (std::filesystem::is_directory(file, ignored))
-    return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  text << in.rdbuf();
-  if (in.bad())
-    return std::nullopt;
-  return text.str();
+  return vd::ReadRegularFile(file, kMaxScriptFile);
 }
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -343,7 +339,7 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
   std::optional<vd::ParsedScript> demo_script;
   if (demo) {
     if (const auto text = ReadScript((content_dir / "demo.txt").string())) {
-      demo_script = commands.Parse(*text);
+      demo_script = commands.Parse(*text.text);
       if (demo_script->error) {
         vd::Log::Warning("The demo script is malformed at line " +
                          std::to_string(demo_script->error->line) + ": " +
@@ -414,10 +410,11 @@ int main(int argc, char** argv) {
   if (options.script) {
     const auto text = ReadScript(*options.script);
     if (!text) {
-      std::cerr << "vorlan-drive: cannot read the script " << *options.script << '\n';
+      std::cerr << "vorlan-drive: cannot read the script " << *options.script << ": "
+                << text.reason << '\n';
       return 2;
     }
-    script = commands.Parse(*text);
+    script = commands.Parse(*text.text);
     if (script->error) {
       std::cout << "error: line " << script->error->line << ": " << script->error->message
                 << std::endl;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <system_error>
 
+#include "platform/content/content_files.h"
 #include "platform/core/codec.h"
+#include "platform/core/file_read.h"
 #include "platform/core/json.h"
 
 namespace vd {
@@ -265,13 +265,10 @@ BuildSettingsLoad LoadBuildSettings(const std::filesystem::path& file,
     return refuse("cannot be read: " + code.message());
   if (std::filesystem::is_directory(status))
     return refuse("is a folder, not a settings file");
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in)
-    text << in.rdbuf();
-  if (!in || in.bad())
-    return refuse("cannot be read");
-  return ParseBuildSettings(text.str(), shown);
+  const FileText text = ReadRegularFile(file, content_files::kMaxContentFile);
+  if (!text)
+    return refuse("cannot be read: " + text.reason);
+  return ParseBuildSettings(*text.text, shown);
 }
 
 BuildSettingsLoad LoadContentSettings(const std::filesystem::path& content_dir,

@@ -2,10 +2,9 @@
 #include "platform/content/content.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/content/content_files.h"
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 
 namespace vd {
@@ -56,8 +55,10 @@ ReadError Content::CheckAsset(std::string_view file) const {
   if (!full)
     return error;
   std::error_code ec;
-  if (!fs::is_regular_file(*full, ec))
+  if (!fs::exists(fs::symlink_status(*full, ec)))
     return "missing file " + std::string(file);
+  if (std::string problem = RegularFileProblem(*full, LimitOf(file)); !problem.empty())
+    return std::string(file) + ": " + problem;
   return std::nullopt;
 }
 
@@ -86,16 +87,18 @@ const Json* Content::LoadFile(const std::string& file, std::vector<ContentError>
     errors.push_back(ContentError{file, "", "", error});
     return nullptr;
   }
-  std::ifstream in(*full, std::ios::binary);
   std::error_code ec;
-  if (!in || !fs::is_regular_file(*full, ec)) {
+  if (!fs::exists(fs::symlink_status(*full, ec))) {
     errors.push_back(ContentError{file, "", "", "missing file"});
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  const FileText text = ReadRegularFile(*full, LimitOf(file));
+  if (!text) {
+    errors.push_back(ContentError{file, "", "", "cannot be read: " + text.reason});
+    return nullptr;
+  }
   Json parsed;
-  if (ReadError parse_error = ParseJson(text.str(), parsed, true)) {
+  if (ReadError parse_error = ParseJson(*text.text, parsed, true)) {
     errors.push_back(ContentError{file, "", "", *parse_error});
     return nullptr;
   }

@@ -8,7 +8,9 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "platform/content/content_files.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/desktop/gl.h"
@@ -91,9 +93,14 @@ const Texture* Renderer::Picture(const AssetPath& picture) {
   if (it != pictures_.end())
     return it->second.get();
   std::unique_ptr<Texture> texture;
-  const std::string file = (content_dir_ / picture.file).string();
+  const FileText bytes =
+      ReadRegularFile(content_dir_ / picture.file, content_files::kMaxPictureFile);
   int w = 0, h = 0, channels = 0;
-  if (unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4)) {
+  if (!bytes) {
+    Log::Warning("Window: cannot read the picture " + picture.file + ": " + bytes.reason);
+  } else if (unsigned char* pixels = stbi_load_from_memory(
+                 reinterpret_cast<const unsigned char*>(bytes.text->data()),
+                 static_cast<int>(bytes.text->size()), &w, &h, &channels, 4)) {
     texture = std::make_unique<Texture>(pixels, w, h, w);
     stbi_image_free(pixels);
   } else {

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include "platform/content/content_files.h"
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 
 namespace vd {
@@ -52,11 +54,15 @@ std::shared_ptr<const SdlAudioBackend::Samples> SdlAudioBackend::Clip(const std:
   if (it != clips_.end())
     return it->second;
   std::shared_ptr<Samples> samples;
-  const std::string file = (content_dir_ / clip).string();
+  const FileText wav = ReadRegularFile(content_dir_ / clip, content_files::kMaxSoundFile);
   SDL_AudioSpec format{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(file.c_str(), &format, &data, &length) == nullptr) {
+  if (!wav) {
+    Log::Warning("Cannot read the sound " + clip + ": " + wav.reason);
+  } else if (SDL_LoadWAV_RW(
+                 SDL_RWFromConstMem(wav.text->data(), static_cast<int>(wav.text->size())), 1,
+                 &format, &data, &length) == nullptr) {
     Log::Warning("Cannot read the sound " + clip + ": " + SDL_GetError());
   } else {
     SDL_AudioCVT cvt{};

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/content/build_settings.h"
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 
 namespace vd {
@@ -169,35 +171,13 @@ IoResult Storage::EnsureDataDir() {
 }
 
 std::optional<std::string> Storage::ReadFile(const fs::path& path, std::string* error) const {
-  const auto fail = [&](int error_number) -> std::optional<std::string> {
-    if (error != nullptr) {
-      *error = Failure("cannot read", path, ErrorText(error_number)).error;
-    }
-    return std::nullopt;
-  };
-  FileHandle file(OpenRetrying(path, O_RDONLY));
-  if (!file.valid()) {
-    return fail(errno);
-  }
-  std::string content;
-  std::vector<char> chunk(64 * 1024);
-  while (true) {
-    const ssize_t n = ::read(file.get(), chunk.data(), chunk.size());
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return fail(errno);
-    }
-    if (n == 0) {
-      break;
-    }
-    content.append(chunk.data(), static_cast<std::size_t>(n));
-  }
+  // A link is refused, not read through: every write replaces it by a plain file, so reading
+  // through it would read one file and write another.
+  FileText read = ReadRegularFile(path, kMaxFileSize, FileLinks::Refuse);
   if (error != nullptr) {
-    error->clear();
+    *error = std::move(read.error);
   }
-  return content;
+  return std::move(read.text);
 }
 
 bool Storage::Exists(const fs::path& path) const {
@@ -228,8 +208,17 @@ IoResult Storage::WriteFileAtomic(const fs::path& path, std::string_view data) {
 
   const fs::path temp =
       folder / (std::string(kTempPrefix) + name.string() + std::string(kTempSuffix));
-  FileHandle file(OpenRetrying(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644));
+  const int temp_flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
+  int temp_fd = OpenRetrying(temp, temp_flags, 0644);
+  if (temp_fd < 0 && errno == ELOOP && ::unlink(temp.c_str()) == 0) {
+    // A link where the temporary goes is never written through: the link itself goes.
+    temp_fd = OpenRetrying(temp, temp_flags, 0644);
+  }
+  FileHandle file(temp_fd);
   if (!file.valid()) {
+    if (errno == EISDIR) {
+      return Failure("cannot write", path, temp.string() + " is a folder in the way");
+    }
     return fail(errno);
   }
   // From here on every failure must also take the half-written temporary away.
@@ -316,19 +305,21 @@ void Storage::RemoveLeftoverTemporaries() {
     if (ec) {
       break;
     }
-    // Only plain files: a folder or link with such a name is not something we made.
-    std::error_code status_ec;
-    if (it->symlink_status(status_ec).type() == fs::file_type::regular &&
-        IsOurTemporaryName(it->path().filename().string())) {
+    if (IsOurTemporaryName(it->path().filename().string())) {
       leftovers.push_back(it->path());
     }
   }
   for (const fs::path& leftover : leftovers) {
-    if (::unlink(leftover.c_str()) == 0) {
-      Log::Info("removed leftover temporary file " + leftover.string());
+    // unlink removes a link itself, never what it points at; rmdir only an empty folder, so
+    // nothing a person put in one is lost (WriteFileAtomic then names it as in the way).
+    struct stat info {};
+    const bool folder = ::lstat(leftover.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if ((folder ? ::rmdir(leftover.c_str()) : ::unlink(leftover.c_str())) == 0) {
+      Log::Info(std::string("removed leftover temporary ") + (folder ? "folder " : "file ") +
+                leftover.string());
     } else {
-      Log::Warning("cannot remove leftover temporary file " + leftover.string() + ": " +
-                   ErrorText(errno));
+      Log::Warning(std::string("cannot remove leftover temporary ") +
+                   (folder ? "folder " : "file ") + leftover.string() + ": " + ErrorText(errno));
     }
   }
 }

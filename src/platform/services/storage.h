@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 
 namespace vd {
 
@@ -58,7 +59,12 @@ class Storage : public EngineService {
   // folder is already there.
   IoResult EnsureDataDir();
 
-  // The whole file, or nullopt with the reason in *error (when given).
+  // Far above any save or settings file; a bigger one is treated as unreadable.
+  static constexpr std::size_t kMaxFileSize = 16 * kMebibyte;
+
+  // The whole file, or nullopt with the reason in *error (when given). Only a regular file of at
+  // most kMaxFileSize bytes is read (ReadRegularFile); a link, folder, device or named pipe at
+  // `path` fails at once, like a file that cannot be read.
   std::optional<std::string> ReadFile(const std::filesystem::path& path,
                                       std::string* error = nullptr) const;
   // True when anything is at `path`.
@@ -75,7 +81,9 @@ class Storage : public EngineService {
   IoResult DeleteFile(const std::filesystem::path& path);
 
   // Removes the ".<name>.tmp" files a crash mid-write can leave directly in the data folder.
-  // Meant for start-up, before anything writes.
+  // Meant for start-up, before anything writes. A link of such a name is removed itself (never
+  // followed), a folder only when empty; a folder with something in it stays, with a warning, and
+  // writes of its file then fail naming it.
   void RemoveLeftoverTemporaries();
 
   // An empty function turns fault injection off.

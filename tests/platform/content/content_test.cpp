@@ -9,14 +9,17 @@
 
 #include "platform/audio/audio.h"
 #include "platform/content/content.h"
+#include "platform/content/content_files.h"
 #include "platform/core/event_hook.h"
 #include "platform/core/named_enum.h"
 #include "platform/ui/ui.h"
 #include "support/fixture.h"
+#include "support/hostile_files.h"
 
 namespace vd {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -377,6 +380,28 @@ TEST_F(ContentTest, HooksCanShowHideAndDestroyObjects) {
                                       "operation": "Explode"}]}]}]})");
   EXPECT_THAT(errors, ::testing::Contains(HasSubstr("SceneObject has no operation Explode")));
 }
+
+class ContentHostileFileTest : public ContentTest,
+                               public ::testing::WithParamInterface<test::HostileFile> {};
+
+TEST_P(ContentHostileFileTest, ATemplateOrPictureThatIsNotAFileIsAnErrorNamingIt) {
+  const std::string kind = GetParam().name;
+  // A link to /dev/zero leads out of the folder, which is refused before anything is read.
+  const std::string reason =
+      kind == "LinkToDevZero" ? "leads outside the content folder" : GetParam().reason;
+  GetParam().plant(content_dir_.path() / "resources/Props/Odd.json",
+                   content_files::kMaxContentFile);
+  GetParam().plant(content_dir_.path() / "pictures/odd.png", content_files::kMaxPictureFile);
+  const auto errors = OpenWithScreen(R"({"objects": [{"template": "Props/Odd"},
+      {"name": "A", "components": [{"type": "Gadget", "picture": "pictures/odd.png"}]}]})");
+  EXPECT_THAT(errors, ::testing::Contains(
+                          AllOf(HasSubstr("resources/Props/Odd.json"), HasSubstr(reason))));
+  EXPECT_THAT(errors, ::testing::Contains(AllOf(HasSubstr("Gadget.picture"),
+                                                HasSubstr("pictures/odd.png"), HasSubstr(reason))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ContentHostileFileTest, ::testing::ValuesIn(test::HostileFiles()),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace vd

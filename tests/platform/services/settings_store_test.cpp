@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "support/hostile_files.h"
 #include "support/scratch_dir.h"
 
 namespace vd {
@@ -201,6 +202,29 @@ TEST_F(SettingsStoreTest, UnreadableFileGivesWarningAndEmptyStore) {
   EXPECT_FALSE(store_.HasKey(""));
   EXPECT_TRUE(log_.Contains(LogLevel::Warning, "cannot read " + store_.path().string()));
 }
+
+class SettingsStoreHostileTest : public SettingsStoreTest,
+                                 public ::testing::WithParamInterface<test::HostileFile> {};
+
+TEST_P(SettingsStoreHostileTest, NotAFileGivesOneWarningAndAnEmptyStoreThatSaves) {
+  GetParam().plant(store_.path(), Storage::kMaxFileSize);
+  ASSERT_NO_THROW(store_.Load());
+  EXPECT_FALSE(store_.HasKey("{"));
+  const std::string reason = std::string(GetParam().name) == "LinkToDevZero"
+                                 ? "a symbolic link, not a regular file"
+                                 : GetParam().reason;
+  EXPECT_TRUE(log_.Contains(LogLevel::Warning,
+                            "settings: cannot read " + store_.path().string() + ": " + reason));
+  EXPECT_EQ(log_.Count(LogLevel::Warning, ""), 1);
+  if (std::string(GetParam().name) != "Folder") {
+    // The next change replaces what was there by a plain file.
+    EXPECT_TRUE(store_.SetInt("volume", 3));
+    EXPECT_EQ(Restart()->store.GetInt("volume"), 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SettingsStoreHostileTest, ::testing::ValuesIn(test::HostileFiles()),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct FailedChange {
   const char* name;

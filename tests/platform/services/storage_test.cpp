@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "support/hostile_files.h"
 #include "support/scratch_dir.h"
 #include "support/tmpfs_mount.h"
 
@@ -385,13 +386,86 @@ TEST_F(StorageTest, RemovesOnlyOurLeftoverTemporaries) {
        {".save.json.tmp", ".settings.json.tmp", "save.json", "notes.tmp", ".tmp", ".x.tmp.bak"}) {
     WriteRaw(data_dir_ / name, "x");
   }
+  // A folder of such a name with something in it is not ours to empty.
   fs::create_directories(data_dir_ / ".cache.tmp");
+  WriteRaw(data_dir_ / ".cache.tmp" / "kept", "x");
 
   storage_.RemoveLeftoverTemporaries();
   EXPECT_EQ(Names(data_dir_),
             (std::set<std::string>{"save.json", "notes.tmp", ".tmp", ".x.tmp.bak", ".cache.tmp"}));
   EXPECT_TRUE(log_.Contains(LogLevel::Info, (data_dir_ / ".save.json.tmp").string()));
+  EXPECT_TRUE(log_.Contains(LogLevel::Warning, "cannot remove leftover temporary folder " +
+                                                   (data_dir_ / ".cache.tmp").string()));
+  EXPECT_EQ(ReadRaw(data_dir_ / ".cache.tmp" / "kept"), "x");
 }
+
+TEST_F(StorageTest, LeftoverLinksAndEmptyFoldersGoWithoutBeingFollowed) {
+  ASSERT_TRUE(storage_.EnsureDataDir());
+  const fs::path outside = scratch_.path() / "outside.json";
+  WriteRaw(outside, "someone else's");
+  fs::create_symlink(outside, data_dir_ / ".settings.json.tmp");
+  fs::create_symlink("/dev/zero", data_dir_ / ".save.json.tmp");
+  fs::create_symlink(scratch_.path() / "nowhere", data_dir_ / ".other.json.tmp");
+  fs::create_directories(data_dir_ / ".folder.json.tmp");
+
+  storage_.RemoveLeftoverTemporaries();
+  EXPECT_EQ(Names(data_dir_), std::set<std::string>{});
+  EXPECT_EQ(ReadRaw(outside), "someone else's") << "the link's target is untouched";
+  EXPECT_TRUE(log_.Contains(LogLevel::Info, "removed leftover temporary folder " +
+                                                (data_dir_ / ".folder.json.tmp").string()));
+  EXPECT_TRUE(storage_.WriteFileAtomic(storage_.PathOf("settings.json"), "{}"));
+  EXPECT_EQ(ReadRaw(storage_.PathOf("settings.json")), "{}");
+}
+
+TEST_F(StorageTest, ALinkOrFolderWhereTheTemporaryGoesIsNeverWrittenThrough) {
+  ASSERT_TRUE(storage_.EnsureDataDir());
+  const fs::path outside = scratch_.path() / "outside.json";
+  WriteRaw(outside, "someone else's");
+  const fs::path target = storage_.PathOf("settings.json");
+  // Made after the start's tidy-up: the write itself takes the link away.
+  fs::create_symlink(outside, data_dir_ / ".settings.json.tmp");
+  EXPECT_TRUE(storage_.WriteFileAtomic(target, "new"));
+  EXPECT_EQ(ReadRaw(target), "new");
+  EXPECT_EQ(ReadRaw(outside), "someone else's");
+  EXPECT_EQ(Names(data_dir_), std::set<std::string>{"settings.json"});
+
+  fs::create_directories(data_dir_ / ".settings.json.tmp" / "inside");
+  const IoResult blocked = storage_.WriteFileAtomic(target, "newer");
+  EXPECT_FALSE(blocked);
+  EXPECT_EQ(blocked.error, "cannot write " + target.string() + ": " +
+                               (data_dir_ / ".settings.json.tmp").string() +
+                               " is a folder in the way");
+  EXPECT_EQ(ReadRaw(target), "new");
+}
+
+class StorageHostileReadTest : public StorageTest,
+                               public ::testing::WithParamInterface<test::HostileFile> {};
+
+TEST_P(StorageHostileReadTest, ReadFailsAtOnceNamingTheFile) {
+  ASSERT_TRUE(storage_.EnsureDataDir());
+  const fs::path path = storage_.PathOf("save.json");
+  GetParam().plant(path, Storage::kMaxFileSize);
+  std::string error;
+  EXPECT_EQ(storage_.ReadFile(path, &error), std::nullopt);
+  // Links are refused in the data folder, whatever they point at.
+  const std::string reason = std::string(GetParam().name) == "LinkToDevZero"
+                                 ? "a symbolic link, not a regular file"
+                                 : GetParam().reason;
+  EXPECT_EQ(error.rfind("cannot read " + path.string() + ": " + reason, 0), 0) << error;
+  EXPECT_TRUE(storage_.Exists(path));
+}
+
+TEST_F(StorageTest, ALinkToAFileIsNotReadThrough) {
+  ASSERT_TRUE(storage_.EnsureDataDir());
+  WriteRaw(scratch_.path() / "real.json", "{}");
+  fs::create_symlink(scratch_.path() / "real.json", storage_.PathOf("save.json"));
+  std::string error;
+  EXPECT_EQ(storage_.ReadFile(storage_.PathOf("save.json"), &error), std::nullopt);
+  EXPECT_NE(error.find("a symbolic link"), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StorageHostileReadTest, ::testing::ValuesIn(test::HostileFiles()),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace vd
