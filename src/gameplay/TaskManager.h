@@ -1,6 +1,7 @@
 // The level's hub of task hooks: forwards objective and loss reports to the gameplay controller,
 // completes named level tasks once each, pauses and resumes the countdown, and repairs or revives
 // the vehicle. Most of its operations are bound to the level's buttons and event hooks.
+// Its check reports named tasks whose hooks complete one another round in a circle.
 #pragma once
 
 #include <string>
@@ -31,11 +32,13 @@ class TaskManager : public vd::Component {
  private:
   vd::Ref<Vorlan_GameController> controller;
   std::vector<std::string> completedTasks;  // in this load of the screen
+  std::vector<std::string> tasksUnderway;  // whose hooks are running now
 
  public:
   // One objective report.
   void TaskComplete();
-  // Completes a named task once; a task of another level is neither recorded nor reported.
+  // Completes a named task once; a task of another level is neither recorded nor reported. A task
+  // already complete, or whose hooks are running now, is left alone with a warning.
   void TaskComplete(std::string taskName);
   void GameLoose(int reasonIndex);
   void PauseTimer();

@@ -40,6 +40,8 @@ $g.gameModes[1].levels[0].Objectives[0].FinishPoint: Bare Flag has no Objective,
 $g.gameModes[0].levels[1].RewardLevels: GiveReward is on but no reward tiers are defined
 $g.RespawnPoints: Respawn Points has 1 child, fewer than the 2 levels of the largest mode
 $g.Players: holds 2 vehicles, but the vehicle selection (screens/PlayerSelection.json: /PlayerSelection) offers 3
+[error] screens/GamePlay.json: /Tasks: TaskManager.specialTasks[0].onTaskCompleted: completing "Loop" completes "Loop" again: a cycle of task hooks
+[error] screens/GamePlay.json: /Tasks: TaskManager.specialTasks[1].onTaskCompleted: completing "Ping" completes "Pong", which completes "Ping" again: a cycle of task hooks
 [error] screens/LevelSelection.json: /Canvas/Levels/Two: name: a level button is named by its level number (1, 2, ...)
 [warning] screens/GamePlay.json: /GameController: Vorlan_GameController.gameModes[1].levels[0].RewardLevels: the reward tiers leave 41..59 of 0..100 uncovered
 [error] screens/Misspelt.json: /GameController: Vorlan_GameController.gameModes: [0].levels[0].Minuts: unknown field
@@ -54,7 +56,7 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 19 ] && [ "$warnings" -eq 4 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 21 ] && [ "$warnings" -eq 4 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"

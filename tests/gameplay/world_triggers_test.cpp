@@ -214,6 +214,48 @@ TEST_F(WorldTriggersTest, NamedTasksCountOnceAndOnlyInTheirLevel) {
   EXPECT_EQ(GameManager::Instance().Objectives, 2);
 }
 
+// Hooks that complete the task whose hooks they are, or one that completes it back: each task
+// runs its hooks and counts once, and the completion that comes round again only warns.
+TEST_F(WorldTriggersTest, TaskHooksThatCompleteTheirOwnTaskAgainStopThere) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> tasks;  // a task and the one its hook completes
+    std::vector<std::string> completed;                      // in the order they finish
+  };
+  const std::vector<Case> cases = {
+      {"itself", {{"Loop", "Loop"}}, {"Loop"}},
+      {"each other", {{"Ping", "Pong"}, {"Pong", "Ping"}}, {"Pong", "Ping"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.Clear();
+    std::vector<std::string> hooks;
+    Play("Default", 2, 0, [&](Vorlan_GameController&) {
+      Tasks().specialTasks.clear();
+      for (const auto& [task, completes] : c.tasks) {
+        SpecialTask& added = Tasks().specialTasks.emplace_back(SpecialTask{task, 2, {}});
+        added.onTaskCompleted.entries.push_back(
+            vd::HookEntry{Tasks().object().ref(), "TaskManager", "TaskComplete", completes});
+        added.onTaskCompleted.AddListener([&hooks, task] { hooks.push_back(task); });
+      }
+    });
+    const std::string first = c.tasks.front().first;
+    Tasks().TaskComplete(first);
+    EXPECT_THAT(Tasks().completed_tasks(), testing::ElementsAreArray(c.completed));
+    EXPECT_THAT(hooks, testing::ElementsAreArray(c.completed)) << "each task's hooks ran once";
+    EXPECT_EQ(GameManager::Instance().Objectives, 3 - static_cast<int>(c.completed.size()));
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "TaskManager.TaskComplete on /Tasks: the task \"" +
+                                                first + "\" is being completed"),
+              1);
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "TaskManager.TaskComplete"), 1) << "no other warning";
+
+    Tasks().TaskComplete(first);
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "the task \"" + first + "\" is already complete"), 1);
+    EXPECT_EQ(hooks.size(), c.completed.size());
+    EXPECT_EQ(GameManager::Instance().Objectives, 3 - static_cast<int>(c.completed.size()));
+  }
+}
+
 TEST_F(WorldTriggersTest, TheFixturesRampCompletesItsTaskInLevelThreeOnly) {
   Play("Default", 2);
   Touch("/Default Mode/Ramp");

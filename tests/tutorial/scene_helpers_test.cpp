@@ -122,6 +122,60 @@ TEST_F(SceneHelpersTest, AZeroDelayFiresOnALaterFrame) {
   EXPECT_EQ(Counter().enabled, 1);
 }
 
+// A shown trigger whose hiding hook calls and hides the counter, authored before it, and hides a
+// panel authored after it: when the screen unloads, the counter is already gone, the panel not.
+class UnloadHooksTest : public SceneHelpersTest {
+ protected:
+  void LoadShownTrigger() {
+    Load(R"({"name": "Trigger", "components": [{"type": "EventsTrigger", "disableEvent": [
+           {"target": "Counter", "component": "HookCounter", "operation": "Disabled"},
+           {"target": "Counter", "component": "SceneObject", "operation": "SetShown",
+            "argument": false},
+           {"target": "Panel", "component": "SceneObject", "operation": "SetShown",
+            "argument": false}]}]},
+         {"name": "Panel"})");
+  }
+  int GoneTargets() const { return log_.Count(LogLevel::Error, "its target object is gone"); }
+};
+
+TEST_F(UnloadHooksTest, TargetsGoneWithTheUnloadingScreenAreNoError) {
+  for (const bool at_end : {false, true}) {
+    SCOPED_TRACE(at_end ? "the engine ends" : "a screen load");
+    log_.Clear();
+    LoadShownTrigger();
+    if (at_end) {
+      engine_.reset();
+    } else {
+      ASSERT_TRUE(engine_->LoadScreen("GamePlay"));
+      engine_->Frame();
+    }
+    EXPECT_EQ(GoneTargets(), 0);
+    EXPECT_EQ(log_.Count(LogLevel::Error, ""), 0) << "no error at all";
+  }
+}
+
+TEST_F(UnloadHooksTest, ATargetGoneWhileTheScreenIsLiveIsStillAnError) {
+  LoadShownTrigger();
+  Object("/Counter").Destroy();
+  Frames(1);
+  Object("/Trigger").SetShown(false);
+  EXPECT_EQ(log_.Count(LogLevel::Error, "Event hook HookCounter.Disabled: its target object is gone"),
+            1);
+  EXPECT_EQ(log_.Count(LogLevel::Error,
+                       "Event hook SceneObject.SetShown: its target object is gone"),
+            1);
+  EXPECT_FALSE(Object("/Panel").shown_self()) << "the rest still ran";
+
+  // Destroyed by the game in the frame that loads the next screen, before the unload: its
+  // entries still count when the hook runs as the screen unloads.
+  log_.Clear();
+  LoadShownTrigger();
+  Object("/Counter").Destroy();
+  ASSERT_TRUE(engine_->LoadScreen("GamePlay"));
+  engine_->Frame();
+  EXPECT_EQ(GoneTargets(), 2);
+}
+
 // Two spawn points under a moved, turned holder, so world and local placements differ.
 constexpr const char* kSpawner = R"(
   {"name": "Holder", "position": [10, 0, 0], "rotation": {"euler": [0, 90, 0]}, "children": [

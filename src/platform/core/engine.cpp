@@ -37,6 +37,7 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   // Everything still alive is hidden and destroyed, so components see their last calls.
   pending_load_.reset();
+  unloading_ = true;
   while (!roots_.empty())
     DestroyNow(*roots_.back());
   for (auto& record : routines_) {
@@ -114,6 +115,7 @@ void Engine::DestroyNow(SceneObject& object) {
         c->MarkGone();
       }
       o->MarkGone();
+      o->unloaded_ = unloading_;
     }
     done.insert(done.end(), subtree.begin(), subtree.end());
     std::vector<std::shared_ptr<SceneObject>> rest;

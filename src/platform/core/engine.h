@@ -126,6 +126,9 @@ class Engine {
   // Loads the first screen of the build list at once (start-up).
   bool LoadFirstScreen();
   const std::string& screen_name() const { return screen_name_; }
+  // While the loaded screen's objects are being hidden and destroyed, for a load or the engine's
+  // end: what goes now goes with the screen (SceneObject::unloaded).
+  bool unloading() const { return unloading_; }
   int screen_position() const { return screen_position_; }
 
   // --- frames ---
@@ -245,6 +248,7 @@ class Engine {
   std::vector<ScreenEntry> screens_;
   std::string screen_name_;
   int screen_position_ = -1;
+  bool unloading_ = false;
   std::optional<PendingLoad> pending_load_;
 
   std::vector<std::function<void()>> posted_;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -85,10 +86,12 @@ bool Engine::LoadFirstScreen() {
 void Engine::CarryOutLoad(int position) {
   // Everything that does not survive screen loads is hidden and destroyed, then the new screen
   // is built as one batch.
+  const bool outer = std::exchange(unloading_, true);
   for (const auto& root : std::vector(roots_)) {
     if (!root->survives_loads_)
       DestroyNow(*root);
   }
+  unloading_ = outer;
   screen_position_ = position;
   screen_name_ = screens_[static_cast<std::size_t>(position)].name;
   const ScreenBuild build = screens_[static_cast<std::size_t>(position)].build;

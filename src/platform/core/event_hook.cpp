@@ -1,5 +1,8 @@
 #include "platform/core/event_hook.h"
 
+#include <memory>
+
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 
@@ -37,7 +40,11 @@ bool InvokeHookEntry(const HookEntry& entry) {
   const std::string what = entry.component + "." + entry.operation;
   SceneObject* target = entry.target.get();
   if (target == nullptr) {
-    Log::Error("Event hook " + what + ": its target object is gone");
+    // A hook that runs as the screen unloads may find its target already gone with the screen:
+    // nothing is left to call, and nothing is wrong.
+    const std::shared_ptr<SceneObject> went = entry.target.weak().lock();
+    if (!(went && went->unloaded() && went->engine().unloading()))
+      Log::Error("Event hook " + what + ": its target object is gone");
     return false;
   }
   const HookTarget bound = Resolve(*target, entry.component);

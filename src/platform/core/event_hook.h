@@ -38,7 +38,8 @@ class EventHook {
   std::size_t listener_count() const { return listeners_.size(); }
 
   // An entry whose target is gone, whose component or operation cannot be found, or whose
-  // argument does not fit is skipped with an error line; the rest still run.
+  // argument does not fit is skipped with an error line; the rest still run. While the screen
+  // unloads, an entry whose target went with it is skipped without one.
   void Invoke() const;
 
  private:

@@ -51,6 +51,8 @@ class SceneObject : public Lifetime, public std::enable_shared_from_this<SceneOb
   void SetShown(bool shown);
 
   bool survives_loads() const { return survives_loads_; }
+  // Destroyed as its screen was unloaded (or the engine ended), not by the game.
+  bool unloaded() const { return unloaded_; }
 
   // Hierarchy.
   SceneObject* parent() const { return parent_; }
@@ -157,6 +159,7 @@ class SceneObject : public Lifetime, public std::enable_shared_from_this<SceneOb
   int layer_ = 0;
   bool shown_self_ = true;
   bool survives_loads_ = false;
+  bool unloaded_ = false;
   SceneObject* parent_ = nullptr;
   std::vector<std::shared_ptr<SceneObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
