@@ -371,8 +371,10 @@ TEST_F(WorldTriggersTest, ADamagingCollisionCostsItsReductionPlusTheDamagePercen
     float after;
     bool lost;
   };
-  for (const Case c : {Case{"Default", 100.0f, 75.0f, false}, Case{"Default", 30.0f, 5.0f, true},
-                       Case{"Default", 20.0f, 0.0f, true}, Case{"Endless", 30.0f, 5.0f, true}}) {
+  // Left at exactly 10 the car still drives: only a bar below 10 is a wreck.
+  for (const Case c : {Case{"Default", 100.0f, 75.0f, false}, Case{"Default", 35.0f, 10.0f, false},
+                       Case{"Default", 30.0f, 5.0f, true}, Case{"Default", 20.0f, 0.0f, true},
+                       Case{"Endless", 30.0f, 5.0f, true}}) {
     SCOPED_TRACE(testing::Message() << c.mode << " from " << c.before);
     RestartGame();
     log_.Clear();

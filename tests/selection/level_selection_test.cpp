@@ -62,13 +62,20 @@ std::string ListEntry(const std::string& name) {
     {"name": "Number", "components": [{"type": "TextLabel"}]}, {"name": "lock status"}]})";
 }
 
-std::string SingleButtons(int count) {
+std::string SingleButtons(const std::vector<std::string>& names) {
   std::string out;
-  for (int i = 1; i <= count; ++i) {
-    out += std::string(i > 1 ? "," : "") + R"({"name": ")" + std::to_string(i) +
+  for (const std::string& name : names) {
+    out += std::string(out.empty() ? "" : ",") + R"({"name": ")" + name +
            R"(", "components": [{"type": "Button"}]})";
   }
   return out;
+}
+
+std::string SingleButtons(int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i)
+    names.push_back(std::to_string(i));
+  return SingleButtons(names);
 }
 
 class LevelSelectionTest : public test::SelectionFixture {
@@ -281,6 +288,87 @@ TEST_F(LevelSelectionTest, FaultsOfTheAuthoredScreenAreNamed) {
   levels_->BackBtn();
   engine_->Frame();
   EXPECT_EQ(engine_->screen_name(), "ModeSelection");
+}
+
+// Browsing goes round the mode's five levels, not the seven buttons, and the title is the shown
+// button's name, whatever its position.
+TEST_F(LevelSelectionTest, TheSingleTitleIsTheButtonsNameAndBrowsingWrapsAtTheLevelCount) {
+  ScreenOptions options;
+  options.type = "single";
+  options.single_buttons = SingleButtons({"1", "2", "3", "4", "9", "10", "11"});
+  Start(options, "Endless", 2);
+  struct Step {
+    char move;  // 'n' Next, 'p' Previous, 0 none
+    const char* title;
+  };
+  const Step steps[] = {{0, "LEVEL 1"},   {'p', "LEVEL 9"}, {'n', "LEVEL 1"},
+                        {'p', "LEVEL 9"}, {'p', "LEVEL 4"}, {'n', "LEVEL 9"}};
+  for (const Step& step : steps) {
+    if (step.move == 'n')
+      levels_->Next();
+    if (step.move == 'p')
+      levels_->Previous();
+    SCOPED_TRACE(step.title);
+    EXPECT_EQ(TextAt("/Canvas/Single/Title"), step.title);
+    EXPECT_LT(levels_->current_index(), 5);
+  }
+}
+
+// More buttons than the mode has levels, or a record that counts more open levels than there
+// are: the buttons past the last level are neither open nor offered for a video.
+TEST_F(LevelSelectionTest, ButtonsPastTheModesLevelsStayClosed) {
+  struct Case {
+    const char* what;
+    const char* type;
+    int unlocked;
+    int open;
+    std::vector<std::string> watch_ad;
+  };
+  const Case cases[] = {
+      {"list, four open", "list", 4, 4, {"5"}},
+      {"list, all five open", "list", 5, 5, {}},
+      {"list, the record counts seven", "list", 7, 5, {}},
+      {"single, four open", "single", 4, 4, {"5"}},
+      {"single, all five open", "single", 5, 5, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenOptions options;
+    options.type = c.type;
+    options.dynamic = false;
+    for (int i = 1; i <= 7; ++i)
+      options.list_entries += (i > 1 ? "," : "") + ListEntry(std::to_string(i));
+    options.single_buttons = SingleButtons(7);
+    Start(options, "Endless", c.unlocked);
+    ExpectOpen(c.open, 7);
+    EXPECT_EQ(WatchAdEntries(), c.watch_ad);
+    if (std::string(c.type) == "list") {
+      EXPECT_FALSE(ButtonAt("/Canvas/List/Entries/6").Press());
+      EXPECT_FALSE(ButtonAt("/Canvas/List/Entries/7").Press());
+      EXPECT_EQ(GameManager::Instance().CurrentLevel, 1);
+      EXPECT_EQ(engine_->running_routines(*levels_), 0u);
+    }
+  }
+}
+
+// The screen hears rewarded videos while it is shown only: one completed while it is hidden
+// opens nothing, then or later.
+TEST_F(LevelSelectionTest, ARewardedVideoCompletedWhileTheScreenIsHiddenOpensNothing) {
+  Start({}, "Default", 3);
+  At("/Levels").SetShown(false);
+  CompleteRewardedVideo();
+  EXPECT_EQ(Mode("Default").unlockedLevels, 3);
+  EXPECT_FALSE(log_.Contains("Level Selection Call Back Give Rewards"));
+  At("/Levels").SetShown(true);
+  EXPECT_EQ(Mode("Default").unlockedLevels, 3);
+  CompleteRewardedVideo();
+  EXPECT_EQ(Mode("Default").unlockedLevels, 4) << "heard again once shown";
+  EXPECT_EQ(log_.Count(vd::LogLevel::Info, "Level Selection Call Back Give Rewards"), 1);
+}
+
+TEST_F(LevelSelectionTest, AStartAfterAPausedGameSetsTimeAndAudioGoingAndHidesTheLoadingPanel) {
+  WriteContent("screens/LevelSelection.json", LevelScreen({}));
+  ExpectAFreshStart("LevelSelection");
 }
 
 TEST_F(LevelSelectionTest, AChosenLevelLoadsTheNextScreenAfterThreeSecondsOfRealTime) {

@@ -177,6 +177,11 @@ TEST_F(ModeSelectionTest, FaultsOfTheAuthoredScreen) {
   EXPECT_EQ(engine_->screen_name(), "MainMenu");
 }
 
+TEST_F(ModeSelectionTest, AStartAfterAPausedGameSetsTimeAndAudioGoingAndHidesTheLoadingPanel) {
+  WriteContent("screens/ModeSelection.json", ModeScreen("list", true, true, ""));
+  ExpectAFreshStart("ModeSelection");
+}
+
 TEST_F(ModeSelectionTest, TheBackKeyLeavesOnAndroidOnly) {
   WriteContent("screens/ModeSelection.json", ModeScreen("list", true, true, ""));
   for (const auto platform : {vd::PlatformKind::Desktop, vd::PlatformKind::Android}) {

@@ -12,7 +12,7 @@
 namespace vorlan {
 namespace {
 
-std::string VehicleScreen(const std::string& players) {
+std::string VehicleScreen(const std::string& players, bool show_conditions = true) {
   return R"({"objects": [
     {"name": "Vehicles", "components": [{"type": "Vorlan_PlayerSelection",
       "PreviousScene": "LevelSelection", "NextScene": "GamePlay",
@@ -23,7 +23,8 @@ std::string VehicleScreen(const std::string& players) {
         "BuyMessage": "Canvas/Buy Panel/Message", "BuyButton": "Canvas/Buy",
         "CoinsRequired": "Canvas/Price", "PlayBtn": "Canvas/Play", "NextBtn": "Canvas/Next",
         "PrevBtn": "Canvas/Previous"},
-      "ShowUnlockConditions": true,
+      "ShowUnlockConditions": )" +
+         std::string(show_conditions ? "true" : "false") + R"(,
       "Players": [)" +
          players + R"(]}]},
     {"name": "Car 0"}, {"name": "Car 1"}, {"name": "Car 2"},
@@ -63,8 +64,9 @@ std::string Coins(int amount) {
 class PlayerSelectionTest : public test::SelectionFixture {
  protected:
   // One run of the screen with the given vehicles and progress.
-  void Start(const std::string& players, int coins, int levels, std::vector<int> bought = {}) {
-    WriteContent("screens/PlayerSelection.json", VehicleScreen(players));
+  void Start(const std::string& players, int coins, int levels, std::vector<int> bought = {},
+             bool show_conditions = true) {
+    WriteContent("screens/PlayerSelection.json", VehicleScreen(players, show_conditions));
     std::filesystem::remove(SavePath());  // a new installation each time
     Boot();
     SaveData::Instance->Coins = coins;
@@ -121,6 +123,14 @@ TEST_F(PlayerSelectionTest, LockStateAndConditionTexts) {
        "500"},
       {"bought", Vehicle(0, true, Level(99) + "," + Coins(5)), 1, {0}, false, "", false, ""},
       {"open with a price", Vehicle(0, false, Coins(1000)), 1, {}, false, "", false, ""},
+      {"a level met exactly, configured open",
+       Vehicle(0, false, Level(3)),
+       3,
+       {},
+       false,
+       "",
+       false,
+       ""},
       {"a met level, never bought",
        Vehicle(0, true, Level(3)),
        3,
@@ -140,6 +150,24 @@ TEST_F(PlayerSelectionTest, LockStateAndConditionTexts) {
     EXPECT_EQ(TextAt("/Canvas/Price"), c.price);
     EXPECT_EQ(TextAt("/Canvas/Coins"), "1500");
   }
+}
+
+// The field hides the condition texts only: the lock and the price stay as they are.
+TEST_F(PlayerSelectionTest, UnlockConditionsHiddenByTheField) {
+  for (const bool show : {true, false}) {
+    SCOPED_TRACE(show ? "shown" : "hidden");
+    Start(Vehicle(0, true, Level(5) + "," + Coins(1000)), 1500, 1, {}, show);
+    EXPECT_EQ(TextAt("/Canvas/Info").empty(), !show);
+    EXPECT_FALSE(Playable());
+    EXPECT_TRUE(Shown("/Canvas/Buy"));
+    EXPECT_TRUE(Shown("/Canvas/Price"));
+    EXPECT_EQ(TextAt("/Canvas/Price"), "1000");
+  }
+}
+
+TEST_F(PlayerSelectionTest, AStartAfterAPausedGameSetsTimeAndAudioGoingAndHidesTheLoadingPanel) {
+  WriteContent("screens/PlayerSelection.json", VehicleScreen(Vehicle(0, false, "")));
+  ExpectAFreshStart("PlayerSelection");
 }
 
 TEST_F(PlayerSelectionTest, BuyingWithCoins) {
@@ -240,6 +268,26 @@ TEST_F(PlayerSelectionTest, PlayingLoadsTheLevelWithTheChosenVehicle) {
   EXPECT_EQ(engine_->screen_name(), "GamePlay");
   EXPECT_GT(bar.back(), 0.0f) << "the bar follows the load";
   ExpectFollowsTheLoad(bar);
+}
+
+// Every value the bar takes while the next screen loads: rising with the load, and full once
+// the load has reached nine tenths, before it is done.
+TEST_F(PlayerSelectionTest, TheLoadingBarIsFullFromNineTenthsOfTheLoad) {
+  Start(Vehicle(0, false, ""), 0, 1);
+  vd::Slider& bar = *At("/Canvas/Loading/Bar").Get<vd::Slider>();
+  std::vector<float> values;
+  bar.onValueChanged.AddListener([&values, &bar] { values.push_back(bar.value); });
+  ASSERT_TRUE(ButtonAt("/Canvas/Play").Press());
+  for (int i = 0; i < 300 && engine_->screen_name() == "PlayerSelection"; ++i)
+    engine_->Frame();
+  ASSERT_EQ(engine_->screen_name(), "GamePlay");
+  ASSERT_GE(values.size(), 3u) << "the bar moves over several frames";
+  EXPECT_FLOAT_EQ(values.back(), 1.0f);
+  for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(values[i], i == 0 ? 0.0f : values[i - 1]);
+    EXPECT_LT(values[i], 0.9f);
+  }
 }
 
 TEST_F(PlayerSelectionTest, AsTheFirstScreenItLoadsTheProgressItself) {

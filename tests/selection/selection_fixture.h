@@ -70,6 +70,19 @@ class SelectionFixture : public vd::test::GameFixture {
     ASSERT_EQ(engine_->screen_name(), screen);
   }
 
+  // `screen` opened after a paused game left the time scale at 0 and the audio paused: the screen
+  // sets both back and hides its loading panel, which every test screen authors shown at
+  // /Canvas/Loading.
+  void ExpectAFreshStart(const std::string& screen) {
+    Boot();
+    engine_->clock().SetTimeScale(0);
+    engine_->SetAudioPaused(true);
+    Open(screen);
+    EXPECT_DOUBLE_EQ(engine_->clock().time_scale(), 1.0);
+    EXPECT_FALSE(engine_->audio_paused());
+    EXPECT_FALSE(At("/Canvas/Loading").shown());
+  }
+
   vd::SceneObject& At(const std::string& path) {
     vd::SceneObject* found = engine_->FindPath(path);
     if (found == nullptr)

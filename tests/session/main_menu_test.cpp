@@ -200,6 +200,33 @@ TEST_F(MainMenuTest, StorePagesComeFromTheSettings) {
                          "https://store.example/details?id=com.vorlan%20test%26x%3D1%2F%C3%BC"}));
 }
 
+// The identifier is a further query value of an address that already has a query.
+TEST_F(MainMenuTest, TheRateAddressJoinsTheIdentifierToItsQuery) {
+  struct Case {
+    const char* details;
+    const char* opened;
+  };
+  const Case cases[] = {
+      {"https://store.example/details", "https://store.example/details?id=com.vorlan.test"},
+      {"https://store.example/details?hl=en",
+       "https://store.example/details?hl=en&id=com.vorlan.test"},
+      {"https://store.example/details?hl=en&gl=de",
+       "https://store.example/details?hl=en&gl=de&id=com.vorlan.test"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.details);
+    std::string settings = kSettings;
+    const std::string authored = "https://store.example/details\"";
+    settings.replace(settings.find(authored), authored.size(), c.details + std::string("\""));
+    WriteContent("settings.json", settings);
+    Restart();
+    Boot();
+    opened_.clear();
+    menu_->ShowRateUs();
+    EXPECT_EQ(opened_, std::vector<std::string>{c.opened});
+  }
+}
+
 TEST_F(MainMenuTest, WithoutAddressesNothingIsOpened) {
   std::filesystem::remove(content_dir_.path() / "settings.json");
   Boot();

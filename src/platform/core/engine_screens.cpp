@@ -108,8 +108,10 @@ void Engine::AdvancePendingLoad() {
   const auto& operation = pending_load_->operation;
   if (operation && operation->steps_ < kLoadStepsToReady) {
     ++operation->steps_;
-    operation->progress_ = kLoadReadyProgress * static_cast<float>(operation->steps_) /
-                           static_cast<float>(kLoadStepsToReady);
+    // In double, so that the last step is exactly kLoadReadyProgress: a bar that shows full from
+    // nine tenths on must see 0.9, not the float just below it.
+    operation->progress_ = static_cast<float>(static_cast<double>(kLoadReadyProgress) *
+                                              operation->steps_ / kLoadStepsToReady);
   } else {
     const PendingLoad load = *pending_load_;
     pending_load_.reset();

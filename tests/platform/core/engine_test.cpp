@@ -440,7 +440,7 @@ TEST_F(EngineTest, AsyncLoadProgressRisesThenCompletes) {
   ASSERT_TRUE(load->done());
   EXPECT_FLOAT_EQ(seen.back(), 1.0f);
   ASSERT_GE(seen.size(), 3u);
-  EXPECT_FLOAT_EQ(seen[seen.size() - 2], 0.9f);
+  EXPECT_EQ(seen[seen.size() - 2], 0.9f) << "exactly, as screens compare it with 0.9";
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_EQ(engine_.screen_name(), "Play");
   EXPECT_EQ(engine_.LoadScreenAsync("Nowhere"), nullptr);
