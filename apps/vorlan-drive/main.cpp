@@ -144,9 +144,9 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
   } catch (const CLI::CallForHelp&) {
     return std::pair{app.help(), 0};
   } catch (const CLI::ParseError& e) {
-    return std::pair{std::string(e.what()) + FlagSuggestions(app) +
-                         "\nRun vorlan-drive --help for the options.",
-                     2};
+    return std::pair{
+        std::string(e.what()) + FlagSuggestions(app) + "\nRun vorlan-drive --help for the options.",
+        2};
   }
   if (options.help_script)
     return std::pair{grammar.Help(), 0};
@@ -456,8 +456,8 @@ int main(int argc, char** argv) {
     }
     script = commands.Parse(*text);
     if (script->error) {
-      vd::ReportScriptError(std::cout, &std::cerr, ScriptName(*options.script),
-                            script->error->line, script->ErrorText());
+      vd::ReportScriptError(std::cout, &std::cerr, ScriptName(*options.script), script->error->line,
+                            script->ErrorText());
       return 2;
     }
   }

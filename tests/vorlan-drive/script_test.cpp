@@ -3,9 +3,9 @@
 #include "platform/script/script.h"
 
 #include <random>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -270,18 +270,24 @@ TEST(ScriptParse, AMistypedCommandSuggestsTheNearestOne) {
     const ParsedScript parsed = Parse("dump\n" + line + "\n");
     ASSERT_FALSE(parsed.ok());
     EXPECT_EQ(parsed.suggestion, suggestion);
-    EXPECT_EQ(parsed.ErrorText(), suggestion.empty() ? parsed.error->message
-                                                     : parsed.error->message + " (did you mean " +
-                                                           suggestion + "?)");
+    EXPECT_EQ(parsed.ErrorText(),
+              suggestion.empty() ? parsed.error->message
+                                 : parsed.error->message + " (did you mean " + suggestion + "?)");
   }
 }
 
 TEST(NearestName, OnlyASlipOfTheHandAway) {
   const std::vector<std::string> names = {"--headless", "--help", "--script", "--seed", "key"};
   const std::pair<std::string, std::string> cases[] = {
-      {"--headles", "--headless"}, {"--HEADLESS", "--headless"}, {"--scirpt", "--script"},
-      {"--sed", "--seed"},         {"--hlep", "--help"},          {"kez", "key"},
-      {"--bogus", ""},             {"fly", ""},                   {"k", ""},
+      {"--headles", "--headless"},
+      {"--HEADLESS", "--headless"},
+      {"--scirpt", "--script"},
+      {"--sed", "--seed"},
+      {"--hlep", "--help"},
+      {"kez", "key"},
+      {"--bogus", ""},
+      {"fly", ""},
+      {"k", ""},
       {"--script", ""},
   };
   for (const auto& [typed, nearest] : cases) {
@@ -303,13 +309,17 @@ TEST(Printable, ControlAndNonUtf8BytesAreEscapedAndLongTextCut) {
       // Latin-1, a lone continuation byte, overlong forms, a surrogate, past U+10FFFF, a cut
       // sequence at the end.
       {"caf\xe9", R"(caf\xe9)"},
-      {"a\x80" "b", R"(a\x80b)"},
+      {"a\x80"
+       "b",
+       R"(a\x80b)"},
       {"\xc0\xaf\xe0\x80\xaf", R"(\xc0\xaf\xe0\x80\xaf)"},
       {"\xed\xa0\x80", R"(\xed\xa0\x80)"},
       {"\xf4\x90\x80\x80", R"(\xf4\x90\x80\x80)"},
       {"ok\xe2\x82", R"(ok\xe2\x82)"},
       // A C1 control character (the one-byte CSI of some terminals) is a control too.
-      {"\xc2\x9b" "2J", R"(\xc2\x9b2J)"},
+      {"\xc2\x9b"
+       "2J",
+       R"(\xc2\x9b2J)"},
       {std::string(kQuoteLimit, 'x'), std::string(kQuoteLimit, 'x')},
       {std::string(kQuoteLimit + 1, 'x'), std::string(kQuoteLimit, 'x') + "..."},
       // Characters, not bytes, are counted: a cut never splits one.

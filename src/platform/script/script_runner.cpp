@@ -315,7 +315,9 @@ ScriptCommands::ScriptCommands() {
        {Arg::Word("PATH"), Arg::Rest("TEXT")},
        "the text label at PATH reads TEXT exactly"},
       ExpectText);
-  Add({std::string(kExpectLog), {Arg::Rest("TEXT")}, "a log line written since the start contains TEXT"},
+  Add({std::string(kExpectLog),
+       {Arg::Rest("TEXT")},
+       "a log line written since the start contains TEXT"},
       ExpectLog);
   Add({"dump", {}, "one JSON line: screen, frame, times, time scale, audio pause"}, DumpLine);
   grammar_.BeginSection();

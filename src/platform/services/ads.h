@@ -1,7 +1,7 @@
 // The ad service, simulated: nothing is fetched or drawn. It keeps per-source readiness of
 // interstitials and rewarded videos, records the latest accepted show requests and banner changes
-// in order (what playtests and the dump line read), and raises the rewarded-completion event when the
-// shown video is reported watched to the end.
+// in order (what playtests and the dump line read), and raises the rewarded-completion event when
+// the shown video is reported watched to the end.
 //
 // Sources: the default source is the build's default network at the default placement; the
 // second and third networks of the build are reached by name, also at the default placement.
@@ -117,8 +117,8 @@ class AdService : public EngineService {
   // The latest kRequestWindow requests, oldest first: a game that runs for days keeps no more.
   static constexpr std::size_t kRequestWindow = 100;
   const std::vector<AdRequest>& requests() const { return requests_; }
-  // The requests kept, in order: {"kind": "rewarded", "network": "...", "placement": "..."} for shows,
-  // {"banner": "TopLeft"} or {"banner": "hidden"} for banners.
+  // The requests kept, in order: {"kind": "rewarded", "network": "...", "placement": "..."} for
+  // shows, {"banner": "TopLeft"} or {"banner": "hidden"} for banners.
   Json Dump() const;
 
  private:

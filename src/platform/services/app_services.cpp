@@ -54,7 +54,8 @@ bool IsUriText(std::string_view text) {
 }
 
 std::optional<std::string> AddressAsUri(std::string_view address) {
-  std::string uri = PercentEncoded(address, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  std::string uri =
+      PercentEncoded(address, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!IsUriText(uri))
     return std::nullopt;
   return uri;

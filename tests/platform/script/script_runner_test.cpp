@@ -365,7 +365,8 @@ TEST_F(ScriptRunnerTest, ExpectLogSeesEveryLineOfALongRunWithABoundedWindow) {
   for (std::size_t i = 0; i < 3 * ScriptRunner::kLogWindow; ++i)
     Log::Info("filler " + std::to_string(i));
   EXPECT_EQ(runner.log().lines().size(), ScriptRunner::kLogWindow);
-  EXPECT_EQ(runner.log().lines().front().text, "filler " + std::to_string(2 * ScriptRunner::kLogWindow));
+  EXPECT_EQ(runner.log().lines().front().text,
+            "filler " + std::to_string(2 * ScriptRunner::kLogWindow));
   EXPECT_EQ(runner.Run(script.commands), 1);
   // Not given before: only the lines kept are looked through.
   EXPECT_EQ(out_.str(), "FAIL: 2: a log line containing \"menu built\" / none in " +

@@ -18,7 +18,8 @@ struct AddressCase {
 };
 
 const AddressCase kAddresses[] = {
-    {"https://example.org/a-b._~:/?#[]@!$&'()*+,;=%41", "https://example.org/a-b._~:/?#[]@!$&'()*+,;=%41"},
+    {"https://example.org/a-b._~:/?#[]@!$&'()*+,;=%41",
+     "https://example.org/a-b._~:/?#[]@!$&'()*+,;=%41"},
     {"https://store.example/details?id=com.vorlan.fixture",
      "https://store.example/details?id=com.vorlan.fixture"},
     // A UTF-8 letter, as an author writes it, goes percent-encoded.
