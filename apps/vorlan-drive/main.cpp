@@ -77,6 +77,25 @@ std::string ScriptHelp(const vd::ScriptGrammar& grammar) {
   return text + "\n";
 }
 
+// For each argument that reads as an option the parser does not know, the nearest one it does:
+// "\n--headles: did you mean --headless?".
+std::string FlagSuggestions(const CLI::App& app) {
+  std::vector<std::string> flags;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames())
+      flags.push_back("--" + name);
+  }
+  std::string out;
+  for (const std::string& argument : app.remaining()) {
+    if (!argument.starts_with("-"))
+      continue;
+    const std::string flag = argument.substr(0, argument.find('='));
+    if (const auto nearest = vd::NearestName(flag, flags))
+      out += "\n" + flag + ": did you mean " + *nearest + "?";
+  }
+  return out;
+}
+
 // The options, or the message to print and the exit code (0 for --help).
 std::variant<Options, std::pair<std::string, int>> ParseArguments(
     int argc, char** argv, const vd::ScriptGrammar& grammar) {
@@ -126,7 +145,9 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
   } catch (const CLI::CallForHelp&) {
     return std::pair{app.help(), 0};
   } catch (const CLI::ParseError& e) {
-    return std::pair{std::string(e.what()) + "\nRun vorlan-drive --help for the options.", 2};
+    return std::pair{
+        std::string(e.what()) + FlagSuggestions(app) + "\nRun vorlan-drive --help for the options.",
+        2};
   }
   if (options.help_script)
     return std::pair{grammar.Help(), 0};
@@ -189,6 +210,18 @@ vd::FileText ReadScript(const std::string& file) {
     return vd::FileText{text.str(), {}, {}};
   }
   return vd::ReadRegularFile(file, kMaxScriptFile);
+}
+
+// An error that ends the run: in the log (standard output) and on standard error, which is where
+// a user who keeps only that (`2>err.txt`) looks.
+void EndingError(std::string_view text) {
+  vd::Log::Error(text);
+  std::cerr << "vorlan-drive: " << text << std::endl;
+}
+
+// How the script is named in its error lines.
+std::string ScriptName(const std::string& file) {
+  return file == "-" ? "<stdin>" : file;
 }
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -279,7 +312,7 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
                                              : vd::BuildSettingsLoad{vd::BuildSettings{}, {}};
   if (!identity.ok()) {
     for (const auto& error : identity.errors)
-      vd::Log::Error(error);
+      EndingError(error);
     return 2;
   }
   vd::EngineOptions engine_options;
@@ -300,7 +333,7 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
       errors = content.Check();
     if (!errors.empty()) {
       for (const auto& error : errors)
-        vd::Log::Error(error.Text());
+        EndingError(error.Text());
       return 2;
     }
     // The build's ad networks and daily rewards.
@@ -313,12 +346,16 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
   }
 
   // Made before the first screen loads, so `expect log` sees the start-up lines too.
+  // It looks for the script's `expect log` texts from here on, however long the run.
   std::optional<vd::ScriptRunner> runner;
-  const auto make_runner = [&runner, &engine, &commands] {
+  const auto make_runner = [&runner, &engine, &commands](const vd::ParsedScript& parsed,
+                                                         std::string name) {
     runner.emplace(engine, std::cout, commands);
+    runner->WatchLog(parsed.commands);
+    runner->EchoErrors(std::cerr, std::move(name));
   };
   if (script)
-    make_runner();
+    make_runner(*script, ScriptName(*options.script));
   // The window, when there is a display; made before the first screen so its sound and opener
   // serve it, and let go before the engine.
   std::unique_ptr<vd::Desktop> desktop;
@@ -343,15 +380,15 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
       if (demo_script->error) {
         vd::Log::Warning("The demo script is malformed at line " +
                          std::to_string(demo_script->error->line) + ": " +
-                         demo_script->error->message);
+                         demo_script->ErrorText());
         demo_script.reset();
       } else {
-        make_runner();
+        make_runner(*demo_script, (content_dir / "demo.txt").string());
       }
     }
   }
   if (options.screenshot && !desktop) {
-    vd::Log::Error("No screenshot: the window is not available");
+    EndingError("No screenshot: the window is not available");
     return 2;
   }
   if (runner && desktop) {
@@ -416,8 +453,8 @@ int main(int argc, char** argv) {
     }
     script = commands.Parse(*text.text);
     if (script->error) {
-      std::cout << "error: line " << script->error->line << ": " << script->error->message
-                << std::endl;
+      vd::ReportScriptError(std::cout, &std::cerr, ScriptName(*options.script), script->error->line,
+                            script->ErrorText());
       return 2;
     }
   }

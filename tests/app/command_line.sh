@@ -23,6 +23,15 @@ for args in "${bad_args[@]}"; do
   [ -n "$err" ] || fail "arguments: $args: no message on stderr"
 done
 
+# A mistyped flag names the nearest one.
+run typo '' --headles --frames 1
+expect_code 2 "a mistyped flag"
+case $err in *"--headles: did you mean --headless?"*) ;; *) fail "a mistyped flag: stderr: $err" ;; esac
+run typo_value '' --headless --scirpt=x.txt
+case $err in *"--scirpt: did you mean --script?"*) ;; *) fail "a mistyped flag=value: stderr: $err" ;; esac
+run far '' --headless --bogus
+case $err in *"did you mean"*) fail "--bogus is near no flag: stderr: $err" ;; esac
+
 # A flag given as another's value is refused, and no folder is made of it.
 abs=$(realpath "$exe")
 (cd "$scratch" && "$abs" --data-dir --headless --frames 1 >/dev/null 2>&1)

@@ -26,8 +26,12 @@ run broken $'frames 1\n' --headless --data-dir "$scratch/data" --content "$conte
 expect_code 2 "broken content"
 expect_lines '^\[error\] screens/bad.json: /Canvas/Play: Button.interactable: expected true or false, found text$' 1 "the wrong type"
 expect_lines '^\[error\] screens/bad.json: /Canvas/Logo: Image.picture: the path ../../secret.png leads outside the content folder$' 1 "the path outside"
+# Errors that end the run are on standard error too.
+case $err in *"vorlan-drive: screens/bad.json: /Canvas/Play: Button.interactable: expected"*) ;;
+  *) fail "broken content: stderr does not hold the error: $err" ;; esac
 
 run missing $'frames 1\n' --headless --data-dir "$scratch/data" --content "$scratch/nowhere" --script -
 expect_code 2 "a content folder that does not exist"
 expect_lines 'not a content folder' 1 "says so"
+case $err in *"not a content folder"*) ;; *) fail "missing content: stderr does not say so: $err" ;; esac
 finish

@@ -138,7 +138,8 @@ expect_code 0 "the window fixture"
 expect_lines '^\[error\]' 0 "no error line"
 # The address reached the opener whole, as one argument, and no shell ran what is in it.
 for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$scratch/opened" ] && break; sleep 0.2; done
-want='https://vorlan.example/privacy?q=$(touch${IFS}pwned)&x=;id'
+# Only characters a URI may hold reach the opener (others are refused): these are enough for a shell.
+want="https://vorlan.example/privacy?q=\$(touch\$IFS'pwned')&x=;id"
 [ "$(cat "$scratch/opened" 2>/dev/null)" = "$want" ] ||
   fail "the opener got: $(cat "$scratch/opened" 2>/dev/null)"
 [ ! -e "$scratch/pwned" ] || fail "a shell ran the address"

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -248,6 +249,88 @@ TEST(ScriptParse, MalformedLinesNameTheirLine) {
     EXPECT_EQ(*parsed.error, (ScriptError{5, bad.message}));
     EXPECT_TRUE(parsed.commands.empty());
   }
+}
+
+// A mistyped command names the nearest known one beside the error; a word far from all does not.
+TEST(ScriptParse, AMistypedCommandSuggestsTheNearestOne) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"clik /A", "click"},
+      {"Frames 3", "frames"},
+      {"frmaes 3", "frames"},
+      {"jump 3", "dump"},
+      {"expcet screen Menu", "expect"},
+      {"expect txt /A x", "expect text"},
+      {"daily clam 2", "daily claim"},
+      {"fly away", ""},
+      {"expect colour red", ""},
+      {"frames x", ""},
+  };
+  for (const auto& [line, suggestion] : cases) {
+    SCOPED_TRACE(line);
+    const ParsedScript parsed = Parse("dump\n" + line + "\n");
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(parsed.suggestion, suggestion);
+    EXPECT_EQ(parsed.ErrorText(),
+              suggestion.empty() ? parsed.error->message
+                                 : parsed.error->message + " (did you mean " + suggestion + "?)");
+  }
+}
+
+TEST(NearestName, OnlyASlipOfTheHandAway) {
+  const std::vector<std::string> names = {"--headless", "--help", "--script", "--seed", "key"};
+  const std::pair<std::string, std::string> cases[] = {
+      {"--headles", "--headless"},
+      {"--HEADLESS", "--headless"},
+      {"--scirpt", "--script"},
+      {"--sed", "--seed"},
+      {"--hlep", "--help"},
+      {"kez", "key"},
+      {"--bogus", ""},
+      {"fly", ""},
+      {"k", ""},
+      {"--script", ""},
+  };
+  for (const auto& [typed, nearest] : cases) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(NearestName(typed, names).value_or(""), nearest);
+  }
+}
+
+struct PrintableCase {
+  std::string text;
+  std::string shown;
+};
+
+TEST(Printable, ControlAndNonUtf8BytesAreEscapedAndLongTextCut) {
+  const PrintableCase cases[] = {
+      {"plain /Canvas/Title", "plain /Canvas/Title"},
+      {"caf\xc3\xa9 \xf0\x9f\x9a\x97 \xe2\x82\xac", "caf\xc3\xa9 \xf0\x9f\x9a\x97 \xe2\x82\xac"},
+      {"\x1b[2J\x07\x7f\ttab", R"(\x1b[2J\x07\x7f\x09tab)"},
+      // Latin-1, a lone continuation byte, overlong forms, a surrogate, past U+10FFFF, a cut
+      // sequence at the end.
+      {"caf\xe9", R"(caf\xe9)"},
+      {"a\x80"
+       "b",
+       R"(a\x80b)"},
+      {"\xc0\xaf\xe0\x80\xaf", R"(\xc0\xaf\xe0\x80\xaf)"},
+      {"\xed\xa0\x80", R"(\xed\xa0\x80)"},
+      {"\xf4\x90\x80\x80", R"(\xf4\x90\x80\x80)"},
+      {"ok\xe2\x82", R"(ok\xe2\x82)"},
+      // A C1 control character (the one-byte CSI of some terminals) is a control too.
+      {"\xc2\x9b"
+       "2J",
+       R"(\xc2\x9b2J)"},
+      {std::string(kQuoteLimit, 'x'), std::string(kQuoteLimit, 'x')},
+      {std::string(kQuoteLimit + 1, 'x'), std::string(kQuoteLimit, 'x') + "..."},
+      // Characters, not bytes, are counted: a cut never splits one.
+      {std::string(kQuoteLimit - 1, 'x') + "\xc3\xa9\xc3\xa9",
+       std::string(kQuoteLimit - 1, 'x') + "\xc3\xa9..."},
+  };
+  for (const PrintableCase& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(Printable(c.text), c.shown);
+  }
+  EXPECT_EQ(Printable(std::string(10'000'000, 'x')).size(), kQuoteLimit + 3);
 }
 
 TEST(ScriptParse, ReportsTheFirstMalformedLine) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace vd {
 namespace {
@@ -22,9 +23,8 @@ void Log::Write(LogLevel level, std::string_view text) {
                  static_cast<int>(text.size()), text.data());
     std::fflush(stdout);
   }
-  for (LogCapture* capture : Captures()) {
-    capture->lines_.push_back(LogLine{level, std::string(text)});
-  }
+  for (LogCapture* capture : Captures())
+    capture->Add(level, text);
 }
 
 void Log::SetEcho(bool echo) {
@@ -34,8 +34,37 @@ bool Log::echo() {
   return g_echo;
 }
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture() : LogCapture(std::numeric_limits<std::size_t>::max()) {}
+
+LogCapture::LogCapture(std::size_t window) : window_(std::max<std::size_t>(window, 1)) {
   Captures().push_back(this);
+}
+
+void LogCapture::Add(LogLevel level, std::string_view text) {
+  ++written_;
+  for (auto& [watched, seen] : watched_) {
+    if (!seen && text.find(watched) != std::string_view::npos)
+      seen = true;
+  }
+  if (lines_.size() == window_)
+    lines_.pop_front();
+  lines_.push_back(LogLine{level, std::string(text)});
+}
+
+void LogCapture::Watch(std::string_view text) {
+  for (const auto& watched : watched_) {
+    if (watched.first == text)
+      return;
+  }
+  watched_.emplace_back(std::string(text), Contains(text));
+}
+
+bool LogCapture::Seen(std::string_view text) const {
+  for (const auto& [watched, seen] : watched_) {
+    if (watched == text)
+      return seen;
+  }
+  return Contains(text);
 }
 
 LogCapture::~LogCapture() {

@@ -2,8 +2,11 @@
 // "[info] TEXT", "[warning] TEXT", "[error] TEXT" and collected by any live LogCapture.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/named_enum.h"
@@ -31,25 +34,44 @@ class Log {
   static bool echo();
 };
 
-// Collects every line written while it lives (captures may nest; each sees all lines).
+// Collects every line written while it lives (captures may nest; each sees all lines), or with a
+// window, the latest lines only. Texts it watches are looked for in every line as it is written,
+// so whether one was seen does not depend on the window.
 class LogCapture {
  public:
   LogCapture();
+  // Keeps the latest `window` lines (at least one).
+  explicit LogCapture(std::size_t window);
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
-  const std::vector<LogLine>& lines() const { return lines_; }
-  // True when a line of that level (any level when none is given) contains `text`.
+  // The lines kept, oldest first.
+  const std::deque<LogLine>& lines() const { return lines_; }
+  // Every line written while it lives, kept or not.
+  std::size_t written() const { return written_; }
+  // True when a line kept of that level (any level when none is given) contains `text`.
   bool Contains(std::string_view text) const;
   bool Contains(LogLevel level, std::string_view text) const;
-  // How many lines of that level contain `text`.
+  // How many lines kept of that level contain `text`.
   int Count(LogLevel level, std::string_view text) const;
   void Clear() { lines_.clear(); }
 
+  // From now on notes whether a line contains `text`; the lines kept are looked through now.
+  void Watch(std::string_view text);
+  // A watched text: whether a line written since it was watched, or kept then, contains it. Any
+  // other: Contains(text).
+  bool Seen(std::string_view text) const;
+
  private:
   friend class Log;
-  std::vector<LogLine> lines_;
+  void Add(LogLevel level, std::string_view text);
+
+  std::size_t window_;
+  std::deque<LogLine> lines_;
+  std::size_t written_ = 0;
+  // Watched texts and whether each was seen.
+  std::vector<std::pair<std::string, bool>> watched_;
 };
 
 }  // namespace vd

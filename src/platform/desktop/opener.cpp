@@ -10,15 +10,16 @@
 
 #include "platform/content/build_settings.h"
 #include "platform/core/log.h"
+#include "platform/services/app_services.h"
 
 extern char** environ;
 
 namespace vd {
 
 bool OpenWithDesktop(std::string_view address) {
-  if (!IsWebAddress(address)) {
+  if (!IsWebAddress(address) || !IsUriText(address)) {
     Log::Warning("Not opening " + std::string(address).substr(0, 200) +
-                 ": only http and https addresses are opened");
+                 ": only http and https addresses written as URIs are opened");
     return false;
   }
   std::string program = "xdg-open";

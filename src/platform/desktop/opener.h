@@ -1,5 +1,6 @@
 // Hands an address to the desktop's opener (xdg-open) as one argument of a spawned process, never
-// through a shell, and only an http or https address without spaces or control characters.
+// through a shell, and only an http or https address of the characters a URI is written with
+// (IsUriText).
 #pragma once
 
 #include <string_view>

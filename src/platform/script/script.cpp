@@ -1,6 +1,7 @@
 #include "platform/script/script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -12,9 +13,6 @@ namespace vd {
 namespace {
 
 using ArgType = ScriptArg::Type;
-
-// How much of a script's own text an error quotes.
-constexpr std::size_t kQuoteLimit = 200;
 
 std::string_view FirstWord(std::string_view name) {
   return name.substr(0, name.find(' '));
@@ -37,14 +35,6 @@ std::string Join(const std::vector<std::string>& words) {
     out += word;
   }
   return out;
-}
-
-// Script text as an error may show it: control bytes escaped, at most kQuoteLimit characters of
-// it, so an odd line can neither flood nor garble the terminal.
-std::string Printable(std::string_view text) {
-  if (text.size() <= kQuoteLimit)
-    return EscapeControlBytes(text);
-  return EscapeControlBytes(text.substr(0, kQuoteLimit)) + "...";
 }
 
 std::string Quote(std::string_view text) {
@@ -192,17 +182,22 @@ std::variant<ScriptValue, std::string> Convert(const ScriptArg& shape, std::stri
 }
 
 // The shape named by the line's first word (and second, for a family like "expect ..."), or
-// the reason there is none.
+// the reason there is none; for a name not known, the known one nearest to it in `suggestion`.
 std::variant<const ScriptCommandShape*, std::string> FindShape(const ScriptGrammar& grammar,
                                                                LineReader& reader,
-                                                               const std::string& first) {
+                                                               const std::string& first,
+                                                               std::string& suggestion) {
   std::vector<const ScriptCommandShape*> family;
+  std::vector<std::string> first_words;
   for (const ScriptCommandShape& shape : grammar.shapes()) {
     if (FirstWord(shape.name) == first)
       family.push_back(&shape);
+    first_words.emplace_back(FirstWord(shape.name));
   }
-  if (family.empty())
+  if (family.empty()) {
+    suggestion = NearestName(first, first_words).value_or("");
     return "unknown command " + Quote(first);
+  }
   if (SecondWord(family.front()->name).empty())
     return family.front();
 
@@ -219,13 +214,17 @@ std::variant<const ScriptCommandShape*, std::string> FindShape(const ScriptGramm
     if (SecondWord(shape->name) == *second)
       return shape;
   }
+  if (const auto kind = NearestName(*second, kinds))
+    suggestion = first + " " + *kind;
   return "unknown command " + Quote(first + " " + *second) + " (" + first + " takes " +
          Join(kinds) + ")";
 }
 
-// A command, nothing for a blank or comment line, or the line's error.
+// A command, nothing for a blank or comment line, or the line's error (and for an unknown
+// command, the nearest known one in `suggestion`).
 std::variant<std::monostate, ScriptCommand, std::string> ParseLine(const ScriptGrammar& grammar,
-                                                                   std::string_view line) {
+                                                                   std::string_view line,
+                                                                   std::string& suggestion) {
   const auto first_char = line.find_first_not_of(" \t");
   if (first_char == std::string_view::npos || line[first_char] == '#')
     return std::monostate{};
@@ -234,7 +233,7 @@ std::variant<std::monostate, ScriptCommand, std::string> ParseLine(const ScriptG
   const auto first = reader.NextWord();
   if (!first)
     return reader.error().value_or("empty command");
-  auto found = FindShape(grammar, reader, *first);
+  auto found = FindShape(grammar, reader, *first, suggestion);
   if (auto* message = std::get_if<std::string>(&found))
     return std::move(*message);
   const ScriptCommandShape& shape = *std::get<const ScriptCommandShape*>(found);
@@ -261,23 +260,131 @@ std::variant<std::monostate, ScriptCommand, std::string> ParseLine(const ScriptG
   return command;
 }
 
+// The length of the well-formed UTF-8 character at the start of `text`, or 0 when its first byte
+// does not begin one.
+std::size_t CharacterLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+  };
+  const auto in = [](unsigned value, unsigned low, unsigned high) {
+    return value >= low && value <= high;
+  };
+  const unsigned first = byte(0);
+  if (first < 0x80)
+    return 1;
+  // The second byte's range depends on the first: no overlong forms, no surrogates, nothing
+  // past U+10FFFF.
+  unsigned low = 0x80, high = 0xBF;
+  std::size_t length = 0;
+  if (in(first, 0xC2, 0xDF)) {
+    length = 2;
+  } else if (in(first, 0xE0, 0xEF)) {
+    length = 3;
+    if (first == 0xE0)
+      low = 0xA0;
+    if (first == 0xED)
+      high = 0x9F;
+  } else if (in(first, 0xF0, 0xF4)) {
+    length = 4;
+    if (first == 0xF0)
+      low = 0x90;
+    if (first == 0xF4)
+      high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (!in(byte(1), low, high))
+    return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!in(byte(i), 0x80, 0xBF))
+      return 0;
+  }
+  return length;
+}
+
+bool IsControl(std::string_view character) {
+  const auto first = static_cast<unsigned char>(character[0]);
+  if (character.size() == 1)
+    return first < 0x20 || first == 0x7f;
+  return first == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
+}
+
 }  // namespace
 
-std::string EscapeControlBytes(std::string_view text) {
+std::string Printable(std::string_view text, std::size_t most) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
+  out.reserve(std::min(text.size(), most) + 3);
+  const auto escape = [&](std::string_view bytes) {
+    for (const char c : bytes) {
+      const auto u = static_cast<unsigned char>(c);
       out += "\\x";
       out += kHex[u >> 4];
       out += kHex[u & 0xf];
-    } else {
-      out += c;
     }
+  };
+  for (std::size_t shown = 0; !text.empty(); ++shown) {
+    if (shown == most) {
+      out += "...";
+      break;
+    }
+    const std::size_t length = CharacterLength(text);
+    // A byte that begins no character is shown by itself.
+    const std::string_view character = text.substr(0, std::max<std::size_t>(length, 1));
+    if (length == 0 || IsControl(character))
+      escape(character);
+    else
+      out += character;
+    text.remove_prefix(character.size());
   }
   return out;
+}
+
+std::optional<std::string> NearestName(std::string_view typed,
+                                       const std::vector<std::string>& names) {
+  const auto lower = [](std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  const std::string a = lower(typed);
+  // Edits (a letter added, left out, changed, or two swapped) that a slip of the hand makes.
+  const std::size_t most = a.size() <= 2 ? 0 : a.size() <= 4 ? 1 : 2;
+  std::optional<std::string> nearest;
+  std::size_t best = most + 1;
+  for (const std::string& name : names) {
+    if (name == typed)
+      continue;
+    const std::string b = lower(name);
+    // Optimal string alignment distance, row by row.
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+      d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+      d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+      for (std::size_t j = 1; j <= b.size(); ++j) {
+        d[i][j] = std::min(
+            {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+          d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+    if (d[a.size()][b.size()] < best) {
+      best = d[a.size()][b.size()];
+      nearest = name;
+    }
+  }
+  return nearest;
+}
+
+std::string ParsedScript::ErrorText() const {
+  if (!error)
+    return {};
+  if (suggestion.empty())
+    return error->message;
+  return error->message + " (did you mean " + suggestion + "?)";
 }
 
 ParsedScript ParseScript(std::string_view text, const ScriptGrammar& grammar) {
@@ -295,7 +402,7 @@ ParsedScript ParseScript(std::string_view text, const ScriptGrammar& grammar) {
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
 
-    auto result = ParseLine(grammar, line);
+    auto result = ParseLine(grammar, line, parsed.suggestion);
     if (auto* command = std::get_if<ScriptCommand>(&result)) {
       command->line = number;
       parsed.commands.push_back(std::move(*command));

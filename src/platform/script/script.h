@@ -45,8 +45,13 @@ struct ScriptError {
 struct ParsedScript {
   std::vector<ScriptCommand> commands;  // empty when there is an error
   std::optional<ScriptError> error;     // the first malformed line
+  // For an unknown command, the known one nearest to what was written ("click" for "clik");
+  // empty when none is near.
+  std::string suggestion;
 
   bool ok() const { return !error.has_value(); }
+  // The error's message with the suggestion: `unknown command "clik" (did you mean click?)`.
+  std::string ErrorText() const;
 };
 
 // Runs past a day of game time are refused: no playtest needs one, and a typo would hang the run.
@@ -150,8 +155,19 @@ class ScriptGrammar {
 
 ParsedScript ParseScript(std::string_view text, const ScriptGrammar& grammar);
 
-// `text` with each control byte (below 0x20, and 0x7f) written \xNN, as every FAIL and error line
-// shows script text: a script never writes raw control bytes to the terminal.
-std::string EscapeControlBytes(std::string_view text);
+// Of `names`, the one nearest to `typed` when it is a slip of the hand away (letters added, left
+// out, changed or swapped, at most one for a word of 3 or 4 letters and two for a longer one,
+// letter case aside); the first of equally near ones. A name equal to `typed` is not suggested.
+std::optional<std::string> NearestName(std::string_view typed,
+                                       const std::vector<std::string>& names);
+
+// How many characters of a text an error or FAIL line quotes.
+inline constexpr std::size_t kQuoteLimit = 200;
+
+// `text` as every FAIL and error line shows it: at most `most` characters, "..." after a cut, and
+// each byte that is a control character (below 0x20, 0x7f, or one of the two bytes of U+0080 to
+// U+009F) or not part of well-formed UTF-8 written \xNN. A script can neither flood nor garble the
+// terminal.
+std::string Printable(std::string_view text, std::size_t most = kQuoteLimit);
 
 }  // namespace vd

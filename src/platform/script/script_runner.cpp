@@ -20,9 +20,18 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Texts in FAIL lines are quoted and escaped the JSON way, so an empty or odd text is visible.
-std::string Quoted(const std::string& text) {
-  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+constexpr std::string_view kExpectLog = "expect log";
+
+// Texts in FAIL lines are quoted, so an empty or odd text is visible, with \" and \\ inside;
+// the line shows their control bytes and bytes that are not UTF-8 as \xNN (Printable).
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\')
+      out += '\\';
+    out += c;
+  }
+  return out + '"';
 }
 
 std::string NoObject(const std::string& path) {
@@ -255,11 +264,10 @@ ScriptResult ExpectText(ScriptRunner& runner, const ScriptCommand& command) {
 
 ScriptResult ExpectLog(ScriptRunner& runner, const ScriptCommand& command) {
   const std::string& want = command.text(0);
-  if (runner.log().Contains(want))
+  if (runner.log().Seen(want))
     return ScriptResult::Ok();
-  return ScriptResult::Fail(
-      "a log line containing " + Quoted(want),
-      "none in " + std::to_string(runner.log().lines().size()) + " log lines");
+  return ScriptResult::Fail("a log line containing " + Quoted(want),
+                            "none in " + std::to_string(runner.log().written()) + " log lines");
 }
 
 ScriptResult DumpLine(ScriptRunner& runner, const ScriptCommand&) {
@@ -307,7 +315,9 @@ ScriptCommands::ScriptCommands() {
        {Arg::Word("PATH"), Arg::Rest("TEXT")},
        "the text label at PATH reads TEXT exactly"},
       ExpectText);
-  Add({"expect log", {Arg::Rest("TEXT")}, "a log line written since the start contains TEXT"},
+  Add({std::string(kExpectLog),
+       {Arg::Rest("TEXT")},
+       "a log line written since the start contains TEXT"},
       ExpectLog);
   Add({"dump", {}, "one JSON line: screen, frame, times, time scale, audio pause"}, DumpLine);
   grammar_.BeginSection();
@@ -366,7 +376,26 @@ void ScriptRunner::RunFrames(int count) {
     engine_.RunFrames(count);
 }
 
+void ReportScriptError(std::ostream& out, std::ostream* errors, std::string_view file, int line,
+                       std::string_view message) {
+  out << "error: line " << line << ": " << message << std::endl;
+  if (errors != nullptr)
+    *errors << file << ':' << line << ": error: " << message << std::endl;
+}
+
+void ScriptRunner::ReportError(int line, std::string_view message) {
+  ReportScriptError(out_, errors_, file_, line, message);
+}
+
+void ScriptRunner::WatchLog(const std::vector<ScriptCommand>& commands) {
+  for (const ScriptCommand& command : commands) {
+    if (command.name == kExpectLog)
+      log_.Watch(command.text(0));
+  }
+}
+
 int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
+  WatchLog(commands);
   for (const ScriptCommand& command : commands) {
     if (engine_.quit_requested())
       return engine_.exit_code();
@@ -378,12 +407,11 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
       case ScriptResult::Kind::Ok:
         break;
       case ScriptResult::Kind::Fail:
-        out_ << "FAIL: " << command.line << ": " << EscapeControlBytes(result.expected) << " / "
-             << EscapeControlBytes(result.found) << std::endl;
+        out_ << "FAIL: " << command.line << ": " << Printable(result.expected) << " / "
+             << Printable(result.found) << std::endl;
         return 1;
       case ScriptResult::Kind::Error:
-        out_ << "error: line " << command.line << ": " << EscapeControlBytes(result.message)
-             << std::endl;
+        ReportError(command.line, Printable(result.message));
         return 2;
     }
   }
@@ -393,7 +421,7 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
 int ScriptRunner::RunText(std::string_view script) {
   const ParsedScript parsed = commands_.Parse(script);
   if (parsed.error) {
-    out_ << "error: line " << parsed.error->line << ": " << parsed.error->message << std::endl;
+    ReportError(parsed.error->line, parsed.ErrorText());
     return 2;
   }
   return Run(parsed.commands);

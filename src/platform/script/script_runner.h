@@ -8,8 +8,9 @@
 // ends the run with exit code 2.
 //
 // Exit codes: 0 at the end of the script or when the game quits, 1 for a failed expectation
-// (printed "FAIL: <line>: <expected> / <found>"), 2 for a line that cannot run here (printed
-// "error: line <line>: <message>").
+// (printed "FAIL: <line>: <expected> / <found>", each side at most kQuoteLimit characters), 2 for
+// a line that cannot run here (printed "error: line <line>: <message>", and "<file>:<line>:
+// error: <message>" to the error stream when one is given).
 #pragma once
 
 #include <functional>
@@ -54,6 +55,12 @@ struct ScriptResult {
 
 class ScriptRunner;
 
+// A line that ends the run with exit code 2: "error: line LINE: MESSAGE" to `out` and, when
+// `errors` is given, "FILE:LINE: error: MESSAGE" to it too, where a user who keeps only the error
+// stream finds it with the script's name.
+void ReportScriptError(std::ostream& out, std::ostream* errors, std::string_view file, int line,
+                       std::string_view message);
+
 // Every command a script may use and what runs it, with the keys of the dump line. Made before the
 // runner, so that a script is parsed (and refused) before anything starts.
 class ScriptCommands {
@@ -93,6 +100,9 @@ class ScriptCommands {
 
 class ScriptRunner {
  public:
+  // The log lines the runner keeps: the latest ones, whatever the length of the run.
+  static constexpr std::size_t kLogWindow = 1000;
+
   // FAIL, error and dump lines go to `out`. Log lines are collected for `expect log` from here on.
   ScriptRunner(Engine& engine, std::ostream& out, ScriptCommands commands = {});
   ScriptRunner(const ScriptRunner&) = delete;
@@ -113,6 +123,19 @@ class ScriptRunner {
     return found == provided_.end() ? nullptr : static_cast<T*>(found->second);
   }
 
+  // Lines that end the run (exit code 2) go to `errors` as well, naming the script `file`.
+  void EchoErrors(std::ostream& errors, std::string file) {
+    errors_ = &errors;
+    file_ = std::move(file);
+  }
+
+  // `expect log TEXT` holds when a log line written since the runner was made contains TEXT. The
+  // runner keeps only the latest kLogWindow lines, and looks for the TEXTs of the commands given
+  // here in every line as it comes: a script given here before the game starts sees every line
+  // of a run of any length. Run gives its own commands here; TEXTs first given then are looked
+  // for in the kept lines too.
+  void WatchLog(const std::vector<ScriptCommand>& commands);
+
   // Runs the commands in order and returns the exit code.
   int Run(const std::vector<ScriptCommand>& commands);
   // Parses first; a malformed script prints its error line and returns 2 with nothing run.
@@ -129,13 +152,17 @@ class ScriptRunner {
 
   Engine& engine() { return engine_; }
   std::ostream& out() { return out_; }
-  // Every log line written since the runner was made.
+  // The log lines written since the runner was made: the latest kLogWindow of them.
   const LogCapture& log() const { return log_; }
 
  private:
+  void ReportError(int line, std::string_view message);
+
   Engine& engine_;
   std::ostream& out_;
-  LogCapture log_;
+  std::ostream* errors_ = nullptr;
+  std::string file_;
+  LogCapture log_{kLogWindow};
   ScriptCommands commands_;
   std::unordered_map<std::type_index, void*> provided_;
   FrameDriver frame_driver_;

@@ -94,7 +94,7 @@ bool AdService::Show(AdKind kind, AdSource which) {
   AdShowRequest request{kind, source(which).network, std::string(kDefaultAdPlacement)};
   if (kind == AdKind::Rewarded)
     rewarded_showing_ = request;
-  requests_.emplace_back(std::move(request));
+  Record(std::move(request));
   return true;
 }
 
@@ -102,7 +102,7 @@ bool AdService::ShowBanner(BannerPosition position) {
   if (!initialized_)
     return false;
   banner_ = position;
-  requests_.emplace_back(AdBannerRequest{position});
+  Record(AdBannerRequest{position});
   return true;
 }
 
@@ -110,8 +110,14 @@ bool AdService::HideBanner() {
   if (!initialized_)
     return false;
   banner_.reset();
-  requests_.emplace_back(AdBannerRequest{});
+  Record(AdBannerRequest{});
   return true;
+}
+
+void AdService::Record(AdRequest request) {
+  if (requests_.size() == kRequestWindow)
+    requests_.erase(requests_.begin());
+  requests_.push_back(std::move(request));
 }
 
 AdService::SubscriptionId AdService::SubscribeRewarded(RewardedHandler handler) {

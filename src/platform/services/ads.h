@@ -1,7 +1,7 @@
 // The ad service, simulated: nothing is fetched or drawn. It keeps per-source readiness of
-// interstitials and rewarded videos, records every accepted show request and banner change in
-// order (what playtests and the dump line read), and raises the rewarded-completion event when the
-// shown video is reported watched to the end.
+// interstitials and rewarded videos, records the latest accepted show requests and banner changes
+// in order (what playtests and the dump line read), and raises the rewarded-completion event when
+// the shown video is reported watched to the end.
 //
 // Sources: the default source is the build's default network at the default placement; the
 // second and third networks of the build are reached by name, also at the default placement.
@@ -114,9 +114,11 @@ class AdService : public EngineService {
   // Closed early: no event. False when none is showing.
   bool CloseRewarded();
 
+  // The latest kRequestWindow requests, oldest first: a game that runs for days keeps no more.
+  static constexpr std::size_t kRequestWindow = 100;
   const std::vector<AdRequest>& requests() const { return requests_; }
-  // The requests in order: {"kind": "rewarded", "network": "...", "placement": "..."} for shows,
-  // {"banner": "TopLeft"} or {"banner": "hidden"} for banners.
+  // The requests kept, in order: {"kind": "rewarded", "network": "...", "placement": "..."} for
+  // shows, {"banner": "TopLeft"} or {"banner": "hidden"} for banners.
   Json Dump() const;
 
  private:
@@ -125,6 +127,7 @@ class AdService : public EngineService {
     std::array<bool, 2> ready{};  // by AdKind
   };
 
+  void Record(AdRequest request);
   const Source& source(AdSource which) const;
   Source& source(AdSource which);
   std::optional<AdSource> FindNetwork(std::string_view network) const;

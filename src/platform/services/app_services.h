@@ -7,12 +7,22 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/engine.h"
 
 namespace vd {
+
+// True when `text` holds only characters a URI may (RFC 3986: letters, digits, -._~, the
+// delimiters :/?#[]@!$&'()*+,;= and % followed by two hex digits).
+bool IsUriText(std::string_view text);
+
+// `address` as a URI: each byte from 0x80 up (a UTF-8 letter as authors write it) percent-encoded;
+// nothing when it holds another character a URI may not (a space, a control byte, "<>\^`{|}, a %
+// without two hex digits after it).
+std::optional<std::string> AddressAsUri(std::string_view address);
 
 class AppServices : public EngineService {
  public:
@@ -23,7 +33,8 @@ class AppServices : public EngineService {
       : platform_(platform), application_id_(std::move(application_id)) {}
 
   // Headless: an info line naming the address. A window hands it to the desktop's opener (set by
-  // the backend), which must never pass it through a shell.
+  // the backend), which must never pass it through a shell. Either way the address goes as
+  // AddressAsUri makes it; one it refuses is a warning line and is not opened.
   void OpenAddress(std::string_view address);
   void SetAddressOpener(std::function<void(std::string_view)> opener) {
     opener_ = std::move(opener);

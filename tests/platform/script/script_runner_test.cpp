@@ -323,6 +323,59 @@ TEST_F(ScriptRunnerTest, FailLinesShowControlBytesEscaped) {
             "FAIL: 1: a button at /Canvas/\\x1b[2J\\x07 / no object at /Canvas/\\x1b[2J\\x07\n");
 }
 
+// What a FAIL line compares is quoted at most kQuoteLimit characters a side, bytes that are not
+// UTF-8 as \xNN; a line that ends the run names the script on the error stream.
+TEST_F(ScriptRunnerTest, FailLinesStayShortAndPrintable) {
+  const std::string huge(10'000'000, 'x');
+  EXPECT_EQ(Run("click " + huge + "\n"), 1);
+  EXPECT_EQ(out_.str(), "FAIL: 1: a button at " + std::string(kQuoteLimit - 12, 'x') +
+                            "... / no object at " + std::string(kQuoteLimit - 13, 'x') + "...\n");
+
+  out_.str("");
+  EXPECT_EQ(Run("expect text /Canvas/Title caf\xe9 \"\\\n"), 1);
+  EXPECT_EQ(out_.str(), R"(FAIL: 1: text "caf\xe9 \"\\" at /Canvas/Title / text "Welcome")"
+                        "\n");
+}
+
+TEST_F(ScriptRunnerTest, ErrorsAlsoGoToTheErrorStreamWithTheScriptsName) {
+  std::ostringstream errors;
+  runner_.EchoErrors(errors, "tests/run.txt");
+  EXPECT_EQ(Run("frames 1\ndrive 1 0\n"), 2);
+  EXPECT_EQ(out_.str(), "error: line 2: drive is not available in this build\n");
+  EXPECT_EQ(errors.str(), "tests/run.txt:2: error: drive is not available in this build\n");
+
+  out_.str("");
+  errors.str("");
+  EXPECT_EQ(Run("\nclik /Canvas/Start\n"), 2);
+  EXPECT_EQ(out_.str(), "error: line 2: unknown command \"clik\" (did you mean click?)\n");
+  EXPECT_EQ(errors.str(),
+            "tests/run.txt:2: error: unknown command \"clik\" (did you mean click?)\n");
+  EXPECT_EQ(engine_.clock().frame(), 1);
+}
+
+// The runner keeps a window of log lines, yet an `expect log` of a script it was given before the
+// game started sees a line however many came after it.
+TEST_F(ScriptRunnerTest, ExpectLogSeesEveryLineOfALongRunWithABoundedWindow) {
+  const ParsedScript script =
+      runner_.commands().Parse("expect log an early line\nexpect log menu built\n");
+  ASSERT_TRUE(script.ok());
+  ScriptRunner runner(engine_, out_);
+  runner.WatchLog(script.commands);
+  Log::Info("an early line");
+  for (std::size_t i = 0; i < 3 * ScriptRunner::kLogWindow; ++i)
+    Log::Info("filler " + std::to_string(i));
+  EXPECT_EQ(runner.log().lines().size(), ScriptRunner::kLogWindow);
+  EXPECT_EQ(runner.log().lines().front().text,
+            "filler " + std::to_string(2 * ScriptRunner::kLogWindow));
+  EXPECT_EQ(runner.Run(script.commands), 1);
+  // Not given before: only the lines kept are looked through.
+  EXPECT_EQ(out_.str(), "FAIL: 2: a log line containing \"menu built\" / none in " +
+                            std::to_string(3 * ScriptRunner::kLogWindow + 1) + " log lines\n");
+  out_.str("");
+  EXPECT_EQ(runner.RunText("expect log filler 0\n"), 1) << "outside the window";
+  EXPECT_EQ(runner.RunText("expect log filler 2999\nexpect log an early line\n"), 0);
+}
+
 TEST_F(ScriptRunnerTest, AFrameDriverRunsEveryFrameOfEveryCommand) {
   int driven = 0;
   runner_.SetFrameDriver([&](int count) {

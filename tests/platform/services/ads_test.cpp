@@ -102,6 +102,23 @@ TEST_F(AdTest, ConfigureSetsNetworksAndStartingReadiness) {
 
 // --- requests ---
 
+TEST_F(AdTest, OnlyTheLatestRequestsAreKept) {
+  ads_.Initialize();
+  const std::size_t made = 3 * AdService::kRequestWindow + 7;
+  for (std::size_t i = 0; i < made; ++i) {
+    ASSERT_TRUE(i % 2 == 0 ? ads_.ShowBanner(BannerPosition::Top) : ads_.HideBanner());
+  }
+  ASSERT_EQ(ads_.requests().size(), AdService::kRequestWindow);
+  // The oldest kept is the request made kRequestWindow before the end, the newest the last one.
+  const auto at = [&](std::size_t made_index) {
+    return made_index % 2 == 0 ? AdBannerRequest{BannerPosition::Top} : AdBannerRequest{};
+  };
+  EXPECT_EQ(ads_.requests().front(), AdRequest(at(made - AdService::kRequestWindow)));
+  EXPECT_EQ(ads_.requests().back(), AdRequest(at(made - 1)));
+  EXPECT_EQ(ads_.Dump().size(), AdService::kRequestWindow);
+  EXPECT_EQ(ads_.Dump().back(), Json::parse(R"({"banner": "Top"})"));
+}
+
 TEST_F(AdTest, AcceptedRequestsAndBannersAreRecordedInOrder) {
   ads_.Initialize();
   ads_.SetReady(AdKind::Interstitial, AdSource::Default, true);
