@@ -41,6 +41,8 @@ void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
       .field("healthbar", &Vorlan_GameController::healthbar)
       .field("HealthReductionOutOF100", &Vorlan_GameController::HealthReductionOutOF100)
       .range(0, kFullHealth)
+      .field("WreckReason", &Vorlan_GameController::WreckReason)
+      .min(0)
       .field("Game_Elements", &Vorlan_GameController::Game_Elements)
       .field("SFX_Elements", &Vorlan_GameController::SFX_Elements)
       .field("PlayableLevels", &Vorlan_GameController::PlayableLevels)

@@ -40,6 +40,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   int CoinsChance = 1;
   vd::Ref<vd::Slider> healthbar;
   int HealthReductionOutOF100 = 10;
+  int WreckReason = 0;  // the loss reason of a health bar that falls below 10
   Game_Dialogues Game_Elements;
   SFX_Objects SFX_Elements;
   int PlayableLevels = 6;

@@ -355,6 +355,23 @@ TEST_F(WorldTriggersTest, ADamagingCollisionCostsItsReductionPlusTheDamagePercen
   }
 }
 
+TEST_F(WorldTriggersTest, AWreckIsLostWithTheAuthoredWreckReasonAndATimeoutWithReasonZero) {
+  Play("Default", 2, 0, [](Vorlan_GameController& c) { c.WreckReason = 1; });
+  HealthBar().SetValue(15.0f);
+  vd::CollisionInfo collision;
+  collision.points = {Car().object().world_position()};
+  Car().ApplyDamage(collision);
+  ASSERT_EQ(GameManager::Instance().GameStatus, "Loose");
+  EXPECT_EQ(Text("/Canvas/Level Failed/Reason/Text"), "Your car is wrecked");
+
+  // The countdown of the same screen still loses with its own reason.
+  RestartGame();
+  Play("Default", 2, 0, [](Vorlan_GameController& c) { c.WreckReason = 1; });
+  RunSeconds(60);
+  ASSERT_EQ(GameManager::Instance().GameStatus, "Loose");
+  EXPECT_EQ(Text("/Canvas/Level Failed/Reason/Text"), "Time is up");
+}
+
 TEST_F(WorldTriggersTest, HealthBelowTenOnceTheLevelIsOverOnlyLogs) {
   Play("Default", 2);
   HealthBar().SetValue(30.0f);
