@@ -53,6 +53,8 @@ void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
       .min(0)
       .field("GameLooseDelay", &Vorlan_GameController::GameLooseDelay)
       .min(0)
+      .field("ReviveSeconds", &Vorlan_GameController::ReviveSeconds)
+      .min(1)
       .field("PlayerMain", &Vorlan_GameController::PlayerMain)
       .field("Players", &Vorlan_GameController::Players)
       .field("debugMode", &Vorlan_GameController::debugMode)
@@ -256,10 +258,11 @@ void Vorlan_GameController::LevelSpecificDecisions() {
     ActivateFinishPoint();
   SetShown(Game_Elements.Timer, countdown.enabled());
   if (countdown.enabled()) {
+    if (const vd::TextLabel* label = Game_Elements.Timer_txt.get())
+      timerColor = label->color;
     // The first tick comes at once; a repeating timer's first call would wait for the next frame.
     GameTimer();
-    Every(
-        Countdown::kTickSeconds, Countdown::kTickSeconds, [this] { GameTimer(); }, "GameTimer");
+    RunCountdown();
   }
 }
 

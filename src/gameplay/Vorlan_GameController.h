@@ -49,6 +49,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   std::vector<GameOver> States;
   float GameWinDelay = 0.0f;
   float GameLooseDelay = 0.0f;
+  float ReviveSeconds = 30.0f;  // added to a countdown that ran out when the player is revived
   vd::Ref<vd::SceneObject> PlayerMain;
   std::vector<vd::Ref<vd::SceneObject>> Players;  // indexed by the session's CurrentPlayer
 
@@ -58,6 +59,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   vd::Ref<vd::SceneObject> FX_AudioSource;
   LevelSetup setup;  // the played mode and level
   Countdown countdown;
+  vd::Color timerColor;  // the clock's colour before it warns
   RewardPayout payout;
 
  public:
@@ -155,6 +157,11 @@ class Vorlan_GameController : public vd::Component, public LevelController {
 
   // Countdown and rewards.
   void GameTimer();
+  // The countdown ticks from a second from now, once a second.
+  void RunCountdown();
+  // A revive of a lost level: the countdown takes up the time left, and runs again after a
+  // timeout.
+  void ReviveCountdown();
   void GiveRewards();
 
   // The played level; null, with an error line naming the number, when there is no such entry.
