@@ -83,11 +83,31 @@ void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
 // --- set-up ---
 
 void Vorlan_GameController::OnCreated() {
-  // Every vehicle of the screen gets the health rules before any of them can collide.
+  // Every vehicle gets the health rules before it can collide: those of the screen, and each one
+  // made later (a vehicle chosen at run time, a respawned one).
   for (const auto& root : engine().roots()) {
     for (vd::VehicleController* vehicle : root->GetAllInChildren<vd::VehicleController>(true))
-      VehicleHealth::Attach(*vehicle);
+      GiveHealthRules(*vehicle);
   }
+  vehicleWatch = engine().onComponentCreated.Add([this](vd::Component& component) {
+    if (auto* vehicle = dynamic_cast<vd::VehicleController*>(&component))
+      GiveHealthRules(*vehicle);
+  });
+}
+
+void Vorlan_GameController::OnDestroyed() {
+  engine().onComponentCreated.Remove(vehicleWatch);
+}
+
+void Vorlan_GameController::GiveHealthRules(vd::VehicleController& vehicle) {
+  // One made in the same build as this controller is found by both ways.
+  std::erase_if(healthRuled, [](const vd::Ref<vd::VehicleController>& v) { return v.gone(); });
+  for (const vd::Ref<vd::VehicleController>& ruled : healthRuled) {
+    if (ruled.get() == &vehicle)
+      return;
+  }
+  healthRuled.push_back(vehicle.RefAs<vd::VehicleController>());
+  VehicleHealth::Attach(vehicle);
 }
 
 void Vorlan_GameController::OnStarted() {

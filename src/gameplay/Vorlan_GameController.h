@@ -20,6 +20,10 @@
 #include "platform/ui/ui.h"
 #include "session/GameManager.h"
 
+namespace vd {
+class VehicleController;
+}
+
 namespace vorlan {
 
 class Vorlan_GameController : public vd::Component, public LevelController {
@@ -60,6 +64,8 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   LevelSetup setup;  // the played mode and level
   Countdown countdown;
   vd::Color timerColor;  // the clock's colour before it warns
+  std::vector<vd::Ref<vd::VehicleController>> healthRuled;  // the vehicles given health rules
+  vd::ListenerList<vd::Component&>::Id vehicleWatch = 0;
   RewardPayout payout;
 
  public:
@@ -102,6 +108,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   void SetTimerPaused(bool paused) override { TimerPaused = paused; }
 
   void OnCreated() override;
+  void OnDestroyed() override;
   void OnStarted() override;
   static void Describe(vd::Describer<Vorlan_GameController>& d);
 
@@ -170,6 +177,8 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   void PointArrowAt(vd::SceneObject& finishPoint);
   void PlayEffect(const vd::AssetPath& clip);
   void PlaceVehicle(vd::SceneObject& node);
+  // Gives `vehicle` the health rules, once.
+  void GiveHealthRules(vd::VehicleController& vehicle);
 };
 
 }  // namespace vorlan

@@ -372,6 +372,35 @@ TEST_F(WorldTriggersTest, AWreckIsLostWithTheAuthoredWreckReasonAndATimeoutWithR
   EXPECT_EQ(Text("/Canvas/Level Failed/Reason/Text"), "Time is up");
 }
 
+TEST_F(WorldTriggersTest, AVehicleMadeAfterTheScreenWasBuiltGetsTheHealthRulesOnce) {
+  Play("Default", 2);
+  engine_->Frame();
+  // A vehicle added at run time, as a choice or a respawn would make one, and one built in a
+  // batch as a template is.
+  vd::SceneObject& late = engine_->CreateObject("Late Car");
+  late.Add<vd::RigidBody>();
+  auto& added = late.Add<vd::VehicleController>();
+  vd::VehicleController* batched = nullptr;
+  {
+    const auto batch = engine_->Batch();
+    vd::SceneObject& built = engine_->CreateObject("Built Car");
+    built.Add<vd::RigidBody>();
+    batched = &built.Add<vd::VehicleController>();
+  }
+  vd::CollisionInfo collision;
+  collision.points = {late.world_position()};
+  for (vd::VehicleController* vehicle : {&added, batched}) {
+    SCOPED_TRACE(vehicle->object().name());
+    HealthBar().SetValue(100.0f);
+    vehicle->ApplyDamage(collision);
+    EXPECT_FLOAT_EQ(HealthBar().value, 90.0f) << "10 off, once";
+  }
+  // The screen's own vehicle, found at the build, is not given them twice either.
+  HealthBar().SetValue(100.0f);
+  Car().ApplyDamage(collision);
+  EXPECT_FLOAT_EQ(HealthBar().value, 90.0f);
+}
+
 TEST_F(WorldTriggersTest, HealthBelowTenOnceTheLevelIsOverOnlyLogs) {
   Play("Default", 2);
   HealthBar().SetValue(30.0f);
