@@ -119,9 +119,8 @@ void Vorlan_GameController::OnStarted() {
 }
 
 void Vorlan_GameController::Init() {
-  GameManager& session = GameManager::Instance();
-  if (!session.Initialized)
-    session.InitializeGame();
+  // Also when the session was started without the mode registry.
+  GameManager::Instance().InitializeGame();
   setup.SetLevel(SpecifyCurrentLevel());
   if (!InitializeModesData())
     return;
