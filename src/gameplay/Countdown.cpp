@@ -22,6 +22,25 @@ std::string PaddedDigits(int value) {
 void Countdown::Start(int limitSeconds, bool enabled) {
   total_ = static_cast<float>(limitSeconds);
   enabled_ = enabled;
+  ranOut_ = false;
+  leftAtStop_ = total_;
+  added_ = 0.0f;
+}
+
+float Countdown::Stop(float left) {
+  leftAtStop_ = left;
+  return Spent(left);
+}
+
+Countdown::Revival Countdown::Revive(float extraSeconds) {
+  Revival revival{leftAtStop_, false};
+  if (ranOut_) {
+    revival.left += extraSeconds;
+    added_ += extraSeconds;
+    revival.runs = true;
+    ranOut_ = false;
+  }
+  return revival;
 }
 
 Countdown::Tick Countdown::Step(float& left, bool lost, int objectivesOpen) {
@@ -34,6 +53,7 @@ Countdown::Tick Countdown::Step(float& left, bool lost, int objectivesOpen) {
     tick.warning = true;
   } else if (left == 0 && running) {
     tick.ranOut = true;
+    ranOut_ = true;
   }
   return tick;
 }

@@ -28,8 +28,20 @@ class Countdown {
   // loses a second; then the clock shows what is left.
   Tick Step(float& left, bool lost, int objectivesOpen);
 
-  // The seconds spent of the limit when `left` were left.
-  float Spent(float left) const { return total_ - left; }
+  // The seconds spent of the limit, and of the time revivals added, when `left` were left.
+  float Spent(float left) const { return total_ + added_ - left; }
+
+  // The outcome stops the countdown with `left` seconds left: gives the seconds spent.
+  float Stop(float left);
+
+  // What a revive of a lost level does to a stopped countdown.
+  struct Revival {
+    float left = 0.0f;  // the seconds left from now on
+    bool runs = false;  // the countdown runs again
+  };
+  // After running out, the countdown runs again with `extraSeconds`; after any other loss it
+  // stays stopped with the seconds it had left.
+  Revival Revive(float extraSeconds);
 
   // Whole seconds as "mm:ss", each part at least two digits; a negative part keeps its sign
   // ("00:-01").
@@ -42,6 +54,9 @@ class Countdown {
  private:
   float total_ = 0.0f;
   bool enabled_ = false;
+  bool ranOut_ = false;       // since the start or the last revive
+  float leftAtStop_ = 0.0f;
+  float added_ = 0.0f;  // by revivals
   std::string shown_;
 };
 

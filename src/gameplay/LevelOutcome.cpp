@@ -15,9 +15,11 @@ LevelCheck LevelOutcome::Check(int objectivesOpen, bool lost) {
   return LevelCheck::Won;
 }
 
-void LevelOutcome::Revive() {
-  if (!won_)
-    started_ = false;
+bool LevelOutcome::Revive() {
+  if (!started_ || won_)
+    return false;
+  started_ = false;
+  return true;
 }
 
 }  // namespace vorlan

@@ -22,8 +22,9 @@ class LevelOutcome {
 
   // Decides one check; a win or a loss starts the outcome.
   LevelCheck Check(int objectivesOpen, bool lost);
-  // A lost level comes back and can be decided again; a won one cannot.
-  void Revive();
+  // A lost level comes back and can be decided again; a won one cannot. True when a lost level
+  // came back.
+  bool Revive();
 
   bool started() const { return started_; }
   bool won() const { return won_; }

@@ -59,7 +59,7 @@ void VehicleHealth::OnDamaged(vd::VehicleController& vehicle,
   if (!(bar->value < kLossBelow))
     return;
   if (auto* manager = vehicle.engine().FindFirst<TaskManager>()) {
-    manager->GameLoose(0);
+    manager->GameLoose(gamecontroller->WreckReason);
   } else {
     vd::Log::Error("The vehicle " + vehicle.object().path() +
                    " is wrecked but no TaskManager is shown to report the loss to");

@@ -41,6 +41,8 @@ void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
       .field("healthbar", &Vorlan_GameController::healthbar)
       .field("HealthReductionOutOF100", &Vorlan_GameController::HealthReductionOutOF100)
       .range(0, kFullHealth)
+      .field("WreckReason", &Vorlan_GameController::WreckReason)
+      .min(0)
       .field("Game_Elements", &Vorlan_GameController::Game_Elements)
       .field("SFX_Elements", &Vorlan_GameController::SFX_Elements)
       .field("PlayableLevels", &Vorlan_GameController::PlayableLevels)
@@ -51,6 +53,8 @@ void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
       .min(0)
       .field("GameLooseDelay", &Vorlan_GameController::GameLooseDelay)
       .min(0)
+      .field("ReviveSeconds", &Vorlan_GameController::ReviveSeconds)
+      .min(1)
       .field("PlayerMain", &Vorlan_GameController::PlayerMain)
       .field("Players", &Vorlan_GameController::Players)
       .field("debugMode", &Vorlan_GameController::debugMode)
@@ -79,11 +83,31 @@ void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
 // --- set-up ---
 
 void Vorlan_GameController::OnCreated() {
-  // Every vehicle of the screen gets the health rules before any of them can collide.
+  // Every vehicle gets the health rules before it can collide: those of the screen, and each one
+  // made later (a vehicle chosen at run time, a respawned one).
   for (const auto& root : engine().roots()) {
     for (vd::VehicleController* vehicle : root->GetAllInChildren<vd::VehicleController>(true))
-      VehicleHealth::Attach(*vehicle);
+      GiveHealthRules(*vehicle);
   }
+  vehicleWatch = engine().onComponentCreated.Add([this](vd::Component& component) {
+    if (auto* vehicle = dynamic_cast<vd::VehicleController*>(&component))
+      GiveHealthRules(*vehicle);
+  });
+}
+
+void Vorlan_GameController::OnDestroyed() {
+  engine().onComponentCreated.Remove(vehicleWatch);
+}
+
+void Vorlan_GameController::GiveHealthRules(vd::VehicleController& vehicle) {
+  // One made in the same build as this controller is found by both ways.
+  std::erase_if(healthRuled, [](const vd::Ref<vd::VehicleController>& v) { return v.gone(); });
+  for (const vd::Ref<vd::VehicleController>& ruled : healthRuled) {
+    if (ruled.get() == &vehicle)
+      return;
+  }
+  healthRuled.push_back(vehicle.RefAs<vd::VehicleController>());
+  VehicleHealth::Attach(vehicle);
 }
 
 void Vorlan_GameController::OnStarted() {
@@ -95,9 +119,8 @@ void Vorlan_GameController::OnStarted() {
 }
 
 void Vorlan_GameController::Init() {
-  GameManager& session = GameManager::Instance();
-  if (!session.Initialized)
-    session.InitializeGame();
+  // Also when the session was started without the mode registry.
+  GameManager::Instance().InitializeGame();
   setup.SetLevel(SpecifyCurrentLevel());
   if (!InitializeModesData())
     return;
@@ -254,10 +277,11 @@ void Vorlan_GameController::LevelSpecificDecisions() {
     ActivateFinishPoint();
   SetShown(Game_Elements.Timer, countdown.enabled());
   if (countdown.enabled()) {
+    if (const vd::TextLabel* label = Game_Elements.Timer_txt.get())
+      timerColor = label->color;
     // The first tick comes at once; a repeating timer's first call would wait for the next frame.
     GameTimer();
-    Every(
-        Countdown::kTickSeconds, Countdown::kTickSeconds, [this] { GameTimer(); }, "GameTimer");
+    RunCountdown();
   }
 }
 

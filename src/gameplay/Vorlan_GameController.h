@@ -20,6 +20,10 @@
 #include "platform/ui/ui.h"
 #include "session/GameManager.h"
 
+namespace vd {
+class VehicleController;
+}
+
 namespace vorlan {
 
 class Vorlan_GameController : public vd::Component, public LevelController {
@@ -40,6 +44,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   int CoinsChance = 1;
   vd::Ref<vd::Slider> healthbar;
   int HealthReductionOutOF100 = 10;
+  int WreckReason = 0;  // the loss reason of a health bar that falls below 10
   Game_Dialogues Game_Elements;
   SFX_Objects SFX_Elements;
   int PlayableLevels = 6;
@@ -48,6 +53,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   std::vector<GameOver> States;
   float GameWinDelay = 0.0f;
   float GameLooseDelay = 0.0f;
+  float ReviveSeconds = 30.0f;  // added to a countdown that ran out when the player is revived
   vd::Ref<vd::SceneObject> PlayerMain;
   std::vector<vd::Ref<vd::SceneObject>> Players;  // indexed by the session's CurrentPlayer
 
@@ -57,6 +63,9 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   vd::Ref<vd::SceneObject> FX_AudioSource;
   LevelSetup setup;  // the played mode and level
   Countdown countdown;
+  vd::Color timerColor;  // the clock's colour before it warns
+  std::vector<vd::Ref<vd::VehicleController>> healthRuled;  // the vehicles given health rules
+  vd::ListenerList<vd::Component&>::Id vehicleWatch = 0;
   RewardPayout payout;
 
  public:
@@ -99,6 +108,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   void SetTimerPaused(bool paused) override { TimerPaused = paused; }
 
   void OnCreated() override;
+  void OnDestroyed() override;
   void OnStarted() override;
   static void Describe(vd::Describer<Vorlan_GameController>& d);
 
@@ -154,6 +164,11 @@ class Vorlan_GameController : public vd::Component, public LevelController {
 
   // Countdown and rewards.
   void GameTimer();
+  // The countdown ticks from a second from now, once a second.
+  void RunCountdown();
+  // A revive of a lost level: the countdown takes up the time left, and runs again after a
+  // timeout.
+  void ReviveCountdown();
   void GiveRewards();
 
   // The played level; null, with an error line naming the number, when there is no such entry.
@@ -162,6 +177,8 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   void PointArrowAt(vd::SceneObject& finishPoint);
   void PlayEffect(const vd::AssetPath& clip);
   void PlaceVehicle(vd::SceneObject& node);
+  // Gives `vehicle` the health rules, once.
+  void GiveHealthRules(vd::VehicleController& vehicle);
 };
 
 }  // namespace vorlan

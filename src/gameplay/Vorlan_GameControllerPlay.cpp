@@ -62,7 +62,8 @@ void Vorlan_GameController::respawn() {
   engine().clock().SetTimeScale(kNormalTimeScale);
   GameManager::Instance().SetLevelStatus(LevelStatus::Revived);
   // Only a lost level comes back; a won one stays won, or its rewards and ad would come again.
-  outcome.Revive();
+  if (outcome.Revive())
+    ReviveCountdown();
   SetShown(PlayerMain, true);
   Level_Data* level = PlayedLevel();
   if (level == nullptr)
@@ -205,7 +206,7 @@ void Vorlan_GameController::AdvanceObjective(const Level_Data& level) {
 }
 
 vd::Routine Vorlan_GameController::OnLevelStatus() {
-  LevelTime = countdown.Spent(LevelTime);
+  LevelTime = countdown.Stop(LevelTime);
   if (vd::TextLabel* label = timespent.get())
     label->SetText(Countdown::ClockText(LevelTime));
   CancelInvoke();
@@ -276,6 +277,27 @@ void Vorlan_GameController::GameTimer() {
     SetShown(SFX_Elements.CountDown, false);
     session.GameLoose(kTimeUpReason);
   }
+}
+
+void Vorlan_GameController::RunCountdown() {
+  Every(
+      Countdown::kTickSeconds, Countdown::kTickSeconds, [this] { GameTimer(); }, "GameTimer");
+}
+
+void Vorlan_GameController::ReviveCountdown() {
+  if (!countdown.enabled())
+    return;
+  const Countdown::Revival revival = countdown.Revive(ReviveSeconds);
+  // The outcome left the seconds spent here; a later win scores by the seconds left.
+  LevelTime = revival.left;
+  if (!revival.runs)
+    return;
+  TimerPaused = false;
+  if (vd::TextLabel* label = Game_Elements.Timer_txt.get()) {
+    label->SetText(Countdown::ClockText(LevelTime));
+    label->color = timerColor;
+  }
+  RunCountdown();
 }
 
 void Vorlan_GameController::GiveRewards() {

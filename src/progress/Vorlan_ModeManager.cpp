@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/content/content.h"
 #include "platform/core/codec.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -10,7 +11,25 @@
 
 namespace vorlan {
 
+namespace {
+
+constexpr const char* kTemplate = "Runtime Prefabs/Vorlan_ModeManager";
+
+}  // namespace
+
 vd::Ref<Vorlan_ModeManager> Vorlan_ModeManager::Instance;
+
+Vorlan_ModeManager* Vorlan_ModeManager::Ensure() {
+  if (Vorlan_ModeManager* registry = Instance.get())
+    return registry;
+  auto* content = vd::Engine::Current().FindService<vd::Content>();
+  if (content == nullptr || !content->is_open()) {
+    vd::Log::Error(std::string("No content to instantiate ") + kTemplate + " from");
+    return nullptr;
+  }
+  content->Instantiate(vd::TemplateRef{kTemplate});
+  return Instance.get();
+}
 
 void ModeUnlockConditions::Describe(vd::Describer<ModeUnlockConditions>& d) {
   d.name("ModeUnlockConditions")

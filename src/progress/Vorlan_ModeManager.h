@@ -32,6 +32,9 @@ struct GameModeHandler {
 class Vorlan_ModeManager : public vd::Component {
  public:
   static vd::Ref<Vorlan_ModeManager> Instance;
+  // The registry, made from its template when there is none yet, whichever screen comes first;
+  // null, with an error line, when there is no content to make it from.
+  static Vorlan_ModeManager* Ensure();
 
   bool resetData = false;
   vd::List<Modes_Data> modesData;

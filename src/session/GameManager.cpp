@@ -1,6 +1,5 @@
 #include "session/GameManager.h"
 
-#include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "progress/SaveData.h"
@@ -10,12 +9,6 @@
 #include "progress/Vorlan_SaveLoad.h"
 
 namespace vorlan {
-namespace {
-
-constexpr const char* kModeManagerTemplate = "Runtime Prefabs/Vorlan_ModeManager";
-
-}  // namespace
-
 void GameManager::Describe(vd::Describer<GameManager>& d) {
   d.name("GameManager")
       .field("CurrentMode", &GameManager::CurrentMode)
@@ -56,21 +49,14 @@ void GameManager::ResetProcessState() {
 }
 
 void GameManager::InitializeGame() {
-  if (Initialized)
-    return;
-  // First, so that the start-up below, which asks for it again, returns at once.
-  Initialized = true;
-  SaveData::Instance = std::make_shared<SaveData>();
-  Vorlan_SaveLoad::LoadProgress();
-  if (Vorlan_ModeManager::Instance.gone()) {
-    vd::Engine& engine = vd::Engine::Current();
-    auto* content = engine.FindService<vd::Content>();
-    if (content == nullptr || !content->is_open()) {
-      vd::Log::Error(std::string("No content to instantiate ") + kModeManagerTemplate + " from");
-      return;
-    }
-    content->Instantiate(vd::TemplateRef{kModeManagerTemplate});
+  if (!Initialized) {
+    // First, so that the start-up below, which asks for it again, loads nothing twice.
+    Initialized = true;
+    SaveData::Instance = std::make_shared<SaveData>();
+    Vorlan_SaveLoad::LoadProgress();
   }
+  // Also when a screen started the session without it (the vehicle screen as the first one).
+  Vorlan_ModeManager::Ensure();
 }
 
 LevelController* GameManager::FindController() const {

@@ -52,6 +52,7 @@ class GameManager {
   bool LevelLost() const { return GameStatus == LevelStatus::Lost; }
   void SetLevelStatus(std::string_view status) { GameStatus = status; }
 
+  // Loads the saved progress once per run, and makes the mode registry whenever it is missing.
   void InitializeGame();
   void TaskComplete();
   void GameLoose(int reasonIndex);

@@ -9,9 +9,7 @@ namespace vorlan {
 void PrepareScreen(vd::Engine& engine) {
   engine.clock().SetTimeScale(1);
   engine.SetAudioPaused(false);
-  GameManager& session = GameManager::Instance();
-  if (!session.Initialized)
-    session.InitializeGame();
+  GameManager::Instance().InitializeGame();
 }
 
 bool AndroidBackKeyHeld(vd::Engine& engine) {

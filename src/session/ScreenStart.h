@@ -6,8 +6,8 @@
 
 namespace vorlan {
 
-// Time scale 1, audio pause off, and the session started when it has not been yet, so that any
-// screen can be the first to run.
+// Time scale 1, audio pause off, and the session started (the progress and the mode registry)
+// when it has not been yet, so that any screen can be the first to run.
 void PrepareScreen(vd::Engine& engine);
 
 // The back key (the Escape key code) held down on an Android device; false on every other

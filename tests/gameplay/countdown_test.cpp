@@ -54,6 +54,29 @@ TEST(Countdown, OneTick) {
   }
 }
 
+TEST(Countdown, ARevivalRunsAgainWithExtraTimeOnlyAfterRunningOut) {
+  Countdown countdown;
+  countdown.Start(60, true);
+  float left = 1.0f;
+  ASSERT_TRUE(countdown.Step(left, false, 1).ranOut);
+  EXPECT_FLOAT_EQ(countdown.Stop(left), 60.0f) << "the seconds spent";
+  const Countdown::Revival first = countdown.Revive(30.0f);
+  EXPECT_FLOAT_EQ(first.left, 30.0f);
+  EXPECT_TRUE(first.runs);
+
+  // Stopped by another loss with 12 seconds left: those stay, and the clock stays stopped.
+  left = 13.0f;
+  ASSERT_FALSE(countdown.Step(left, false, 1).ranOut);
+  EXPECT_FLOAT_EQ(countdown.Stop(left), 78.0f) << "of the 60 and the 30 added";
+  const Countdown::Revival second = countdown.Revive(30.0f);
+  EXPECT_FLOAT_EQ(second.left, 12.0f);
+  EXPECT_FALSE(second.runs);
+
+  countdown.Start(60, true);
+  countdown.Stop(0.0f);
+  EXPECT_FALSE(countdown.Revive(30.0f).runs) << "a new start forgets an earlier run-out";
+}
+
 TEST(Countdown, ASixtySecondLimitRunsOutOnTheSixtiethTick) {
   Countdown countdown;
   countdown.Start(60, true);

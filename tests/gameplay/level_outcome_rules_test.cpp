@@ -40,21 +40,21 @@ TEST(LevelOutcome, AnOutcomeComesOnceAndOnlyALostLevelIsRevived) {
   ASSERT_EQ(lost.Check(2, true), LevelCheck::Lost);
   EXPECT_EQ(lost.Check(0, false), LevelCheck::Ignored) << "no win after the loss";
   EXPECT_EQ(lost.Check(2, true), LevelCheck::Ignored);
-  lost.Revive();
+  EXPECT_TRUE(lost.Revive());
   EXPECT_FALSE(lost.started());
   EXPECT_EQ(lost.Check(2, false), LevelCheck::NextObjective);
   EXPECT_EQ(lost.Check(0, false), LevelCheck::Won) << "a revived level can be won";
 
   LevelOutcome won;
   ASSERT_EQ(won.Check(0, false), LevelCheck::Won);
-  won.Revive();
+  EXPECT_FALSE(won.Revive());
   EXPECT_TRUE(won.started()) << "a won level stays won";
   EXPECT_EQ(won.Check(0, false), LevelCheck::Ignored) << "no second payout";
   EXPECT_EQ(won.Check(1, true), LevelCheck::Ignored);
 
   LevelOutcome playing;
   ASSERT_EQ(playing.Check(1, false), LevelCheck::NextObjective);
-  playing.Revive();
+  EXPECT_FALSE(playing.Revive()) << "nothing to bring back";
   EXPECT_EQ(playing.Check(1, true), LevelCheck::Lost);
 }
 

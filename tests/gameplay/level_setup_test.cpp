@@ -10,6 +10,7 @@
 #include "gameplay/gameplay_fixture.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
+#include "progress/Vorlan_ModeManager.h"
 
 namespace vorlan {
 namespace {
@@ -21,6 +22,24 @@ class LevelSetupTest : public test::GameplayFixture {
   glm::vec3 CarPosition(const std::string& car) const { return Find(car)->world_position(); }
   glm::vec3 WorldPosition(const std::string& path) const { return Find(path)->world_position(); }
 };
+
+TEST_F(LevelSetupTest, TheVehicleScreenAsTheFirstScreenStillLeavesAModeRegistry) {
+  engine_->LoadScreen("PlayerSelection");
+  engine_->RunFrames(2);
+  ASSERT_TRUE(GameManager::Instance().Initialized);
+  Vorlan_GameController& controller = Play("Default", 2);
+  EXPECT_FALSE(log_.Contains(LogLevel::Error, "No Modes are Defined in save file"));
+  ASSERT_NE(Vorlan_ModeManager::Instance.get(), nullptr);
+  EXPECT_EQ(controller.currentMode, "Default");
+  EXPECT_EQ(GameManager::Instance().Objectives, 3) << "the level is set up";
+  EXPECT_EQ(Text("/Canvas/Instruction"), "Drive to the first flag");
+
+  // And back to the level list, which reads the registry too.
+  engine_->LoadScreen("LevelSelection");
+  engine_->RunFrames(2);
+  for (const vd::LogLine& line : log_.lines())
+    EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
 
 TEST_F(LevelSetupTest, ShowsThePlayedLevelAndDestroysTheModesOthers) {
   Vorlan_GameController& controller = Play("Default", 2);

@@ -106,6 +106,64 @@ TEST_F(TimerTest, ALimitOfZeroRunsBelowZeroAndIsNeverLost) {
   EXPECT_TRUE(GameManager::Instance().GameStatus.empty());
 }
 
+// Level 2: a minute, 0..49 % left pays 10 coins, 50..100 % pays 30.
+TEST_F(TimerTest, ARevivalAfterATimeoutAddsTimeAndTheWinScoresByTheTimeLeftThen) {
+  Vorlan_GameController& controller = Play("Default", 2);
+  RunSeconds(59);
+  ASSERT_EQ(GameManager::Instance().GameStatus, "Loose");
+  RunSeconds(3.5);
+  ASSERT_TRUE(Shown("/Canvas/Level Failed"));
+  ASSERT_TRUE(TimerRed());
+
+  controller.respawn();
+  EXPECT_EQ(Text("/Canvas/Timer"), "00:30") << "the authored 30 seconds";
+  EXPECT_FALSE(TimerRed());
+  EXPECT_FALSE(controller.TimerPaused);
+  EXPECT_TRUE(engine_->HasTimer(controller, "GameTimer"));
+  RunSeconds(1);
+  EXPECT_EQ(Text("/Canvas/Timer"), "00:29") << "the countdown runs again";
+  Report();
+  Report();
+  Report();
+  EXPECT_EQ(Coins(), 10) << "29 of 60 seconds left: 48 %, not the top tier";
+  EXPECT_EQ(Text("/Canvas/Level Complete/Time Spent"), "01:01") << "the minute and one more";
+}
+
+TEST_F(TimerTest, ARevivedCountdownRunsOutAgainAndRevivesAgain) {
+  Vorlan_GameController& controller = Play("Default", 2, 0, [](Vorlan_GameController& c) {
+    c.ReviveSeconds = 20;
+  });
+  RunSeconds(59);
+  controller.respawn();
+  EXPECT_EQ(Text("/Canvas/Timer"), "00:20");
+  RunSeconds(19);
+  EXPECT_EQ(GameManager::Instance().GameStatus, "Revived");
+  RunSeconds(1);
+  EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+  RunSeconds(2);
+  EXPECT_EQ(Text("/Canvas/Level Failed/Reason/Text"), "Time is up");
+  controller.respawn();
+  EXPECT_EQ(Text("/Canvas/Timer"), "00:20");
+  RunSeconds(1);
+  EXPECT_EQ(Text("/Canvas/Timer"), "00:19");
+}
+
+TEST_F(TimerTest, ARevivalAfterAnotherLossKeepsTheCountdownStoppedAtWhatWasLeft) {
+  Vorlan_GameController& controller = Play("Default", 2);
+  RunSeconds(5);
+  ASSERT_EQ(Text("/Canvas/Timer"), "00:54");
+  Lose(1);
+  RunSeconds(3.5);
+  controller.respawn();
+  EXPECT_FALSE(engine_->HasTimer(controller, "GameTimer")) << "no time added, no restart";
+  EXPECT_FLOAT_EQ(controller.LevelTime, 54.0f);
+  RunSeconds(10);
+  Report();
+  Report();
+  Report();
+  EXPECT_EQ(Coins(), 30) << "54 of 60 seconds left: 90 %";
+}
+
 class RewardTest : public test::GameplayFixture {
  protected:
   // Wins level 3 (one objective, not time-based) with `left` seconds of `limit` left.

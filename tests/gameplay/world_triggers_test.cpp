@@ -399,6 +399,52 @@ TEST_F(WorldTriggersTest, ADamagingCollisionCostsItsReductionPlusTheDamagePercen
   }
 }
 
+TEST_F(WorldTriggersTest, AWreckIsLostWithTheAuthoredWreckReasonAndATimeoutWithReasonZero) {
+  Play("Default", 2, 0, [](Vorlan_GameController& c) { c.WreckReason = 1; });
+  HealthBar().SetValue(15.0f);
+  vd::CollisionInfo collision;
+  collision.points = {Car().object().world_position()};
+  Car().ApplyDamage(collision);
+  ASSERT_EQ(GameManager::Instance().GameStatus, "Loose");
+  EXPECT_EQ(Text("/Canvas/Level Failed/Reason/Text"), "Your car is wrecked");
+
+  // The countdown of the same screen still loses with its own reason.
+  RestartGame();
+  Play("Default", 2, 0, [](Vorlan_GameController& c) { c.WreckReason = 1; });
+  RunSeconds(60);
+  ASSERT_EQ(GameManager::Instance().GameStatus, "Loose");
+  EXPECT_EQ(Text("/Canvas/Level Failed/Reason/Text"), "Time is up");
+}
+
+TEST_F(WorldTriggersTest, AVehicleMadeAfterTheScreenWasBuiltGetsTheHealthRulesOnce) {
+  Play("Default", 2);
+  engine_->Frame();
+  // A vehicle added at run time, as a choice or a respawn would make one, and one built in a
+  // batch as a template is.
+  vd::SceneObject& late = engine_->CreateObject("Late Car");
+  late.Add<vd::RigidBody>();
+  auto& added = late.Add<vd::VehicleController>();
+  vd::VehicleController* batched = nullptr;
+  {
+    const auto batch = engine_->Batch();
+    vd::SceneObject& built = engine_->CreateObject("Built Car");
+    built.Add<vd::RigidBody>();
+    batched = &built.Add<vd::VehicleController>();
+  }
+  vd::CollisionInfo collision;
+  collision.points = {late.world_position()};
+  for (vd::VehicleController* vehicle : {&added, batched}) {
+    SCOPED_TRACE(vehicle->object().name());
+    HealthBar().SetValue(100.0f);
+    vehicle->ApplyDamage(collision);
+    EXPECT_FLOAT_EQ(HealthBar().value, 90.0f) << "10 off, once";
+  }
+  // The screen's own vehicle, found at the build, is not given them twice either.
+  HealthBar().SetValue(100.0f);
+  Car().ApplyDamage(collision);
+  EXPECT_FLOAT_EQ(HealthBar().value, 90.0f);
+}
+
 TEST_F(WorldTriggersTest, HealthBelowTenOnceTheLevelIsOverOnlyLogs) {
   Play("Default", 2);
   HealthBar().SetValue(30.0f);

@@ -230,6 +230,8 @@ void Engine::NotifyCreated(Component& component) {
     return;
   component.created_ = true;
   component.OnCreated();
+  if (component.alive())
+    onComponentCreated.Invoke(component);
 }
 
 // Brings one component's shown/hidden calls in line with its object's state.

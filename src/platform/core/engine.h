@@ -21,6 +21,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/component.h"
+#include "platform/core/listener_list.h"
 #include "platform/core/random.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene_object.h"
@@ -75,6 +76,9 @@ class Engine {
   void DestroyNow(Component& component);
   // Moves the object to the roots when needed; it and its children outlive screen loads.
   void SurviveScreenLoads(SceneObject& object);
+  // Told after each component's OnCreated, however it was made (a screen's build, a template, an
+  // Add at run time).
+  ListenerList<Component&> onComponentCreated;
 
   const std::vector<std::shared_ptr<SceneObject>>& roots() const { return roots_; }
   // First match in a depth-first walk of the roots in order; shown objects only unless asked.
