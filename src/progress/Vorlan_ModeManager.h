@@ -54,6 +54,7 @@ class Vorlan_ModeManager : public vd::Component {
  private:
   void SaveModesData();
   void BuildEntries(vd::List<Modes_Data>& list);
+  void KeepToConfiguration(vd::List<Modes_Data>& list) const;
   void Evaluate(vd::List<Modes_Data>& list);
 };
 

@@ -1,5 +1,6 @@
 #include "progress/Vorlan_SaveLoad.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/core/engine.h"
@@ -20,6 +21,26 @@ vd::Storage& Store() {
 constexpr std::string_view kDigestMember = "hashOfSaveData";
 // Most records fit, so the text grows in place.
 constexpr std::size_t kTextReserve = 8192;
+
+// The counts and indices of the file within what any content allows: level 1 open at least,
+// vehicles numbered from 0, a mode's open levels within 1 and its level count (a mode of no
+// levels still has level 1, as it is made). The mode registry holds the level counts to its
+// configuration (Vorlan_ModeManager::Initialize); amounts beyond an int fail the reading itself.
+bool WithinBounds(const SaveData& record) {
+  if (record.UnlockLevels < 1)
+    return false;
+  for (const int vehicle : record.UnlockedPlayers) {
+    if (vehicle < 0)
+      return false;
+  }
+  for (const Modes_Data& mode : record.modesData) {
+    if (mode.TotalLevels < 0 || mode.unlockedLevels < 1 ||
+        mode.unlockedLevels > std::max(mode.TotalLevels, 1)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -96,18 +117,24 @@ void Vorlan_SaveLoad::LoadProgress() {
       // and rewritten at once in the whole-record form, whose digest the earlier one never
       // equals: an edit of the rewritten file fails both.
       older_form = !intact && HashGenerator(LegacySnapshotJSON()) == stored;
+      if (!WithinBounds(*SaveData::Instance))
+        intact = older_form = false;
     }
   }
   if (older_form) {
     vd::Log::Info("Save file of an earlier version, rewritten --> " + path);
     SaveProgress();
   } else if (!intact) {
-    SaveData::Instance = std::make_shared<SaveData>();
-    DeleteProgress();
-    SaveProgress();
-    vd::Log::Warning("Save file modification detected, Resetting your progress !");
+    ResetDamaged();
   }
   vd::Log::Info("Game Load Successful --> " + path);
+}
+
+void Vorlan_SaveLoad::ResetDamaged() {
+  SaveData::Instance = std::make_shared<SaveData>();
+  DeleteProgress();
+  SaveProgress();
+  vd::Log::Warning("Save file modification detected, Resetting your progress !");
 }
 
 void Vorlan_SaveLoad::DeleteProgress() {

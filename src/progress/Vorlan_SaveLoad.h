@@ -22,6 +22,8 @@ class Vorlan_SaveLoad {
   static std::string HashGenerator(const std::string& saveContent);
 
  private:
+  // A new record saved in place of a damaged file, and the warning.
+  static void ResetDamaged();
   // The text an earlier release digested: levels, coins, vehicles and items only.
   static std::string LegacySnapshotJSON();
   static std::string GetSavePath();
