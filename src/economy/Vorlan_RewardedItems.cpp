@@ -89,6 +89,12 @@ void Vorlan_RewardedItems::AddReward(std::string name) {
   for (const RewardItem& reward : rewards) {
     if (reward.name != name)
       continue;
+    // The checker refuses a negative amount; one set another way is never taken from the player.
+    if (reward.amount < 0) {
+      vd::Log::Warning("Vorlan_RewardedItems: reward " + name + " has a negative amount, " +
+                       std::to_string(reward.amount) + "; nothing paid");
+      continue;
+    }
     switch (reward.type) {
       case RewardType::coins:
         record.AddCoins(reward.amount);

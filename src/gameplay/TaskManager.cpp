@@ -267,6 +267,12 @@ void TaskManager::repairCar() {
   Vorlan_GameController* game = Controller("repairCar");
   if (game == nullptr)
     return;
+  // Nothing is charged for a repair that cannot happen.
+  if (engine().FindFirst<vd::VehicleController>() == nullptr) {
+    vd::Log::Warning("TaskManager.repairCar: no vehicle shown to repair");
+    game->ShowMessage("Nothing to repair");
+    return;
+  }
   SaveData* progress = SaveData::Instance.get();
   if (progress == nullptr || progress->Coins <= kRepairPrice) {
     game->ShowMessage("Not Enough Coins");

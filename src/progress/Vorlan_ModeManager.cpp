@@ -1,6 +1,7 @@
 #include "progress/Vorlan_ModeManager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/content/content.h"
 #include "platform/core/codec.h"
@@ -66,12 +67,30 @@ void Vorlan_ModeManager::OnCreated() {
 void Vorlan_ModeManager::Initialize() {
   StartSession();
   vd::List<Modes_Data>& list = SaveData::Instance->modesData;
+  KeepToConfiguration(list);
   if (list.empty() || resetData) {
     list.clear();
     BuildEntries(list);
   }
   modesData = list;
   Evaluate(list);
+}
+
+// A mode's level count is the content's: a saved entry of a configured mode that claims more
+// levels (the content lost some, or the file was made to say so) is cut down to the configured
+// count, its open levels with it, since the screens build one button per level. Fewer saved
+// levels than configured are kept, as the entry was made.
+void Vorlan_ModeManager::KeepToConfiguration(vd::List<Modes_Data>& list) const {
+  for (Modes_Data& entry : list) {
+    for (const GameModeHandler& mode : gameModes) {
+      if (vd::EnumName(mode.modeType) != entry.ModeName || entry.TotalLevels <= mode.totalLevels)
+        continue;
+      vd::Log::Warning("Mode " + entry.ModeName + ": " + std::to_string(entry.TotalLevels) +
+                       " saved levels, the content has " + std::to_string(mode.totalLevels));
+      entry.TotalLevels = mode.totalLevels;
+      entry.unlockedLevels = std::clamp(entry.unlockedLevels, 1, std::max(mode.totalLevels, 1));
+    }
+  }
 }
 
 void Vorlan_ModeManager::BuildEntries(vd::List<Modes_Data>& list) {

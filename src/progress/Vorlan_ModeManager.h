@@ -58,6 +58,7 @@ class Vorlan_ModeManager : public vd::Component {
   void SaveModesData();
   void FollowMainRoad(const std::string& modeName);
   void BuildEntries(vd::List<Modes_Data>& list);
+  void KeepToConfiguration(vd::List<Modes_Data>& list) const;
   void Evaluate(vd::List<Modes_Data>& list);
 };
 

@@ -1,7 +1,6 @@
 #include "progress/Vorlan_SaveLoad.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "platform/core/engine.h"
@@ -19,13 +18,29 @@ vd::Storage& Store() {
   return vd::Engine::Current().Service<vd::Storage>();
 }
 
-// The members in which the digested snapshot (SaveObjectCreator) may differ from the record; it
-// holds the others as they are. Naming one that it copies too costs only a second writing of it.
-constexpr std::array<std::string_view, 3> kSnapshotDiffers = {"Gems", "modesData",
-                                                              "hashOfSaveData"};
 constexpr std::string_view kDigestMember = "hashOfSaveData";
 // Most records fit, so the text grows in place.
 constexpr std::size_t kTextReserve = 8192;
+
+// The counts and indices of the file within what any content allows: level 1 open at least,
+// vehicles numbered from 0, a mode's open levels within 1 and its level count (a mode of no
+// levels still has level 1, as it is made). The mode registry holds the level counts to its
+// configuration (Vorlan_ModeManager::Initialize); amounts beyond an int fail the reading itself.
+bool WithinBounds(const SaveData& record) {
+  if (record.UnlockLevels < 1)
+    return false;
+  for (const int vehicle : record.UnlockedPlayers) {
+    if (vehicle < 0)
+      return false;
+  }
+  for (const Modes_Data& mode : record.modesData) {
+    if (mode.TotalLevels < 0 || mode.unlockedLevels < 1 ||
+        mode.unlockedLevels > std::max(mode.TotalLevels, 1)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -34,9 +49,15 @@ std::string Vorlan_SaveLoad::GetSavePath() {
 }
 
 std::shared_ptr<SaveData> Vorlan_SaveLoad::SaveObjectCreator() {
+  auto snapshot = std::make_shared<SaveData>(*SaveData::Instance);
+  snapshot->hashOfSaveData.clear();
+  return snapshot;
+}
+
+std::string Vorlan_SaveLoad::LegacySnapshotJSON() {
   const SaveData& live = *SaveData::Instance;
-  return std::make_shared<SaveData>(live.UnlockLevels, live.Coins, live.UnlockedPlayers,
-                                    live.items);
+  return vd::RecordToText(
+      SaveData(live.UnlockLevels, live.Coins, live.UnlockedPlayers, live.items));
 }
 
 std::string Vorlan_SaveLoad::SaveObjectJSON() {
@@ -47,40 +68,26 @@ std::string Vorlan_SaveLoad::HashGenerator(const std::string& saveContent) {
   return vd::Sha256Hex(saveContent);
 }
 
-// The record's text is written once, member by member, and the digest of the snapshot's text is
-// taken from it on the way: where the snapshot differs, its own member's text goes into the
-// digest and then makes way for the record's. The digest member is written as the snapshot has
-// it (empty) and filled in at the end.
+// The record's text is written once, with the digest member empty; the digest of that text is
+// then put in its place.
 void Vorlan_SaveLoad::SaveProgress() {
   SaveData& live = *SaveData::Instance;
   const std::shared_ptr<SaveData> snapshot = SaveObjectCreator();
   vd::JsonWriter writer(kTextReserve);
-  vd::Sha256 digest;
-  std::size_t digested = 0;  // the text before this is in the digest
   std::size_t digest_at = 0;
   std::size_t digest_size = 0;
   writer.BeginObject();
   for (const vd::FieldInfo& member : vd::TypeOf<SaveData>().fields) {
     writer.QuotedKey(member.quoted_key);
-    if (std::ranges::find(kSnapshotDiffers, member.name) == kSnapshotDiffers.end()) {
-      member.write_text(&live, writer);
-      continue;
-    }
     const vd::JsonWriter::Mark mark = writer.Here();
     member.write_text(snapshot.get(), writer);
-    digest.Update(writer.text().substr(digested));
     if (member.name == kDigestMember) {
       digest_at = mark.size;
       digest_size = writer.text().size() - mark.size;
-    } else {
-      writer.Rewind(mark);
-      member.write_text(&live, writer);
     }
-    digested = writer.text().size();
   }
   writer.EndObject();
-  digest.Update(writer.text().substr(digested));
-  live.hashOfSaveData = digest.Hex();
+  live.hashOfSaveData = vd::Sha256Hex(writer.text());
   vd::JsonWriter digest_text(80);
   digest_text.String(live.hashOfSaveData);
   std::string text = writer.Take();
@@ -101,18 +108,33 @@ void Vorlan_SaveLoad::LoadProgress() {
   }
   // A file that cannot be read or parsed as the record is treated like an edited one.
   bool intact = false;
+  bool older_form = false;
   if (auto text = Store().ReadFile(path)) {
     if (!vd::MergeRecordText(*text, *SaveData::Instance)) {
-      intact = HashGenerator(SaveObjectJSON()) == SaveData::Instance->hashOfSaveData;
+      const std::string& stored = SaveData::Instance->hashOfSaveData;
+      intact = HashGenerator(SaveObjectJSON()) == stored;
+      // A file of an earlier release: its digest left out the gems and the modes. It is taken,
+      // and rewritten at once in the whole-record form, whose digest the earlier one never
+      // equals: an edit of the rewritten file fails both.
+      older_form = !intact && HashGenerator(LegacySnapshotJSON()) == stored;
+      if (!WithinBounds(*SaveData::Instance))
+        intact = older_form = false;
     }
   }
-  if (!intact) {
-    SaveData::Instance = std::make_shared<SaveData>();
-    DeleteProgress();
+  if (older_form) {
+    vd::Log::Info("Save file of an earlier version, rewritten --> " + path);
     SaveProgress();
-    vd::Log::Warning("Save file modification detected, Resetting your progress !");
+  } else if (!intact) {
+    ResetDamaged();
   }
   vd::Log::Info("Game Load Successful --> " + path);
+}
+
+void Vorlan_SaveLoad::ResetDamaged() {
+  SaveData::Instance = std::make_shared<SaveData>();
+  DeleteProgress();
+  SaveProgress();
+  vd::Log::Warning("Save file modification detected, Resetting your progress !");
 }
 
 void Vorlan_SaveLoad::DeleteProgress() {

@@ -1,5 +1,6 @@
 // The save file store: keeps the live progress record in "SavedGame.json" in the data folder,
-// guarded by a SHA-256 digest of a snapshot of the record. Static operations; the file is its only
+// guarded by a SHA-256 digest of the record's whole text (the digest member empty). The digest
+// catches accidental and casual edits; it is no security boundary, anyone can recompute it. Static operations; the file is its only
 // state.
 #pragma once
 
@@ -15,11 +16,16 @@ class Vorlan_SaveLoad {
   static void SaveProgress();
   static void LoadProgress();
   static void DeleteProgress();
+  // The record as digested: every member, the digest itself empty; shares the record's lists.
   static std::shared_ptr<SaveData> SaveObjectCreator();
   static std::string SaveObjectJSON();
   static std::string HashGenerator(const std::string& saveContent);
 
  private:
+  // A new record saved in place of a damaged file, and the warning.
+  static void ResetDamaged();
+  // The text an earlier release digested: levels, coins, vehicles and items only.
+  static std::string LegacySnapshotJSON();
   static std::string GetSavePath();
 };
 

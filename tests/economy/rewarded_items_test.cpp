@@ -197,6 +197,17 @@ TEST_F(RewardedItemsTest, AddRewardAlwaysSaves) {
   EXPECT_FALSE(BoxShown()) << "no message";
 }
 
+TEST_F(RewardedItemsTest, ANegativeAmountIsNeverPaid) {
+  Record().Coins = 7;
+  for (RewardItem& reward : Rewards().rewards)
+    reward.amount = -50;
+  ASSERT_TRUE(vd::TypeOf<Vorlan_RewardedItems>().Call(Rewards(), "AddReward",
+                                                      vd::HookArg{std::string("Coins50")}));
+  EXPECT_EQ(Record().Coins, 7);
+  EXPECT_EQ(Saved()["Coins"], 7);
+  EXPECT_TRUE(log_.Contains(vd::LogLevel::Warning, "negative amount"));
+}
+
 TEST_F(RewardedItemsTest, ListensOnlyWhileShown) {
   ads().SetReady(AdKind::Rewarded, AdSource::Default, true);
   Ask("Coins50");

@@ -300,6 +300,20 @@ TEST_F(WorldTriggersTest, RepairingForCoinsNeedsMoreThanFiveHundred) {
   }
 }
 
+TEST_F(WorldTriggersTest, RepairingWithNoVehicleTakesNothing) {
+  RestartGame();
+  SetCoins(900);
+  Play("Default", 2);
+  engine_->DestroyNow(Car().object());
+  const std::string file = ReadSave();
+  log_.Clear();
+  Tasks().repairCar();
+  EXPECT_EQ(Coins(), 900);
+  EXPECT_EQ(Text("/Canvas/Message Panel/Text"), "Nothing to repair");
+  EXPECT_TRUE(log_.Contains(vd::LogLevel::Warning, "no vehicle shown to repair"));
+  EXPECT_EQ(ReadSave(), file) << "nothing saved";
+}
+
 TEST_F(WorldTriggersTest, LossesOutsideEndlessNeedAnOpenObjectiveAndComeOnce) {
   Vorlan_GameController& controller = Play("Default", 2);
   Tasks().GameLoose(1);

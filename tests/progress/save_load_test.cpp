@@ -1,4 +1,6 @@
 // The save file store: new game, load, digest check and the failures of reading and writing.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -87,8 +89,11 @@ TEST_F(SaveLoadTest, EditedFilesAreDetectedByTheDigest) {
   };
   const std::vector<Case> cases = {
       {"coins raised", replace("\"Coins\": 10", "\"Coins\": 11"), true},
-      {"gems raised", replace("\"Gems\": 3", "\"Gems\": 300"), false},
-      {"a mode entry opened", replace("\"unlockedLevels\": 1", "\"unlockedLevels\": 4"), false},
+      {"gems raised", replace("\"Gems\": 3", "\"Gems\": 300"), true},
+      {"a mode entry opened", replace("\"unlockedLevels\": 1", "\"unlockedLevels\": 4"), true},
+      {"a mode unlocked", replace("\"locked\": false", "\"locked\": true"), true},
+      {"a mode's level count raised", replace("\"TotalLevels\": 5", "\"TotalLevels\": 6"), true},
+      {"a mode renamed", replace("\"Default\"", "\"Endless\""), true},
       {"level count raised", replace("\"UnlockLevels\": 2", "\"UnlockLevels\": 9"), true},
       {"an item amount raised", replace("\"Amount\": 2", "\"Amount\": 20"), true},
       {"digest removed", digest_line, true},
@@ -140,17 +145,103 @@ TEST_F(SaveLoadTest, EditedFilesAreDetectedByTheDigest) {
   EXPECT_EQ(log_.lines().back().text, "Game Load Successful --> " + Path());
 }
 
-TEST_F(SaveLoadTest, GemsAndModesAreNotPartOfTheDigest) {
+TEST_F(SaveLoadTest, EveryMemberIsPartOfTheDigest) {
   SaveFullRecord();
   const std::string digest = SaveData::Instance->hashOfSaveData;
-  SaveData::Instance->Gems = 999;
-  SaveData::Instance->modesData[0].locked = true;
-  EXPECT_EQ(Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()), digest);
-  SaveData::Instance->Coins += 1;
-  EXPECT_NE(Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()), digest);
+  ASSERT_EQ(Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()), digest);
+  const std::vector<std::pair<const char*, std::function<void(SaveData&)>>> edits = {
+      {"levels", [](SaveData& r) { r.UnlockLevels += 1; }},
+      {"coins", [](SaveData& r) { r.Coins += 1; }},
+      {"gems", [](SaveData& r) { r.Gems += 1; }},
+      {"mode name", [](SaveData& r) { r.modesData[0].ModeName = "Endless"; }},
+      {"mode level count", [](SaveData& r) { r.modesData[0].TotalLevels += 1; }},
+      {"mode open levels", [](SaveData& r) { r.modesData[0].unlockedLevels += 1; }},
+      {"mode lock", [](SaveData& r) { r.modesData[0].locked = true; }},
+      {"mode added", [](SaveData& r) { r.modesData.push_back({"Endless", 10, 1, true}); }},
+      {"vehicle", [](SaveData& r) { r.UnlockedPlayers.push_back(5); }},
+      {"item name", [](SaveData& r) { r.items[0].ItemIdentifier = "Nitro2"; }},
+      {"item amount", [](SaveData& r) { r.items[0].Amount += 1; }},
+  };
+  for (const auto& [what, edit] : edits) {
+    SaveFullRecord();
+    edit(*SaveData::Instance);
+    EXPECT_NE(Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()), digest) << what;
+  }
 }
 
-// The file's bytes as the game has always written them, for records with something in every
+// A file as the earlier release wrote it, its digest over levels, coins, vehicles and items only.
+std::string EarlierReleaseFile() {
+  const auto path =
+      std::filesystem::path(__FILE__).parent_path() / "data" / "SavedGame-release1.json";
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SaveLoadTest, AFileOfTheEarlierReleaseLoadsOnceAndIsRewritten) {
+  const std::string earlier = EarlierReleaseFile();
+  WriteSave(earlier);
+  LoadIntoNewRecord();
+  EXPECT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
+  const SaveData& record = *SaveData::Instance;
+  EXPECT_EQ(record.Coins, 1250);
+  EXPECT_EQ(record.Gems, 40);
+  ASSERT_EQ(record.modesData.size(), 3u);
+  EXPECT_EQ(record.modesData[1].unlockedLevels, 2);
+  EXPECT_EQ(record.UnlockedPlayers.size(), 2u);
+  ASSERT_EQ(record.items.size(), 2u);
+  // Rewritten at once: the same members, the digest now over all of them.
+  const std::string rewritten = ReadSave();
+  EXPECT_NE(rewritten, earlier);
+  EXPECT_EQ(rewritten.substr(0, rewritten.find("\"hashOfSaveData\"")),
+            earlier.substr(0, earlier.find("\"hashOfSaveData\"")));
+  EXPECT_EQ(record.hashOfSaveData,
+            Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()));
+  // The next start reads the rewritten file as any other.
+  Restart();
+  log_.Clear();
+  LoadIntoNewRecord();
+  EXPECT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
+  EXPECT_EQ(SaveData::Instance->Gems, 40);
+}
+
+// An earlier file edited in what its digest left out cannot be told from an unedited one and
+// loads; once rewritten, the same edit is caught.
+TEST_F(SaveLoadTest, AnEditOfTheRewrittenFileIsCaught) {
+  WriteSave(EarlierReleaseFile());
+  LoadIntoNewRecord();
+  ASSERT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+  };
+  const std::vector<Case> cases = {
+      {"gems raised", "\"Gems\": 40", "\"Gems\": 999999"},
+      {"a mode opened", "\"unlockedLevels\": 1", "\"unlockedLevels\": 3"},
+      {"a mode unlocked", "\"locked\": true", "\"locked\": false"},
+  };
+  const std::string rewritten = ReadSave();
+  for (const Case& c : cases) {
+    std::string text = rewritten;
+    WriteSave(text.replace(text.find(c.from), std::string(c.from).size(), c.to));
+    Restart();
+    log_.Clear();
+    LoadIntoNewRecord();
+    EXPECT_TRUE(log_.Contains(LogLevel::Warning, "modification")) << c.what;
+    EXPECT_EQ(SaveData::Instance->Gems, 0) << c.what;
+  }
+}
+
+TEST_F(SaveLoadTest, AnEarlierFileThatFailsItsOwnDigestIsReset) {
+  std::string text = EarlierReleaseFile();
+  WriteSave(text.replace(text.find("\"Coins\": 1250"), 14, "\"Coins\": 9999"));
+  LoadIntoNewRecord();
+  EXPECT_TRUE(log_.Contains(LogLevel::Warning, "modification"));
+  EXPECT_EQ(SaveData::Instance->Coins, 0);
+}
+
+// The file's bytes as the game writes them, for records with something in every
 // member, with nothing in the lists, with the largest and smallest numbers, and with texts that
 // need escaping (control bytes, quotes, cut and overlong UTF-8, which is written as U+FFFD); a
 // save that builds its text another way must still write exactly these.
@@ -213,7 +304,7 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
       "Amount": -2
     }
   ],
-  "hashOfSaveData": "1503fd984167be92daba6f5527bca4669da92e2009c054395896bc80d8c10db0"
+  "hashOfSaveData": "f0d19e616a62fc64f5c14a10367f10890624118d2b1d2fd7927d306671f0adcf"
 })GOLD"},
       {"texts to escape",
        [](SaveData& r) {
@@ -249,7 +340,7 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
       "Amount": 5
     }
   ],
-  "hashOfSaveData": "2d0841c9e330fe683dc397d50cdc5fa97cbd28783f40e0d3c12f8c2c38bd2a74"
+  "hashOfSaveData": "fe1494193221e95f9303aeb6416ab6c02a1911384fc687ec2fa377d1daf7f817"
 })GOLD"},
       {"big numbers",
        [](SaveData& r) {
@@ -294,7 +385,7 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
       "Amount": -2147483648
     }
   ],
-  "hashOfSaveData": "33bdce9ac7f3f72a39e298d3c073b6728866751295cc92df5432c90b9bb24ed3"
+  "hashOfSaveData": "7fc817f2e43bd44487f087705a459528ff24f42bfaf32529751778d1b3733c7f"
 })GOLD"},
       {"more escapes",
        [](SaveData& r) {
@@ -341,7 +432,7 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
       "Amount": 4
     }
   ],
-  "hashOfSaveData": "aa3712d726c2fcbb6e9d64e08f8d511b1ada918dd832e7dccf1e9a73f8b2fdd9"
+  "hashOfSaveData": "2ba58c92789fc55f2761543550f22d4641c85b6b338b9ba9f7c4a99291e49dde"
 })GOLD"},
   };
   for (const Case& c : cases) {

@@ -21,6 +21,7 @@ using vorlan::SaveData;
 using vorlan::Vorlan_SaveLoad;
 
 constexpr std::string_view kModified = "Save file modification detected, Resetting your progress !";
+constexpr std::string_view kEarlierForm = "Save file of an earlier version, rewritten --> ";
 
 // What a new game writes: a new record with its digest.
 const std::string& NewGameText() {
@@ -64,14 +65,18 @@ std::string CheckOutcome(const LogCapture& log, const std::filesystem::path& fil
       return "a reset left something but a new game on disk: " + *on_disk;
     return {};
   }
-  // Passed: the digest holds, the file was left alone, and saving the record gives a file that
-  // loads back to the same record.
+  // Passed: the digest holds, the file was left alone (or, of the earlier digest form, rewritten
+  // as the record), and saving the record gives a file that loads back to the same record.
   if (Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()) !=
       SaveData::Instance->hashOfSaveData) {
     return "a record that fails its digest was accepted";
   }
-  if (*on_disk != input)
+  if (log.Contains(LogLevel::Info, kEarlierForm)) {
+    if (*on_disk != record)
+      return "a file of the earlier form was not rewritten as the record";
+  } else if (*on_disk != input) {
     return "a load without a reset changed the file";
+  }
   SaveData reloaded;
   if (ReadError error = MergeRecordText(record, reloaded))
     return "the accepted record does not read back: " + *error;
