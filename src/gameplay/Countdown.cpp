@@ -1,5 +1,6 @@
 #include "gameplay/Countdown.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/saturating.h"
@@ -35,8 +36,10 @@ float Countdown::Stop(float left) {
 Countdown::Revival Countdown::Revive(float extraSeconds) {
   Revival revival{leftAtStop_, false};
   if (ranOut_) {
-    revival.left += extraSeconds;
-    added_ += extraSeconds;
+    // Never more than the level's limit: a win scores by the share of the limit left.
+    const float extra = std::min(extraSeconds, total_);
+    revival.left += extra;
+    added_ += extra;
     revival.runs = true;
     ranOut_ = false;
   }

@@ -39,8 +39,8 @@ class Countdown {
     float left = 0.0f;  // the seconds left from now on
     bool runs = false;  // the countdown runs again
   };
-  // After running out, the countdown runs again with `extraSeconds`; after any other loss it
-  // stays stopped with the seconds it had left.
+  // After running out, the countdown runs again with `extraSeconds`, at most the limit; after any
+  // other loss it stays stopped with the seconds it had left.
   Revival Revive(float extraSeconds);
 
   // Whole seconds as "mm:ss", each part at least two digits; a negative part keeps its sign

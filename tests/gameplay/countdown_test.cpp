@@ -75,6 +75,14 @@ TEST(Countdown, ARevivalRunsAgainWithExtraTimeOnlyAfterRunningOut) {
   countdown.Start(60, true);
   countdown.Stop(0.0f);
   EXPECT_FALSE(countdown.Revive(30.0f).runs) << "a new start forgets an earlier run-out";
+
+  // A short level gets back at most its limit, so a win after the revive scores at most 100.
+  countdown.Start(20, true);
+  left = 1.0f;
+  ASSERT_TRUE(countdown.Step(left, false, 1).ranOut);
+  countdown.Stop(left);
+  EXPECT_FLOAT_EQ(countdown.Revive(30.0f).left, 20.0f);
+  EXPECT_FLOAT_EQ(countdown.Spent(20.0f), 20.0f) << "the 20 of the limit spent, 20 added";
 }
 
 TEST(Countdown, ASixtySecondLimitRunsOutOnTheSixtiethTick) {
