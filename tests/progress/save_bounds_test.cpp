@@ -25,13 +25,16 @@ namespace {
 constexpr int kMax = std::numeric_limits<int>::max();
 constexpr int kKeptCoins = 77;
 
-// The address space the process has now, and 512 MB more for the start-up.
+#if !defined(__SANITIZE_ADDRESS__)
+// The address space the process has now, and 512 MB more for the start-up. (The sanitizers
+// reserve far more address space than they use, so they run without the limit.)
 rlim_t MemoryLimit() {
   std::ifstream statm("/proc/self/statm");
   rlim_t pages = 0;
   statm >> pages;
   return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{512} << 20);
 }
+#endif
 
 class SaveBoundsTest : public vd::test::GameFixture {
  protected:
@@ -50,10 +53,10 @@ class SaveBoundsTest : public vd::test::GameFixture {
   // The game's start-up (the record loaded, the mode registry made from the content) in a child
   // under the memory limit; true when it ended normally.
   bool StartUnderMemoryLimit() {
-    const rlim_t limit = MemoryLimit();
     const pid_t child = ::fork();
     if (child == 0) {
 #if !defined(__SANITIZE_ADDRESS__)
+      const rlim_t limit = MemoryLimit();
       const rlimit bound{limit, limit};
       if (::setrlimit(RLIMIT_AS, &bound) != 0)
         ::_exit(3);
