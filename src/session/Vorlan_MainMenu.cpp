@@ -4,6 +4,7 @@
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/uri.h"
 #include "platform/services/app_services.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_InventoryManager.h"
@@ -82,25 +83,6 @@ void Vorlan_MainMenu::PlayBtn() {
   LoadScene(NextScene);
 }
 
-std::string PercentEncode(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                       byte == '~';
-    if (plain) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
-  }
-  return out;
-}
-
 // Only a web address of the build settings is opened; the opener never goes through a shell.
 void Vorlan_MainMenu::OpenStorePage(const std::string& address, const std::string& what) {
   if (!vd::IsWebAddress(address)) {
@@ -119,7 +101,7 @@ void Vorlan_MainMenu::ShowRateUs() {
     return;
   }
   address += address.find('?') == std::string::npos ? '?' : '&';
-  address += "id=" + PercentEncode(engine().Service<vd::AppServices>().application_id());
+  address += "id=" + vd::QueryValue(engine().Service<vd::AppServices>().application_id());
   OpenStorePage(address, "storeDetailsAddress");
 }
 

@@ -45,7 +45,4 @@ class Vorlan_MainMenu : public vd::Component {
   std::vector<CalendarLink> calendars_;
 };
 
-// `text` as a URL query value: letters, digits and "-._~" as they are, every other byte as %XX.
-std::string PercentEncode(const std::string& text);
-
 }  // namespace vorlan

@@ -10,6 +10,7 @@
 #include "platform/core/codec.h"
 #include "platform/core/file_read.h"
 #include "platform/core/json.h"
+#include "platform/core/uri.h"
 
 namespace vd {
 
@@ -181,11 +182,8 @@ bool IsFolderName(std::string_view name) {
 }
 
 bool IsWebAddress(std::string_view address) {
-  for (char c : address) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7f)
-      return false;
-  }
+  if (!AddressAsUri(address))
+    return false;  // a space, a control byte, "<>\^`{|} or a bad %
   const auto separator = address.find("://");
   if (separator == std::string_view::npos)
     return false;

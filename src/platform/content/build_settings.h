@@ -90,8 +90,8 @@ void ApplyIdentity(const BuildSettings& settings, std::string_view program, Engi
 // most 255 bytes.
 bool IsFolderName(std::string_view name);
 
-// http:// or https:// (scheme in any case), a non-empty host, and no spaces or control
-// characters anywhere.
+// http:// or https:// (scheme in any case), a non-empty host, and only what a URI holds once
+// UTF-8 letters are percent-encoded (AddressAsUri): the same addresses the opener opens.
 bool IsWebAddress(std::string_view address);
 
 }  // namespace vd

@@ -12,17 +12,9 @@
 #include <string_view>
 
 #include "platform/core/engine.h"
+#include "platform/core/uri.h"
 
 namespace vd {
-
-// True when `text` holds only characters a URI may (RFC 3986: letters, digits, -._~, the
-// delimiters :/?#[]@!$&'()*+,;= and % followed by two hex digits).
-bool IsUriText(std::string_view text);
-
-// `address` as a URI: each byte from 0x80 up (a UTF-8 letter as authors write it) percent-encoded;
-// nothing when it holds another character a URI may not (a space, a control byte, "<>\^`{|}, a %
-// without two hex digits after it).
-std::optional<std::string> AddressAsUri(std::string_view address);
 
 class AppServices : public EngineService {
  public:

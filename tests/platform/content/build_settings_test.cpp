@@ -228,7 +228,8 @@ TEST(BuildSettingsAddress, OnlyHttpAddressesWithAHostPass) {
        {"", "example.org", "ftp://example.org", "javascript:alert(1)", "javascript://x.org",
         "mailto:a@example.org", "https:/example.org", "https://", "http:///path", "http://:80/",
         "http://user@/", "http://[::1", "http://a b", "http://a\tb", "http://a\x7f", " http://a",
-        "http://a\n", "httpx://a", "file:///etc/passwd"}) {
+        "http://a\n", "httpx://a", "file:///etc/passwd", "https://a/x|y", "https://a/`id`",
+        "https://a/\"q\"", "https://a/100%", "https://a/{x}"}) {
     EXPECT_FALSE(IsWebAddress(bad)) << bad;
   }
 }
