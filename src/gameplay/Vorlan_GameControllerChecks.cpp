@@ -47,7 +47,8 @@ bool Reports(const vd::SceneObject& point) {
 }
 
 // Every collider authored in `file`, of each kind of shape.
-std::vector<const vd::Collider*> CollidersIn(const vd::CheckReport& report, const std::string& file) {
+std::vector<const vd::Collider*> CollidersIn(const vd::CheckReport& report,
+                                             const std::string& file) {
   std::vector<const vd::Collider*> found;
   const auto take = [&](const std::vector<vd::AuthoredComponent>& authored) {
     for (const vd::AuthoredComponent& entry : authored) {

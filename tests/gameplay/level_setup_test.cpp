@@ -306,8 +306,8 @@ class CoinSpotsTest : public LevelSetupTest {
     add("Coin Spot 9", level, {40, 1, 50});
   }
   // The spots that get a draw, in the order of the draws.
-  inline static const std::vector<std::string> kSpots = {
-      "Coin Spot 1", "In Wall", "Coin Spots/Nested Spot", "Beside Cone"};
+  inline static const std::vector<std::string> kSpots = {"Coin Spot 1", "In Wall",
+                                                         "Coin Spots/Nested Spot", "Beside Cone"};
 
   // Where the level holds coins, by the path of the coin's parent below the level.
   std::vector<std::string> CoinHolders() const {

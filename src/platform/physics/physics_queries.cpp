@@ -83,9 +83,10 @@ float Overlap(const Collider& a, const Pose& pose_a, const Collider& b) {
   // Every shape MakeShape makes (box, sphere, capsule) is convex.
   const std::unique_ptr<btCollisionShape> shape_a = MakeShape(a);
   const std::unique_ptr<btCollisionShape> shape_b = MakeShape(b);
-  const float distance = SignedDistance(
-      static_cast<const btConvexShape&>(*shape_a), ToTransform(pose_a) * ChildOffset(a),
-      static_cast<const btConvexShape&>(*shape_b), ToTransform(WorldPose(b.object())) * ChildOffset(b));
+  const float distance = SignedDistance(static_cast<const btConvexShape&>(*shape_a),
+                                        ToTransform(pose_a) * ChildOffset(a),
+                                        static_cast<const btConvexShape&>(*shape_b),
+                                        ToTransform(WorldPose(b.object())) * ChildOffset(b));
   return distance < 0.0f ? -distance : 0.0f;
 }
 

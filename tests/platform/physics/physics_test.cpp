@@ -477,8 +477,8 @@ TEST_F(PhysicsTest, ABoxCastMeetsTheSolidBodiesOnItsWayNearestFirst) {
 // floor, a wall, a turned crate and a trigger: it reaches the solids it sits in, not those it only
 // rests on or stands beside, nor triggers; also before a step, and never its own.
 TEST_F(PhysicsTest, AProbeReachesTheSolidsItsShapesSitIn) {
-  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});                // top at y 0
-  Box("Wall", {5, 1, 0}, {1, 2, 10});                      // x 4.5 .. 5.5
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});  // top at y 0
+  Box("Wall", {5, 1, 0}, {1, 2, 10});        // x 4.5 .. 5.5
   SceneObject& crate = Box("Crate", {-5, 0.5f, 0}, {2, 1, 2});
   crate.SetLocalRotation(glm::angleAxis(glm::quarter_pi<float>(), glm::vec3(0, 1, 0)));
   Trigger("Gate", {0, 1, 5}, {10, 4, 1});
