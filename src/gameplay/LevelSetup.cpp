@@ -39,6 +39,26 @@ GameModesData* LevelSetup::Choose(std::vector<GameModesData>& catalogue,
   return nullptr;
 }
 
+namespace {
+
+void CollectCoinSpots(const vd::SceneObject& parent, std::vector<vd::Ref<vd::SceneObject>>& spots) {
+  for (const auto& child : parent.children()) {
+    if (!child->shown_self())
+      continue;
+    if (child->tag() == LevelSetup::kCoinSpotTag)
+      spots.push_back(child->ref());
+    CollectCoinSpots(*child, spots);
+  }
+}
+
+}  // namespace
+
+std::vector<vd::Ref<vd::SceneObject>> LevelSetup::CoinSpots(const vd::SceneObject& world) {
+  std::vector<vd::Ref<vd::SceneObject>> spots;
+  CollectCoinSpots(world, spots);
+  return spots;
+}
+
 Level_Data* LevelSetup::PlayedLevel() {
   if (level_ < 1 || static_cast<std::size_t>(level_) > levels_.size())
     return nullptr;

@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gameplay/LevelCatalogue.h"
+#include "platform/core/scene_object.h"
 #include "progress/Vorlan_ModeManager.h"
 
 namespace vorlan {
@@ -18,7 +20,7 @@ enum class StartPlacement { LevelSpot, Drawn, Authored };
 
 // What a mode does differently; every mode decision is made on these.
 struct ModeRules {
-  bool coinsOnSpots = false;     // a coin drawn for every child of the level's object
+  bool coinsOnSpots = false;     // a coin drawn for every coin spot of the level (CoinSpots)
   bool endlessSegments = false;  // track segments drawn, with spawnables on their spots
   bool pointsArrow = false;      // the arrow pointer stays shown
   StartPlacement start = StartPlacement::Authored;
@@ -33,6 +35,18 @@ ModeRules RulesOf(std::optional<ModeTypes> mode);
 
 class LevelSetup {
  public:
+  // An object tagged so in a level's world is a coin spot: a coin drawn for it sits at its
+  // placement, as its child.
+  static constexpr std::string_view kCoinSpotTag = "CoinSpot";
+  // How deep a coin may reach into a solid collider (resting on the road, grazing a wall) before
+  // it counts as inside it, in metres.
+  static constexpr float kCoinClearance = 0.01f;
+
+  // The coin spots of the level world `world`: its objects tagged kCoinSpotTag at any depth, in
+  // the order of the hierarchy (a spot before what lies under it), leaving out any hidden by its
+  // own flag or under one so hidden. The level object itself is not one.
+  static std::vector<vd::Ref<vd::SceneObject>> CoinSpots(const vd::SceneObject& world);
+
   // The mode the screen plays: the debug mode in an editor session or without a catalogue,
   // otherwise the session's.
   static std::string PlayedModeName(bool editorSession, bool noCatalogue, ModeTypes debugMode,

@@ -8,6 +8,7 @@
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/vehicle.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "tutorial/LevelInstruction.h"
@@ -135,11 +136,7 @@ void Vorlan_GameController::Init() {
   const ModeRules rules = setup.rules();
   if (vd::SceneObject* levelObject = level->LevelObject.get()) {
     if (rules.coinsOnSpots) {
-      // Copied first: a coin becomes a child of its spot, not of the level.
-      std::vector<vd::Ref<vd::SceneObject>> spots;
-      for (const auto& child : levelObject->children())
-        spots.push_back(child->ref());
-      for (const auto& spot : spots) {
+      for (const vd::Ref<vd::SceneObject>& spot : LevelSetup::CoinSpots(*levelObject)) {
         if (vd::SceneObject* waypoint = spot.get())
           CreateItem(*waypoint);
       }
@@ -301,9 +298,20 @@ void Vorlan_GameController::CreateItem(vd::SceneObject& Waypoint) {
     vd::Log::Info("Nothing");
     return;
   }
+  vd::SceneObject* coin = engine().Service<vd::Content>().Instantiate(
+      CoinPrfab, Waypoint.world_position(), Waypoint.world_rotation(), &Waypoint);
+  if (coin == nullptr)
+    return;
+  // A coin inside a wall or a prop could not be taken, or would be taken through it.
+  const std::vector<vd::Collider*> inside =
+      engine().Service<vd::PhysicsWorld>().SolidsReached(*coin, LevelSetup::kCoinClearance);
+  if (!inside.empty()) {
+    vd::Log::Warning("The coin spot " + Waypoint.path() + " gets no coin: it would sit inside " +
+                     inside.front()->object().path());
+    engine().DestroyNow(*coin);
+    return;
+  }
   vd::Log::Info("Coins");
-  engine().Service<vd::Content>().Instantiate(CoinPrfab, Waypoint.world_position(),
-                                              Waypoint.world_rotation(), &Waypoint);
 }
 
 void Vorlan_GameController::SpawnEndlessPrefabs(const std::vector<EndlessPrefabs>& prefabs,

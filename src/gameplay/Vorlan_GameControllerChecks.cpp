@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/LevelSetup.h"
 #include "gameplay/Vorlan_GameController.h"
 #include "gameplay/WorldTriggers.h"
+#include "platform/content/content_files.h"
 #include "platform/core/codec.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/physics.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "selection/Vorlan_PlayerSelection.h"
 
@@ -41,6 +44,31 @@ bool Reports(const vd::SceneObject& point) {
   return point.GetInChildren<Objective>(true) != nullptr ||
          point.GetInChildren<CheckPoint>(true) != nullptr ||
          point.GetInChildren<PlayerTrigger>(true) != nullptr;
+}
+
+// Every collider authored in `file`, of each kind of shape.
+std::vector<const vd::Collider*> CollidersIn(const vd::CheckReport& report,
+                                             const std::string& file) {
+  std::vector<const vd::Collider*> found;
+  const auto take = [&](const std::vector<vd::AuthoredComponent>& authored) {
+    for (const vd::AuthoredComponent& entry : authored) {
+      if (entry.file == file)
+        found.push_back(&entry.as<vd::Collider>());
+    }
+  };
+  take(report.Authored<vd::BoxCollider>());
+  take(report.Authored<vd::SphereCollider>());
+  take(report.Authored<vd::CapsuleCollider>());
+  return found;
+}
+
+// Shown when its level is played: nothing between it and `world` hidden by its own flag.
+bool ShownWithin(const vd::SceneObject& object, const vd::SceneObject& world) {
+  for (const vd::SceneObject* o = &object; o != nullptr && o != &world; o = o->parent()) {
+    if (!o->shown_self())
+      return false;
+  }
+  return true;
 }
 
 class LevelChecks {
@@ -125,6 +153,79 @@ class LevelChecks {
     }
     if (level.GiveReward)
       CheckRewardTiers(Member(label, vd::FieldName(level, level.RewardLevels)), level);
+    if (RulesOf(mode.modeType).coinsOnSpots && level.LevelObject.get() != nullptr)
+      CheckCoinSpots(*level.LevelObject.get());
+  }
+
+  // A coin spot whose coin would sit inside a solid collider of the played world (the level's,
+  // or one outside every level shown at start) gets no coin when played.
+  void CheckCoinSpots(const vd::SceneObject& world) {
+    const std::vector<vd::Ref<vd::SceneObject>> spots = LevelSetup::CoinSpots(world);
+    if (spots.empty() || controller_.CoinPrfab.empty())
+      return;
+    const std::vector<const vd::Collider*> coin =
+        CollidersIn(report_, vd::content_files::TemplateFile(controller_.CoinPrfab.resource));
+    std::vector<const vd::Collider*> solids;
+    for (const vd::Collider* collider : CollidersIn(report_, OwnFile())) {
+      const vd::SceneObject& owner = collider->object();
+      if (collider->isTrigger)
+        continue;
+      if (world.IsAncestorOf(owner) ? ShownWithin(owner, world)
+                                    : owner.shown() && !InAnyLevel(owner))
+        solids.push_back(collider);
+    }
+    for (const vd::Ref<vd::SceneObject>& ref : spots) {
+      const vd::SceneObject& spot = *ref.get();
+      if (const vd::Collider* inside = CoinInside(spot, coin, solids)) {
+        report_.Warning(spot, "tag",
+                        "the coin of this coin spot (" + controller_.CoinPrfab.resource +
+                            ") would sit inside " + Named(inside->object()) +
+                            ", so the spot gets no coin");
+      }
+    }
+  }
+
+  // The first solid that a coin placed at `spot` reaches into, as CreateItem places it: the
+  // template's root at the spot's world placement.
+  static const vd::Collider* CoinInside(const vd::SceneObject& spot,
+                                        const std::vector<const vd::Collider*>& coin,
+                                        const std::vector<const vd::Collider*>& solids) {
+    const glm::vec3 at = spot.world_position();
+    const glm::quat turn = spot.world_rotation();
+    for (const vd::Collider* solid : solids) {
+      for (const vd::Collider* shape : coin) {
+        const vd::SceneObject* root = &shape->object();
+        while (root->parent() != nullptr)
+          root = root->parent();
+        const glm::quat undo = glm::inverse(root->world_rotation());
+        const glm::vec3 offset = undo * (shape->object().world_position() - root->world_position());
+        const glm::quat rotation = turn * undo * shape->object().world_rotation();
+        if (vd::ShapeOverlap(*shape, at + turn * offset, rotation, *solid) >
+            LevelSetup::kCoinClearance)
+          return solid;
+      }
+    }
+    return nullptr;
+  }
+
+  bool InAnyLevel(const vd::SceneObject& object) const {
+    for (const GameModesData& mode : controller_.gameModes) {
+      for (const Level_Data& level : mode.levels) {
+        const vd::SceneObject* world = level.LevelObject.get();
+        if (world != nullptr && (world == &object || world->IsAncestorOf(object)))
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // The file the controller was authored in.
+  std::string OwnFile() const {
+    for (const vd::AuthoredComponent& found : report_.Authored<Vorlan_GameController>()) {
+      if (found.component == &controller_)
+        return found.file;
+    }
+    return {};
   }
 
   // The controller removes every world but the played level's, and what lies in them.

@@ -1,5 +1,6 @@
 // Level set-up: which mode and level are shown, where the vehicle starts, what is placed, and how
 // a set-up with a fault in its authored values stops.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -278,6 +279,98 @@ TEST_F(LevelSetupTest, CoinsFallOnSpotsByTheirChance) {
       EXPECT_GT(std::count(expected.begin(), expected.end(), false), 0) << "seed 11 misses some";
     }
   }
+}
+
+// Level 3 with a wall, a cone and coin spots (the fixture's coin is a ball of radius 0.5 at its
+// spot, so spots stand 1 m up): the level's own, one nested in a group, one inside the wall, one
+// beside the cone, one hidden, and an untagged object named like a spot.
+class CoinSpotsTest : public LevelSetupTest {
+ protected:
+  static void AddLevelWorld(Vorlan_GameController& c) {
+    vd::Engine& engine = c.engine();
+    vd::SceneObject& level = *engine.FindPath("/Default Mode/Level 3");
+    const auto add = [&](const std::string& name, vd::SceneObject& parent, glm::vec3 at,
+                         const std::string& tag = "") -> vd::SceneObject& {
+      vd::SceneObject& object = engine.CreateObject(name, &parent);
+      object.SetWorldPosition(at);
+      object.SetTag(tag);
+      return object;
+    };
+    add("Wall", level, {46, 1, 10}).Add<vd::BoxCollider>().size = {1, 2, 10};
+    add("Cone", level, {36, 0.5f, 20}).Add<vd::BoxCollider>().size = {0.5f, 1, 0.5f};
+    add("In Wall", level, {46, 1, 12}, "CoinSpot");
+    vd::SceneObject& group = add("Coin Spots", level, {40, 0, 0});
+    add("Nested Spot", group, {40, 1, 30}, "CoinSpot");
+    add("Beside Cone", level, {35, 1, 20}, "CoinSpot");
+    add("Hidden Spot", level, {40, 1, 40}, "CoinSpot").SetShown(false);
+    add("Coin Spot 9", level, {40, 1, 50});
+  }
+  // The spots that get a draw, in the order of the draws.
+  inline static const std::vector<std::string> kSpots = {"Coin Spot 1", "In Wall",
+                                                         "Coin Spots/Nested Spot", "Beside Cone"};
+
+  // Where the level holds coins, by the path of the coin's parent below the level.
+  std::vector<std::string> CoinHolders() const {
+    const vd::SceneObject* level = Find("/Default Mode/Level 3");
+    std::vector<std::string> holders;
+    const std::function<void(const vd::SceneObject&, const std::string&)> walk =
+        [&](const vd::SceneObject& parent, const std::string& path) {
+          for (const auto& child : parent.children()) {
+            const std::string at = path.empty() ? child->name() : path + "/" + child->name();
+            if (child->name() == "Coin") {
+              holders.push_back(path);
+              EXPECT_EQ(child->world_position(), parent.world_position()) << path;
+            }
+            walk(*child, at);
+          }
+        };
+    walk(*level, "");
+    return holders;
+  }
+};
+
+TEST_F(CoinSpotsTest, CoinsOnlyOnTheLevelsCoinSpotsAndNoneInsideAWall) {
+  Play("Default", 3, 0, AddLevelWorld);
+  EXPECT_THAT(CoinHolders(),
+              testing::ElementsAre("Coin Spot 1", "Coin Spots/Nested Spot", "Beside Cone"))
+      << "not on the wall, the cone, the group, a hidden spot or an untagged one";
+  EXPECT_TRUE(log_.Contains(LogLevel::Warning,
+                            "The coin spot /Default Mode/Level 3/In Wall gets no coin: it would "
+                            "sit inside /Default Mode/Level 3/Wall"));
+  EXPECT_EQ(log_.Count(LogLevel::Warning, "The coin spot"), 1);
+  EXPECT_EQ(log_.Count(LogLevel::Info, "Coins"), 3);
+
+  // Driven through, the coins are there to be taken: the nested one pays 50.
+  const int before = Coins();
+  Touch("/Default Mode/Level 3/Coin Spots/Nested Spot/Coin/Pickup");
+  EXPECT_EQ(Coins(), before + 50);
+}
+
+TEST_F(CoinSpotsTest, TheDrawsFollowTheSpotsInTheirOrderForTheSeed) {
+  // One draw per spot in the order of the hierarchy, the spot inside the wall among them, so
+  // that a seed gives the same coins on every run.
+  std::set<std::vector<std::string>> outcomes;
+  for (const std::uint64_t seed : {3u, 11u, 12u}) {
+    SCOPED_TRACE(seed);
+    std::vector<std::string> expected;
+    vd::Random random(seed);
+    for (const std::string& spot : kSpots) {
+      if (random.Range(0, 2) == 0 && spot != "In Wall")
+        expected.push_back(spot);
+    }
+    for (int run = 0; run < 2; ++run) {
+      RestartGame();
+      GameManager::Instance().InitializeGame();  // its draws come before the reseed
+      engine_->random().Reseed(seed);
+      Play("Default", 3, 0, [](Vorlan_GameController& c) {
+        AddLevelWorld(c);
+        c.CoinsChance = 2;
+      });
+      EXPECT_EQ(CoinHolders(), expected);
+    }
+    outcomes.insert(expected);
+  }
+  EXPECT_GE(outcomes.size(), 2u) << "the seeds place different coins";
 }
 
 TEST_F(LevelSetupTest, EndlessShowsSegmentsChosenWithoutRepeats) {

@@ -258,6 +258,12 @@ class PhysicsWorld final : public EngineService {
   std::vector<CastHit> BoxCast(glm::vec3 from, glm::vec3 to, glm::vec3 half_extents,
                                glm::quat rotation, const SceneObject* ignore = nullptr) const;
 
+  // The solid colliders taking part now that the shapes of `probe`'s colliders (those of the object
+  // and its shown children, triggers taken by their shape) reach into deeper than `depth` metres
+  // (ShapeOverlap), as every object stands now: also those joined since the last step, never the
+  // probe's own. Each once: those of bodies in the order the bodies joined, then the others.
+  std::vector<Collider*> SolidsReached(const SceneObject& probe, float depth) const;
+
   // Called by colliders and bodies as they are shown and hidden.
   void Join(Collider& collider);
   void Leave(Collider& collider);
@@ -271,6 +277,14 @@ class PhysicsWorld final : public EngineService {
   double accumulator_ = 0.0;
   std::int64_t steps_ = 0;
 };
+
+// How far the shapes of two colliders reach into each other, in metres; 0 when they are apart or
+// only touch. Each shape is that of the collider as it joins the world (size, centre, its object's
+// world scale), triggers alike; `b` stands where its object is, and `a` too or, given
+// `a_position` and `a_rotation`, as if its object stood there.
+float ShapeOverlap(const Collider& a, const Collider& b);
+float ShapeOverlap(const Collider& a, glm::vec3 a_position, glm::quat a_rotation,
+                   const Collider& b);
 
 // Adds the colliders, the rigid body and the vehicle controller to TypeRegistry::Global(), for
 // content to name.

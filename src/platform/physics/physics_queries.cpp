@@ -1,8 +1,15 @@
-// Queries: casts through the world as the bodies stood after the last step.
+// Queries: casts through the world as the bodies stood after the last step, and shapes that reach
+// into one another as their objects stand now.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "platform/core/scene_object.h"
 #include "platform/physics/physics.h"
@@ -58,7 +65,76 @@ struct CastCollector final : btCollisionWorld::ConvexResultCallback {
   const SceneObject* ignore_;
 };
 
+// The signed distance between two convex shapes at their placements: below 0 when they overlap.
+float SignedDistance(const btConvexShape& a, const btTransform& at_a, const btConvexShape& b,
+                     const btTransform& at_b) {
+  btVoronoiSimplexSolver simplex;
+  btGjkEpaPenetrationDepthSolver depth_solver;
+  btGjkPairDetector detector(&a, &b, &simplex, &depth_solver);
+  btGjkPairDetector::ClosestPointInput input;
+  input.m_transformA = at_a;
+  input.m_transformB = at_b;
+  btPointCollector result;
+  detector.getClosestPoints(input, result, nullptr);
+  return result.m_hasResult ? static_cast<float>(result.m_distance) : 0.0f;
+}
+
+float Overlap(const Collider& a, const Pose& pose_a, const Collider& b) {
+  // Every shape MakeShape makes (box, sphere, capsule) is convex.
+  const std::unique_ptr<btCollisionShape> shape_a = MakeShape(a);
+  const std::unique_ptr<btCollisionShape> shape_b = MakeShape(b);
+  const float distance = SignedDistance(static_cast<const btConvexShape&>(*shape_a),
+                                        ToTransform(pose_a) * ChildOffset(a),
+                                        static_cast<const btConvexShape&>(*shape_b),
+                                        ToTransform(WorldPose(b.object())) * ChildOffset(b));
+  return distance < 0.0f ? -distance : 0.0f;
+}
+
 }  // namespace
+
+float ShapeOverlap(const Collider& a, const Collider& b) {
+  return Overlap(a, WorldPose(a.object()), b);
+}
+
+float ShapeOverlap(const Collider& a, glm::vec3 a_position, glm::quat a_rotation,
+                   const Collider& b) {
+  return Overlap(a, Pose{a_position, glm::normalize(a_rotation)}, b);
+}
+
+std::vector<Collider*> PhysicsWorld::SolidsReached(const SceneObject& probe, float depth) const {
+  // The solid colliders taking part: those in bodies, then those joined since the last step.
+  std::vector<Collider*> solids;
+  std::set<const Collider*> seen;
+  const auto take = [&](const Ref<Collider>& ref) {
+    Collider* collider = ref.get();
+    if (collider == nullptr || !collider->joined_ || collider->isTrigger ||
+        !seen.insert(collider).second) {
+      return;
+    }
+    const SceneObject& owner = collider->object();
+    if (&owner != &probe && !probe.IsAncestorOf(owner))
+      solids.push_back(collider);
+  };
+  for (const auto& entry : impl_->bodies) {
+    for (const Ref<Collider>& ref : entry->colliders)
+      take(ref);
+  }
+  for (const Ref<Collider>& ref : impl_->arriving)
+    take(ref);
+
+  const std::vector<Collider*> shapes = probe.GetAllInChildren<Collider>();
+  std::vector<Collider*> reached;
+  for (Collider* solid : solids) {
+    const Bounds around = solid->WorldBounds();
+    for (const Collider* shape : shapes) {
+      if (shape->WorldBounds().Overlaps(around) && ShapeOverlap(*shape, *solid) > depth) {
+        reached.push_back(solid);
+        break;
+      }
+    }
+  }
+  return reached;
+}
 
 std::vector<CastHit> PhysicsWorld::BoxCast(glm::vec3 from, glm::vec3 to, glm::vec3 half_extents,
                                            glm::quat rotation, const SceneObject* ignore) const {

@@ -473,6 +473,57 @@ TEST_F(PhysicsTest, ABoxCastMeetsTheSolidBodiesOnItsWayNearestFirst) {
   EXPECT_TRUE(world().BoxCast({0, 0, 0}, {0, 0, 0}, {0.2f, 0.5f, 1.0f}, none, &self).empty());
 }
 
+// A probe (a sphere of radius 0.8 on a child 0.8 m above its object, as a coin's pickup) among a
+// floor, a wall, a turned crate and a trigger: it reaches the solids it sits in, not those it only
+// rests on or stands beside, nor triggers; also before a step, and never its own.
+TEST_F(PhysicsTest, AProbeReachesTheSolidsItsShapesSitIn) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});  // top at y 0
+  Box("Wall", {5, 1, 0}, {1, 2, 10});        // x 4.5 .. 5.5
+  SceneObject& crate = Box("Crate", {-5, 0.5f, 0}, {2, 1, 2});
+  crate.SetLocalRotation(glm::angleAxis(glm::quarter_pi<float>(), glm::vec3(0, 1, 0)));
+  Trigger("Gate", {0, 1, 5}, {10, 4, 1});
+  engine_.Frame();
+
+  SceneObject& probe = engine_.CreateObject("Probe");
+  SceneObject& pickup = engine_.CreateObject("Pickup", &probe);
+  pickup.SetLocalPosition({0, 0.8f, 0});
+  auto& ball = pickup.Add<SphereCollider>();
+  ball.radius = 0.8f;
+  ball.isTrigger = true;
+  const auto reached = [&](glm::vec3 at) {
+    probe.SetLocalPosition(at);
+    std::vector<std::string> names;
+    for (const Collider* c : world().SolidsReached(probe, 0.01f))
+      names.push_back(c->object().name());
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(reached({0, 0, 0}), Names{}) << "resting on the floor, in the gate";
+  EXPECT_EQ(reached({0, -0.5f, 0}), Names{"Floor"});
+  EXPECT_EQ(reached({5, 0, 0}), Names{"Wall"});
+  EXPECT_EQ(reached({3.7f, 0, 0}), Names{}) << "touching the wall's face";
+  EXPECT_EQ(reached({3.8f, -0.2f, 0}), (Names{"Floor", "Wall"}));
+  // The crate turned an eighth is a diamond seen from above: its shape counts, not its bounds.
+  EXPECT_EQ(reached({-5 + 0.9f, 0, 0.9f}), Names{"Crate"});
+  EXPECT_EQ(reached({-5 + 1.3f, 0, 1.3f}), Names{}) << "in the corner of its bounds, clear of it";
+
+  // A wall shown since the last step counts; the probe's own solid shape never does; a hidden
+  // wall does not. Off the floor, out where the probe's own box reaches nothing else.
+  SceneObject& late = Box("Late Wall", {30, 1, 0}, {1, 2, 10});
+  EXPECT_EQ(reached({30, 0, 0}), Names{"Late Wall"});
+  pickup.Add<BoxCollider>().size = {3, 3, 3};
+  EXPECT_EQ(reached({30, 0, 0}), Names{"Late Wall"});
+  late.SetShown(false);
+  EXPECT_EQ(reached({30, 0, 0}), Names{});
+
+  // The pairwise measure: the depth, and a placement given for the first shape.
+  probe.SetLocalPosition({0, 0, 0});
+  const Collider& floor = *engine_.FindByName("Floor")->Get<Collider>();
+  EXPECT_NEAR(ShapeOverlap(ball, floor), 0.0f, 1e-3f);
+  EXPECT_NEAR(ShapeOverlap(ball, {0, 0.5f, 0}, glm::quat(1, 0, 0, 0), floor), 0.3f, 1e-3f);
+  EXPECT_NEAR(ShapeOverlap(floor, ball), 0.0f, 1e-3f);
+}
+
 // The body's shape is its collider's, scaled by the object as physics.h says: measured by a small
 // box cast straight down onto it, then sideways along -X at its middle.
 TEST_F(PhysicsTest, EachShapeTakesItsSizeCentreAndScale) {
