@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gameplay/Vorlan_GameController.h"
@@ -9,6 +10,7 @@
 #include "platform/core/codec.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/physics.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "selection/Vorlan_PlayerSelection.h"
 
@@ -17,6 +19,8 @@ namespace {
 
 // Reward tiers are whole percentages of the time left, 0 to this.
 constexpr int kFullScore = 100;
+// The tag, or the start of the name, of a level's walls.
+constexpr std::string_view kWallName = "Wall";
 
 std::string Member(const std::string& label, const std::string& field) {
   return label + "." + field;
@@ -41,6 +45,18 @@ bool Reports(const vd::SceneObject& point) {
   return point.GetInChildren<Objective>(true) != nullptr ||
          point.GetInChildren<CheckPoint>(true) != nullptr ||
          point.GetInChildren<PlayerTrigger>(true) != nullptr;
+}
+
+// A wall: a solid collider on an object tagged "Wall" or whose name begins with "Wall".
+bool IsWall(const vd::Collider& collider) {
+  const vd::SceneObject& holder = collider.object();
+  return !collider.isTrigger && (holder.tag() == kWallName || holder.name().starts_with(kWallName));
+}
+
+bool HasWalls(const vd::SceneObject& world) {
+  const std::vector<vd::Collider*> colliders = world.GetAllInChildren<vd::Collider>(true);
+  return std::any_of(colliders.begin(), colliders.end(),
+                     [](const vd::Collider* collider) { return IsWall(*collider); });
 }
 
 class LevelChecks {
@@ -125,6 +141,19 @@ class LevelChecks {
     }
     if (level.GiveReward)
       CheckRewardTiers(Member(label, vd::FieldName(level, level.RewardLevels)), level);
+    CheckFall(Member(label, vd::FieldName(level, level.FallHeight)), level);
+  }
+
+  // A vehicle that leaves a level with neither would fall for ever, and the level never ends.
+  void CheckFall(const std::string& field, const Level_Data& level) {
+    const vd::SceneObject* world = level.LevelObject.get();
+    if (level.FallHeight || (world != nullptr && HasWalls(*world)))
+      return;
+    report_.Warning(at_, field,
+                    (world != nullptr ? Named(*world) : std::string("the level")) +
+                        " has neither a fall height nor walls (solid colliders tagged or named "
+                        "\"Wall...\" in its world): a vehicle that leaves it falls and the "
+                        "level never ends");
   }
 
   // The controller removes every world but the played level's, and what lies in them.
