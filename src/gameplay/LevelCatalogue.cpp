@@ -53,7 +53,9 @@ void Level_Data::Describe(vd::Describer<Level_Data>& d) {
       .field("Seconds", &Level_Data::Seconds)
       .min(0)
       .field("GiveReward", &Level_Data::GiveReward)
-      .field("RewardLevels", &Level_Data::RewardLevels);
+      .field("RewardLevels", &Level_Data::RewardLevels)
+      .field("FallHeight", &Level_Data::FallHeight)
+      .field("RespawnOnFall", &Level_Data::RespawnOnFall);
 }
 
 void GameModesData::Describe(vd::Describer<GameModesData>& d) {

@@ -2,6 +2,7 @@
 // the gameplay controller. No code changes them and none is saved.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ struct Level_Data {
   int Seconds = 0;
   bool GiveReward = false;
   std::vector<Reward_Data> RewardLevels;
+  // The height below which the driven vehicle has fallen off the level; none: it cannot fall.
+  std::optional<float> FallHeight;
+  // A fall brings the vehicle back to the last reached objective instead of losing the level.
+  bool RespawnOnFall = false;
 
   // Minutes x 60 + Seconds; an authored value too large for an int stops at the int limits.
   int TimeLimit() const;

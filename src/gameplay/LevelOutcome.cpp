@@ -15,6 +15,12 @@ LevelCheck LevelOutcome::Check(int objectivesOpen, bool lost) {
   return LevelCheck::Won;
 }
 
+FallCheck LevelOutcome::Fall(std::optional<float> fallHeight, bool respawns, float height) const {
+  if (started_ || !fallHeight || !(height < *fallHeight))
+    return FallCheck::Stays;
+  return respawns ? FallCheck::Respawns : FallCheck::Lost;
+}
+
 bool LevelOutcome::Revive() {
   if (!started_ || won_)
     return false;

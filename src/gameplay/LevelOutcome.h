@@ -4,6 +4,8 @@
 // level back; a won level stays won.
 #pragma once
 
+#include <optional>
+
 namespace vorlan {
 
 enum class LevelCheck {
@@ -13,6 +15,13 @@ enum class LevelCheck {
   // Also a loss with nothing left to do (mode Endless): the tiers pay, and the outcome shows the
   // loss panel.
   Won,
+};
+
+// What a fall comes to.
+enum class FallCheck {
+  Stays,     // above the level's fall height, or no fall counts now
+  Lost,      // the level is lost with the fall's reason
+  Respawns,  // the vehicle goes back to the last reached objective
 };
 
 class LevelOutcome {
@@ -25,6 +34,10 @@ class LevelOutcome {
   // A lost level comes back and can be decided again; a won one cannot. True when a lost level
   // came back.
   bool Revive();
+
+  // The driven vehicle at `height` on a level with `fallHeight` (none: no fall): below it, a loss
+  // or, where the level respawns on a fall, a respawn; nothing once the outcome has started.
+  FallCheck Fall(std::optional<float> fallHeight, bool respawns, float height) const;
 
   bool started() const { return started_; }
   bool won() const { return won_; }

@@ -44,6 +44,8 @@ void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
       .range(0, kFullHealth)
       .field("WreckReason", &Vorlan_GameController::WreckReason)
       .min(0)
+      .field("FallReason", &Vorlan_GameController::FallReason)
+      .min(0)
       .field("Game_Elements", &Vorlan_GameController::Game_Elements)
       .field("SFX_Elements", &Vorlan_GameController::SFX_Elements)
       .field("PlayableLevels", &Vorlan_GameController::PlayableLevels)

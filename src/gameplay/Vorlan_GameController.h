@@ -3,6 +3,7 @@
 // pays the reward tiers and serves the screen's buttons.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   vd::Ref<vd::Slider> healthbar;
   int HealthReductionOutOF100 = 10;
   int WreckReason = 0;  // the loss reason of a health bar that falls below 10
+  int FallReason = 0;   // the loss reason of a vehicle below its level's FallHeight
   Game_Dialogues Game_Elements;
   SFX_Objects SFX_Elements;
   int PlayableLevels = 6;
@@ -74,6 +76,8 @@ class Vorlan_GameController : public vd::Component, public LevelController {
 
  private:
   vd::Ref<vd::SceneObject> respawnPosition;
+  // Where the finish point of the last reached objective stood when it was reached.
+  std::optional<vd::Placement> reachedPlacement;
   int FinishCount = 0;
 
  public:
@@ -110,6 +114,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   void OnCreated() override;
   void OnDestroyed() override;
   void OnStarted() override;
+  void OnFrame() override;
   static void Describe(vd::Describer<Vorlan_GameController>& d);
 
   // Read-only views of the private state, for tests and the other gameplay components.
@@ -176,7 +181,16 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   void PlaceChosenVehicle(int player);
   void PointArrowAt(vd::SceneObject& finishPoint);
   void PlayEffect(const vd::AssetPath& clip);
-  void PlaceVehicle(vd::SceneObject& node);
+  void PlaceVehicle(const vd::SceneObject& node);
+  void PlaceVehicle(glm::vec3 position, glm::quat rotation);
+  // Moves respawnPosition to the respawn point for the level's first shown objective, if there is
+  // one; false, with an error, when that point is missing.
+  bool FindRespawnPoint(const Level_Data& level);
+  // A vehicle below the played level's FallHeight loses the level with FallReason, or goes back.
+  void WatchFall();
+  // To where the finish point of the last reached objective stood when it was reached; before
+  // the first, where a revive would. False, with an error, when there is nowhere to go.
+  bool RespawnAfterFall(const Level_Data& level);
   // Gives `vehicle` the health rules, once.
   void GiveHealthRules(vd::VehicleController& vehicle);
 };

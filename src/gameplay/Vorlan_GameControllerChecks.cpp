@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gameplay/LevelSetup.h"
@@ -20,6 +21,8 @@ namespace {
 
 // Reward tiers are whole percentages of the time left, 0 to this.
 constexpr int kFullScore = 100;
+// The tag, or the start of the name, of a level's walls.
+constexpr std::string_view kWallName = "Wall";
 
 std::string Member(const std::string& label, const std::string& field) {
   return label + "." + field;
@@ -69,6 +72,18 @@ bool ShownWithin(const vd::SceneObject& object, const vd::SceneObject& world) {
       return false;
   }
   return true;
+}
+
+// A wall: a solid collider on an object tagged "Wall" or whose name begins with "Wall".
+bool IsWall(const vd::Collider& collider) {
+  const vd::SceneObject& holder = collider.object();
+  return !collider.isTrigger && (holder.tag() == kWallName || holder.name().starts_with(kWallName));
+}
+
+bool HasWalls(const vd::SceneObject& world) {
+  const std::vector<vd::Collider*> colliders = world.GetAllInChildren<vd::Collider>(true);
+  return std::any_of(colliders.begin(), colliders.end(),
+                     [](const vd::Collider* collider) { return IsWall(*collider); });
 }
 
 class LevelChecks {
@@ -155,6 +170,19 @@ class LevelChecks {
       CheckRewardTiers(Member(label, vd::FieldName(level, level.RewardLevels)), level);
     if (RulesOf(mode.modeType).coinsOnSpots && level.LevelObject.get() != nullptr)
       CheckCoinSpots(*level.LevelObject.get());
+    CheckFall(Member(label, vd::FieldName(level, level.FallHeight)), level);
+  }
+
+  // A vehicle that leaves a level with neither would fall for ever, and the level never ends.
+  void CheckFall(const std::string& field, const Level_Data& level) {
+    const vd::SceneObject* world = level.LevelObject.get();
+    if (level.FallHeight || (world != nullptr && HasWalls(*world)))
+      return;
+    report_.Warning(at_, field,
+                    (world != nullptr ? Named(*world) : std::string("the level")) +
+                        " has neither a fall height nor walls (solid colliders tagged or named "
+                        "\"Wall...\" in its world): a vehicle that leaves it falls and the "
+                        "level never ends");
   }
 
   // A coin spot whose coin would sit inside a solid collider of the played world (the level's,

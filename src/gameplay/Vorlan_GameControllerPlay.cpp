@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "gameplay/TaskManager.h"
 #include "gameplay/VehiclePlacement.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -66,10 +67,20 @@ void Vorlan_GameController::respawn() {
     ReviveCountdown();
   SetShown(PlayerMain, true);
   Level_Data* level = PlayedLevel();
-  if (level == nullptr)
+  if (level == nullptr || !FindRespawnPoint(*level))
     return;
+  // With no shown finish point and no earlier respawn there is nowhere to go: stay put.
+  if (vd::SceneObject* node = respawnPosition.get()) {
+    if (PlayerMain)
+      PlaceVehicle(*node);
+  }
+  SetShown(Game_Elements.LevelFailed, false);
+  engine().clock().SetTimeScale(kNormalTimeScale);
+}
+
+bool Vorlan_GameController::FindRespawnPoint(const Level_Data& level) {
   std::vector<bool> shown;
-  for (const Objectives_Info& objective : level->Objectives) {
+  for (const Objectives_Info& objective : level.Objectives) {
     const vd::SceneObject* finish = objective.FinishPoint.get();
     shown.push_back(finish != nullptr && finish->shown_self());
   }
@@ -77,7 +88,7 @@ void Vorlan_GameController::respawn() {
     vd::SceneObject* points = RespawnPoints.get();
     if (points == nullptr) {
       vd::Log::Error("No RespawnPoints to bring the vehicle back to");
-      return;
+      return false;
     }
     const int played = setup.level();
     const RespawnSpot spot = RespawnSpotFor(*objective, played);
@@ -86,24 +97,18 @@ void Vorlan_GameController::respawn() {
       vd::Log::Error("Respawn point " + std::to_string(played - 1) +
                      " does not exist: RespawnPoints " + points->path() + " has " +
                      std::to_string(points->child_count()) + " children");
-      return;
+      return false;
     }
     if (spot.firstChild) {
       if (node->child_count() == 0) {
         vd::Log::Error("Respawn point 0 does not exist: " + node->path() + " has no children");
-        return;
+        return false;
       }
       node = node->child(0);
     }
     respawnPosition = node->ref();
   }
-  // With no shown finish point and no earlier respawn there is nowhere to go: stay put.
-  if (vd::SceneObject* node = respawnPosition.get()) {
-    if (PlayerMain)
-      PlaceVehicle(*node);
-  }
-  SetShown(Game_Elements.LevelFailed, false);
-  engine().clock().SetTimeScale(kNormalTimeScale);
+  return true;
 }
 
 void Vorlan_GameController::ResetCar() {
@@ -115,14 +120,64 @@ void Vorlan_GameController::ResetCar() {
     vehicle->SetWorldRotation(glm::identity<glm::quat>());
 }
 
-void Vorlan_GameController::PlaceVehicle(vd::SceneObject& node) {
+void Vorlan_GameController::PlaceVehicle(const vd::SceneObject& node) {
+  PlaceVehicle(node.world_position(), node.world_rotation());
+}
+
+void Vorlan_GameController::PlaceVehicle(glm::vec3 position, glm::quat rotation) {
   vd::SceneObject* vehicle = PlayerMain.get();
   if (vehicle == nullptr)
     return;
-  vehicle->SetWorldPosition(node.world_position());
-  vehicle->SetWorldRotation(node.world_rotation());
-  if (auto* body = vehicle->Get<vd::RigidBody>())
+  vehicle->SetWorldPosition(position);
+  vehicle->SetWorldRotation(rotation);
+  if (auto* body = vehicle->Get<vd::RigidBody>()) {
     body->ZeroVelocity();
+    body->ZeroAngularVelocity();
+  }
+}
+
+void Vorlan_GameController::OnFrame() {
+  WatchFall();
+}
+
+void Vorlan_GameController::WatchFall() {
+  vd::SceneObject* vehicle = PlayerMain.get();
+  // Quietly: a level number the mode lacks was reported at set-up.
+  const Level_Data* level = setup.PlayedLevel();
+  if (vehicle == nullptr || level == nullptr || !vehicle->shown())
+    return;
+  switch (outcome.Fall(level->FallHeight, level->RespawnOnFall, vehicle->world_position().y)) {
+    case FallCheck::Stays:
+      return;
+    case FallCheck::Respawns:
+      if (RespawnAfterFall(*level))
+        return;
+      break;  // nowhere to go back to: lost after all
+    case FallCheck::Lost:
+      break;
+  }
+  // The same report as a wreck: the mode's rule of what may still be lost applies to it too.
+  if (auto* manager = engine().FindFirst<TaskManager>()) {
+    manager->GameLoose(FallReason);
+  } else {
+    vd::Log::Error("The vehicle " + vehicle->path() +
+                   " fell off the level but no TaskManager is shown to report the loss to");
+  }
+}
+
+bool Vorlan_GameController::RespawnAfterFall(const Level_Data& level) {
+  if (reachedPlacement) {
+    PlaceVehicle(reachedPlacement->position, reachedPlacement->rotation);
+    return true;
+  }
+  const vd::SceneObject* node = FindRespawnPoint(level) ? respawnPosition.get() : nullptr;
+  if (node == nullptr) {
+    vd::Log::Error("The vehicle fell off level " + std::to_string(setup.level()) +
+                   " and there is nowhere to bring it back to");
+    return false;
+  }
+  PlaceVehicle(*node);
+  return true;
 }
 
 // --- objectives and outcome ---
@@ -136,8 +191,12 @@ void Vorlan_GameController::ActivateFinishPoint() {
   const int k = FinishCount;
   int next = 0;
   if (k != 0) {
-    if (k - 1 >= 0 && k - 1 < n)
+    if (k - 1 >= 0 && k - 1 < n) {
+      // Reached: a fall comes back to where it stands now (the arrow may move it later).
+      if (vd::SceneObject* reached = objectives[static_cast<std::size_t>(k - 1)].FinishPoint.get())
+        reachedPlacement = vd::Placement{reached->world_position(), reached->world_rotation()};
       SetShown(objectives[static_cast<std::size_t>(k - 1)].FinishPoint, false);
+    }
     if (k >= n)
       return;  // the last objective is done
     next = k;

@@ -17,6 +17,9 @@ for folder in "$shipped" "$contents/gameplay" "$contents/economy" "$contents/win
   expect_lines '^\[error\]' 0 "$folder has no errors"
   expect_lines ': 0 errors, ' 1 "$folder: the count of errors"
 done
+# The shipped game checks clean: no warnings either.
+run shipped '' --check-content --content "$shipped"
+expect_lines ': 0 errors, 0 warnings$' 1 "the shipped content has no warnings"
 
 run faults '' --check-content --content "$contents/unchecked"
 expect_code 1 "a faulty game fails"
@@ -48,7 +51,8 @@ $g.Players: holds 2 vehicles, but the vehicle selection (screens/PlayerSelection
 [warning] screens/SplashScreen.json: /Splash: name: an object before it under the same parent has this name, so a path to it reaches that one
 $w.gameModes[0].levels[0].LevelObject: Level 1 is shown at start: it is there with every other level's world until the controller removes all but the played one
 $w.gameModes[0].levels[1].Objectives[2].FinishPoint: Level 1/L1 Flag lies in the world of level 1 (Level 1), which is removed when level 2 is played
-[warning] screens/GamePlay.json: /Level 2/In Wall: tag: the coin of this coin spot (Props/Coin) would sit inside Level 2/Wall, so the spot gets no coin
+[warning] screens/GamePlay.json: /Level 2/In Wall: tag: the coin of this coin spot (Props/Coin) would sit inside Level 2/Block, so the spot gets no coin
+$w.gameModes[0].levels[1].FallHeight: Level 2 has neither a fall height nor walls (solid colliders tagged or named "Wall..." in its world): a vehicle that leaves it falls and the level never ends
 LINES
 )
 while IFS= read -r line; do
@@ -57,7 +61,7 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 21 ] && [ "$warnings" -eq 5 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 21 ] && [ "$warnings" -eq 6 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"

@@ -1,5 +1,6 @@
 // The level catalogue records: their defaults, the time limit, and their form in screen files.
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ TEST(LevelCatalogue, ANewLevelHasItsObjectiveTextAndNothingElse) {
   EXPECT_TRUE(level.RewardLevels.empty());
   EXPECT_FALSE(level.isTimeBased);
   EXPECT_FALSE(level.GiveReward);
+  EXPECT_EQ(level.FallHeight, std::nullopt) << "no level can be fallen off unless authored so";
+  EXPECT_FALSE(level.RespawnOnFall);
   EXPECT_EQ(level.TimeLimit(), 0);
   EXPECT_EQ(Reward_Info().RewardType, RewardTypes::Coins);
   EXPECT_EQ(GameModesData().modeType, ModeTypes::Default);
@@ -55,7 +58,7 @@ TEST(LevelCatalogue, RecordsAreReadAndWrittenFieldByField) {
   EXPECT_EQ(FieldNames(vd::TypeOf<Level_Data>()),
             (std::vector<std::string>{"LevelObject", "levelObjective", "Items", "Objectives",
                                       "isTimeBased", "Minutes", "Seconds", "GiveReward",
-                                      "RewardLevels"}));
+                                      "RewardLevels", "FallHeight", "RespawnOnFall"}));
   EXPECT_EQ(FieldNames(vd::TypeOf<GameModesData>()),
             (std::vector<std::string>{"modeType", "modeObject", "modeSpawnPoints", "alertObject",
                                       "levels"}));
@@ -77,6 +80,25 @@ TEST(LevelCatalogue, RecordsAreReadAndWrittenFieldByField) {
   const vd::Json written = vd::Codec<Level_Data>::Write(level);
   EXPECT_EQ(written["RewardLevels"][0]["RewardInfo"][0]["RewardType"], "Other");
   EXPECT_EQ(written["LevelObject"], nullptr);
+
+  EXPECT_EQ(written["FallHeight"], nullptr) << "no fall height";
+
+  // A fall height is a number, or null for none; anything else is refused and changes nothing.
+  ASSERT_EQ(vd::Codec<Level_Data>::Read(vd::Json::parse(R"({"FallHeight": -7.5})"), level, nullptr),
+            std::nullopt);
+  EXPECT_EQ(level.FallHeight, -7.5f);
+  EXPECT_EQ(vd::Codec<Level_Data>::Write(level)["FallHeight"], -7.5);
+  ASSERT_EQ(vd::Codec<Level_Data>::Read(vd::Json::parse(R"({"Minutes": 3})"), level, nullptr),
+            std::nullopt);
+  EXPECT_EQ(level.FallHeight, -7.5f) << "left out, it stays";
+  const std::optional<std::string> error =
+      vd::Codec<Level_Data>::Read(vd::Json::parse(R"({"FallHeight": "low"})"), level, nullptr);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(*error, "FallHeight: expected a number, found text");
+  EXPECT_EQ(level.FallHeight, -7.5f);
+  ASSERT_EQ(vd::Codec<Level_Data>::Read(vd::Json::parse(R"({"FallHeight": null})"), level, nullptr),
+            std::nullopt);
+  EXPECT_EQ(level.FallHeight, std::nullopt);
 
   Reward_Info info;
   EXPECT_TRUE(

@@ -1,5 +1,6 @@
 // The level outcome on its own: what a level check decides, the latch that makes an outcome come
-// once, and the unlock and last-level rules.
+// once, what a fall comes to, and the unlock and last-level rules.
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,42 @@ TEST(LevelOutcome, AnOutcomeComesOnceAndOnlyALostLevelIsRevived) {
   ASSERT_EQ(playing.Check(1, false), LevelCheck::NextObjective);
   EXPECT_FALSE(playing.Revive()) << "nothing to bring back";
   EXPECT_EQ(playing.Check(1, true), LevelCheck::Lost);
+}
+
+TEST(LevelOutcome, AVehicleBelowTheFallHeightLosesOrRespawnsWhileTheLevelIsUndecided) {
+  struct Case {
+    std::optional<float> fallHeight;
+    bool respawns;
+    float height;
+    FallCheck check;
+  };
+  const std::vector<Case> cases = {
+      {-5.0f, false, -5.5f, FallCheck::Lost},
+      {-5.0f, true, -5.5f, FallCheck::Respawns},
+      {-5.0f, false, -5.0f, FallCheck::Stays},  // at the height is not below it
+      {-5.0f, true, 1.0f, FallCheck::Stays},
+      {-5.0f, false, -4.9f, FallCheck::Stays},
+      {2.0f, false, 1.5f, FallCheck::Lost},  // a level high above the ground
+      {std::nullopt, false, -1000.0f, FallCheck::Stays},
+      {std::nullopt, true, -1000.0f, FallCheck::Stays},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "height " << c.height << ", respawns " << c.respawns);
+    LevelOutcome playing;
+    EXPECT_EQ(playing.Fall(c.fallHeight, c.respawns, c.height), c.check);
+    EXPECT_FALSE(playing.started()) << "a fall decides nothing itself";
+  }
+
+  // Once the level is decided nothing more falls; a revived one falls again.
+  LevelOutcome lost;
+  ASSERT_EQ(lost.Check(1, true), LevelCheck::Lost);
+  EXPECT_EQ(lost.Fall(-5.0f, false, -50.0f), FallCheck::Stays);
+  EXPECT_EQ(lost.Fall(-5.0f, true, -50.0f), FallCheck::Stays);
+  ASSERT_TRUE(lost.Revive());
+  EXPECT_EQ(lost.Fall(-5.0f, false, -50.0f), FallCheck::Lost);
+  LevelOutcome won;
+  ASSERT_EQ(won.Check(0, false), LevelCheck::Won);
+  EXPECT_EQ(won.Fall(-5.0f, false, -50.0f), FallCheck::Stays);
 }
 
 TEST(LevelOutcome, OnlyTheHighestOpenLevelUnlocksTheNextAndTheLastHasNone) {

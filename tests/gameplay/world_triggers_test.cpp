@@ -1,5 +1,6 @@
 // The trigger components of the levels, fed by the physics world as the vehicle enters them, and
 // the task hooks they report through.
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -428,6 +429,106 @@ TEST_F(WorldTriggersTest, AWreckIsLostWithTheAuthoredWreckReasonAndATimeoutWithR
   RunSeconds(60);
   ASSERT_EQ(GameManager::Instance().GameStatus, "Loose");
   EXPECT_EQ(Text("/Canvas/Level Failed/Reason/Text"), "Time is up");
+}
+
+// Level 2 with a fall height of -5 and the fall reason at index 2.
+void Fallable(Vorlan_GameController& c, bool respawns) {
+  c.gameModes[0].levels[1].FallHeight = -5.0f;
+  c.gameModes[0].levels[1].RespawnOnFall = respawns;
+  c.WreckReason = 1;
+  c.FallReason = 2;
+  c.States.push_back(GameOver{vd::AssetPath{"pictures/fall.png"}, "You fell off the road"});
+}
+
+// Off the fixture's road, which ends 200 m from the middle.
+constexpr glm::vec3 kOffTheRoad(250.0f, -4.0f, 250.0f);
+
+TEST_F(WorldTriggersTest, AFallBelowTheLevelsHeightLosesItOnceWithTheFallReason) {
+  Play("Default", 2, 0, [](Vorlan_GameController& c) { Fallable(c, false); });
+  MoveTo(nullptr, kOffTheRoad);
+  EXPECT_EQ(GameManager::Instance().GameStatus, "") << "above the height";
+  EXPECT_FALSE(Controller()->outcome_started());
+  RunSeconds(1);  // falling on, past -5
+  ASSERT_EQ(GameManager::Instance().GameStatus, "Loose");
+  EXPECT_TRUE(Find("/Canvas/Level Failed/Reason")->shown_self());
+  EXPECT_EQ(Text("/Canvas/Level Failed/Reason/Text"), "You fell off the road");
+  EXPECT_EQ(Find("/Canvas/Level Failed/Reason/Logo")->Get<vd::Image>()->picture.file,
+            "pictures/fall.png");
+  RunSeconds(2);
+  EXPECT_TRUE(Shown("/Canvas/Level Failed"));
+  EXPECT_EQ(log_.Count(LogLevel::Warning, "Game loose being called multiple times !"), 0)
+      << "a vehicle still falling reports once";
+
+  // Revived, it is back on the road and the level goes on.
+  Tasks().Revive();
+  RunSeconds(1);
+  EXPECT_LT(glm::distance(Controller()->PlayerMain->world_position(),
+                          Find("/Respawn Points/Respawn L2")->world_position()),
+            1.0f);
+  EXPECT_EQ(GameManager::Instance().GameStatus, "Revived");
+  EXPECT_FALSE(Controller()->outcome_started());
+  EXPECT_FALSE(Shown("/Canvas/Level Failed"));
+}
+
+TEST_F(WorldTriggersTest, NoFallWithoutAFallHeight) {
+  // The same fall on the level as the fixture authors it, and on one whose height lies lower.
+  for (const std::optional<float> height : {std::optional<float>(), std::optional(-100.0f)}) {
+    SCOPED_TRACE(height.value_or(0.0f));
+    RestartGame();
+    Play("Default", 2, 0, [height](Vorlan_GameController& c) {
+      Fallable(c, false);
+      c.gameModes[0].levels[1].FallHeight = height;
+    });
+    MoveTo(nullptr, kOffTheRoad);
+    RunSeconds(2);
+    ASSERT_LT(Controller()->PlayerMain->world_position().y, -15.0f) << "it did fall";
+    EXPECT_EQ(GameManager::Instance().GameStatus, "");
+    EXPECT_FALSE(Controller()->outcome_started());
+  }
+}
+
+TEST_F(WorldTriggersTest, AFallOnALevelThatRespawnsGoesBackToTheLastReachedObjective) {
+  Vorlan_GameController& controller =
+      Play("Default", 2, 0, [](Vorlan_GameController& c) { Fallable(c, true); });
+  vd::SceneObject& car = *controller.PlayerMain;
+  const auto fall = [&] {
+    car.SetWorldPosition(glm::vec3(250.0f, -6.0f, 250.0f));
+    car.Get<vd::RigidBody>()->SetVelocity(glm::vec3(3.0f, -12.0f, 0.0f));
+    engine_->Frame();
+  };
+  // None reached yet: where a revive would put it.
+  fall();
+  EXPECT_EQ(car.world_position(), Find("/Respawn Points/Respawn L2")->world_position());
+  EXPECT_EQ(car.Get<vd::RigidBody>()->velocity(), glm::vec3(0.0f));
+  // Then where the finish point of each objective reached stood (the arrow's aim moves flag 1 on
+  // later), which reports nothing again.
+  for (const char* flag : {kFlag1, kFlag2}) {
+    SCOPED_TRACE(flag);
+    const glm::vec3 reached = Find(flag)->world_position();
+    Touch(flag);
+    const int open = GameManager::Instance().Objectives;
+    RunSeconds(1);
+    fall();
+    EXPECT_EQ(car.world_position(), reached);
+    RunSeconds(0.5);
+    EXPECT_EQ(GameManager::Instance().Objectives, open);
+  }
+  EXPECT_EQ(GameManager::Instance().GameStatus, "");
+  EXPECT_FALSE(controller.outcome_started());
+  EXPECT_FALSE(Shown("/Canvas/Level Failed"));
+  EXPECT_EQ(log_.Count(LogLevel::Error, ""), 0);
+
+  // With nowhere to go back to, the fall loses the level after all.
+  RestartGame();
+  Play("Default", 2, 0, [](Vorlan_GameController& c) {
+    Fallable(c, true);
+    c.RespawnPoints = {};
+  });
+  MoveTo(nullptr, glm::vec3(250.0f, -6.0f, 250.0f));
+  EXPECT_TRUE(log_.Contains(
+      LogLevel::Error, "The vehicle fell off level 2 and there is nowhere to bring it back to"));
+  EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+  EXPECT_EQ(Text("/Canvas/Level Failed/Reason/Text"), "You fell off the road");
 }
 
 TEST_F(WorldTriggersTest, AVehicleMadeAfterTheScreenWasBuiltGetsTheHealthRulesOnce) {

@@ -81,8 +81,9 @@ TEST_P(ContentCheckTest, ReportsByTheNamesOfTheDescription) {
   EXPECT_THAT(Texts(report.warnings), ElementsAreArray(std::vector<std::string>{}));
 }
 
-// One level where the registry gives Default two, and that level without objectives.
-#define VD_LEVELS R"([{"modeType": "Default", "levels": [{"Objectives": []}]}])"
+// One level where the registry gives Default two, and that level without objectives (and with a
+// fall height, so no warning).
+#define VD_LEVELS R"([{"modeType": "Default", "levels": [{"Objectives": [], "FallHeight": -5}]}])"
 const std::string kAt = "screens/Play.json: /Controller: ";
 
 INSTANTIATE_TEST_SUITE_P(

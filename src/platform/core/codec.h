@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -124,6 +125,26 @@ struct Codec<E> {
     if (!value)
       return "unknown member \"" + name + "\"";
     out = *value;
+    return std::nullopt;
+  }
+};
+
+// An optional value: null when there is none (and read so); a member left out keeps the field's
+// value, as for every field.
+template <class T>
+struct Codec<std::optional<T>> {
+  static Json Write(const std::optional<T>& value) {
+    return value ? Codec<T>::Write(*value) : Json(nullptr);
+  }
+  static ReadError Read(const Json& json, std::optional<T>& out, ReadContext* context) {
+    if (json.is_null()) {
+      out.reset();
+      return std::nullopt;
+    }
+    T parsed{};
+    if (ReadError error = Codec<T>::Read(json, parsed, context))
+      return error;
+    out = std::move(parsed);
     return std::nullopt;
   }
 };
