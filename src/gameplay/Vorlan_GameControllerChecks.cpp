@@ -108,6 +108,7 @@ class LevelChecks {
     Placements(report_.Label(&controller_.RespawnPoints), controller_.RespawnPoints.get(),
                most_levels, "of the largest mode");
     CheckVehicles();
+    CheckReasons();
   }
 
  private:
@@ -310,6 +311,30 @@ class LevelChecks {
                           found.file + ": " + found.object + ") offers " + std::to_string(offered));
       }
     }
+  }
+
+  // A loss shown by its reason needs that reason among the States; a countdown that runs out
+  // shows reason 0.
+  void CheckReasons() {
+    if (!controller_.ReasonBased)
+      return;
+    const std::size_t count = controller_.States.size();
+    const auto check = [&](int reason, const std::string& field, const std::string& what) {
+      if (reason >= 0 && static_cast<std::size_t>(reason) < count)
+        return;
+      report_.Error(at_, field,
+                    "the loss reason " + std::to_string(reason) + " of " + what +
+                        " is not among the " + std::to_string(count) + " States");
+    };
+    check(0, report_.Label(&controller_.States), "a countdown that runs out");
+    check(controller_.WreckReason, report_.Label(&controller_.WreckReason), "a wreck");
+    const bool falls = std::ranges::any_of(controller_.gameModes, [](const GameModesData& mode) {
+      return std::ranges::any_of(mode.levels, [](const Level_Data& level) {
+        return level.FallHeight.has_value();
+      });
+    });
+    if (falls)
+      check(controller_.FallReason, report_.Label(&controller_.FallReason), "a fall");
   }
 
   const Vorlan_GameController& controller_;

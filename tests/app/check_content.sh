@@ -43,6 +43,7 @@ $g.gameModes[1].levels[0].Objectives[0].FinishPoint: Bare Flag has no Objective,
 $g.gameModes[0].levels[1].RewardLevels: GiveReward is on but no reward tiers are defined
 $g.RespawnPoints: Respawn Points has 1 child, fewer than the 2 levels of the largest mode
 $g.Players: holds 2 vehicles, but the vehicle selection (screens/PlayerSelection.json: /PlayerSelection) offers 3
+$g.WreckReason: the loss reason 3 of a wreck is not among the 1 States
 [error] screens/GamePlay.json: /Tasks: TaskManager.specialTasks[0].onTaskCompleted: completing "Loop" completes "Loop" again: a cycle of task hooks
 [error] screens/GamePlay.json: /Tasks: TaskManager.specialTasks[1].onTaskCompleted: completing "Ping" completes "Pong", which completes "Ping" again: a cycle of task hooks
 [error] screens/LevelSelection.json: /Canvas/Levels/Two: name: a level button is named by its level number (1, 2, ...)
@@ -61,7 +62,7 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 21 ] && [ "$warnings" -eq 6 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 22 ] && [ "$warnings" -eq 6 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"
