@@ -46,6 +46,7 @@ $g.Players: holds 2 vehicles, but the vehicle selection (screens/PlayerSelection
 [warning] screens/GamePlay.json: /GameController: Vorlan_GameController.gameModes[1].levels[0].RewardLevels: the reward tiers leave 41..59 of 0..100 uncovered
 [error] screens/Misspelt.json: /GameController: Vorlan_GameController.gameModes: [0].levels[0].Minuts: unknown field
 [warning] screens/SplashScreen.json: /Splash: name: an object before it under the same parent has this name, so a path to it reaches that one
+[warning] screens/MainMenu.json: /Canvas/Calendar: DailyCalendar.onClaim[0]: calls Vorlan_MainMenu.OnClaimPrizeDailyRewards, but the menu (/Menu) pays each claim of this screen's calendars already: the hook's call pays nothing
 $w.gameModes[0].levels[0].LevelObject: Level 1 is shown at start: it is there with every other level's world until the controller removes all but the played one
 $w.gameModes[0].levels[1].Objectives[2].FinishPoint: Level 1/L1 Flag lies in the world of level 1 (Level 1), which is removed when level 2 is played
 LINES
@@ -56,7 +57,7 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 21 ] && [ "$warnings" -eq 4 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 21 ] && [ "$warnings" -eq 5 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"

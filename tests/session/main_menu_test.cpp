@@ -229,6 +229,36 @@ TEST_F(MenuClaimTest, TheSettingsReopenNoClaimedDay) {
   EXPECT_FALSE(log_.Contains(vd::LogLevel::Warning, "modification"));
 }
 
+// An author who also binds the calendar's hook to the payout: each claim still pays once, the
+// menu's own payment, whichever way it is reported; the hook's call is refused with a warning.
+// A calendar the menu does not listen to is paid by its hook alone.
+TEST_F(MenuClaimTest, AHookBoundToThePayoutAsWellPaysNothingMore) {
+  vd::DailyCalendar& calendar = Calendar();
+  const vd::HookEntry payout{engine_->FindPath("/Menu")->ref(), "Vorlan_MainMenu",
+                             "OnClaimPrizeDailyRewards", vd::HookArg(1)};
+  calendar.onClaim.entries.push_back(payout);
+  log_.Clear();
+  calendar.ClaimDay(1);
+  EXPECT_EQ(SaveData::Instance->Coins, 100) << "paid twice";
+  EXPECT_EQ(log_.Count(vd::LogLevel::Warning, "Daily reward of day 1 is paid by the menu"), 1);
+  // As the playtest command reports a claim: day 2's gems, and not day 1's coins of the hook.
+  calendar.Claim(2);
+  EXPECT_EQ(SaveData::Instance->Coins, 100);
+  EXPECT_EQ(SaveData::Instance->Gems, 5);
+
+  vd::SceneObject& later = engine_->CreateObject("Later Calendar");
+  vd::DailyCalendar& unheard = later.Add<vd::DailyCalendar>();
+  unheard.onClaim.entries.push_back(payout);
+  engine_->Frame();
+  unheard.Claim(2);
+  EXPECT_EQ(SaveData::Instance->Coins, 200) << "the hook's own day, once";
+  EXPECT_EQ(SaveData::Instance->Gems, 5);
+  // After a claim, a call of the payout pays as before.
+  menu_->OnClaimPrizeDailyRewards(2);
+  EXPECT_EQ(SaveData::Instance->Gems, 10);
+  EXPECT_EQ(log_.Count(vd::LogLevel::Warning, "is paid by the menu"), 2);
+}
+
 TEST_F(MainMenuTest, ResetStartsANewGameWithTheModesAndTheInventoryWhole) {
   auto* content = engine_->FindService<vd::Content>();
   content->Instantiate(vd::TemplateRef{"Runtime Prefabs/Inventory"});

@@ -294,6 +294,15 @@ void DailyCalendar::Claim(int day) {
   // A hook or listener may destroy this calendar; it stays in memory until the claim is told.
   const std::shared_ptr<const Component> keep = weak_from_this().lock();
   last_claimed_day_ = day;
+  // A claim reported from inside another's hooks leaves the outer one's day as it was.
+  struct Reporting {
+    int& day;
+    const int outer;
+    Reporting(int& at, int now) : day(at), outer(at) { day = now; }
+    ~Reporting() { day = outer; }
+    Reporting(const Reporting&) = delete;
+    Reporting& operator=(const Reporting&) = delete;
+  } reporting(reporting_day_, day);
   onClaim.Invoke();
   listeners_.Invoke(day);
 }

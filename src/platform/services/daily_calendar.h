@@ -174,6 +174,9 @@ class DailyCalendar : public Component {
   void Claim(int day);
   // 0 until a claim is reported.
   int last_claimed_day() const { return last_claimed_day_; }
+  // The day whose claim is being reported while the hooks and listeners run; 0 otherwise. A payer
+  // that listens can tell by it that an authored hook calling it belongs to a claim it pays.
+  int reporting_day() const { return reporting_day_; }
 
   // Listeners of a claim, told the day. Those added when the claim is reported are told, in the
   // order they were added; one removed meanwhile is skipped, one added meanwhile waits for the
@@ -198,6 +201,7 @@ class DailyCalendar : public Component {
   void Tell(const std::string& text);
 
   int last_claimed_day_ = 0;
+  int reporting_day_ = 0;
   std::optional<CalendarDate> shown_date_;  // the date the days were last drawn for
   ListenerList<int> listeners_;
 };

@@ -72,11 +72,16 @@ TEST_F(DailyCalendarTest, ClaimRunsTheHookThenTellsListenersTheDay) {
   probe.calls = &calls;
   calendar_->onClaim.entries.push_back(
       HookEntry{probe.object().ref(), "DailyTestClaimProbe", "Note", std::string("authored")});
-  calendar_->AddClaimListener([&](int day) { calls.push_back("day " + std::to_string(day)); });
+  calendar_->AddClaimListener([&](int day) {
+    calls.push_back("day " + std::to_string(day) + " reporting " +
+                    std::to_string(calendar_->reporting_day()));
+  });
 
+  EXPECT_EQ(calendar_->reporting_day(), 0);
   calendar_->Claim(2);
-  EXPECT_EQ(calls, (std::vector<std::string>{"hook authored", "day 2"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"hook authored", "day 2 reporting 2"}));
   EXPECT_EQ(calendar_->last_claimed_day(), 2);
+  EXPECT_EQ(calendar_->reporting_day(), 0) << "only while the claim is reported";
   EXPECT_FALSE(log_.Contains(LogLevel::Error, ""));
 }
 
