@@ -15,8 +15,40 @@
 
 namespace vorlan {
 
+namespace {
+
+constexpr const char* kPayout = "OnClaimPrizeDailyRewards";
+
+// The menu pays each claim of the calendars of its screen; a calendar hook bound to the payout as
+// well would pay it a second time, were the call not refused.
+void CheckCalendarHooks(const Vorlan_MainMenu& menu, vd::CheckReport& report) {
+  std::string file;
+  for (const vd::AuthoredComponent& found : report.Authored<Vorlan_MainMenu>()) {
+    if (found.component == &menu)
+      file = found.file;
+  }
+  const std::string menu_type = vd::TypeOf<Vorlan_MainMenu>().name;
+  for (const vd::AuthoredComponent& found : report.Authored<vd::DailyCalendar>()) {
+    if (found.file != file)
+      continue;
+    const auto& entries = found.as<vd::DailyCalendar>().onClaim.entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].component != menu_type || entries[i].operation != kPayout)
+        continue;
+      report.Warning(found.component->object(), "DailyCalendar.onClaim[" + std::to_string(i) + "]",
+                     "calls " + menu_type + "." + kPayout + ", but the menu (" +
+                         menu.object().path() +
+                         ") pays each claim of this screen's calendars already: the hook's call "
+                         "pays nothing");
+    }
+  }
+}
+
+}  // namespace
+
 void Vorlan_MainMenu::Describe(vd::Describer<Vorlan_MainMenu>& d) {
   d.name("Vorlan_MainMenu")
+      .check(&CheckCalendarHooks)
       .field("NextScene", &Vorlan_MainMenu::NextScene)
       .field("HelpScreen", &Vorlan_MainMenu::HelpScreen)
       .field("ExitDialogue", &Vorlan_MainMenu::ExitDialogue)
@@ -27,7 +59,7 @@ void Vorlan_MainMenu::Describe(vd::Describer<Vorlan_MainMenu>& d) {
       .op("MoreFunBtn", &Vorlan_MainMenu::MoreFunBtn)
       .op("Exit", &Vorlan_MainMenu::Exit)
       .op("ResetSaveData", &Vorlan_MainMenu::ResetSaveData)
-      .op("OnClaimPrizeDailyRewards", &Vorlan_MainMenu::OnClaimPrizeDailyRewards);
+      .op(kPayout, &Vorlan_MainMenu::OnClaimPrizeDailyRewards);
 }
 
 void Vorlan_MainMenu::OnStarted() {
@@ -60,7 +92,7 @@ void Vorlan_MainMenu::ConnectCalendars() {
     for (vd::DailyCalendar* calendar : root->GetAllInChildren<vd::DailyCalendar>(true)) {
       const auto id = calendar->AddClaimListener([self](int day) {
         if (Vorlan_MainMenu* menu = self.get())
-          menu->OnClaimPrizeDailyRewards(day);
+          menu->PayDailyReward(day);
       });
       calendars_.push_back({calendar->RefAs<vd::DailyCalendar>(), id});
     }
@@ -115,9 +147,15 @@ void Vorlan_MainMenu::Exit() {
 }
 
 void Vorlan_MainMenu::ResetSaveData() {
+  // The progress starts over, the daily calendar does not: a day claimed stays claimed.
+  const std::shared_ptr<const SaveData> old = SaveData::Instance;
   SaveData::Instance.reset();
   Vorlan_SaveLoad::DeleteProgress();
   SaveData::Instance = std::make_shared<SaveData>();
+  if (old) {
+    SaveData::Instance->dailyRewardsClaimed = old->dailyRewardsClaimed;
+    SaveData::Instance->dailyRewardsDate = old->dailyRewardsDate;
+  }
   Vorlan_SaveLoad::LoadProgress();
   // The registry and the lookup work on the record's lists: they take the new record's, filled
   // from their configuration, so the modes and the inventory are whole again at once.
@@ -128,7 +166,23 @@ void Vorlan_MainMenu::ResetSaveData() {
   Vorlan_SaveLoad::SaveProgress();
 }
 
+// The menu pays every claim of its calendars as their listener; an authored hook of one of them
+// that calls this as well (the checker warns of it) pays nothing, so one claim pays once.
 void Vorlan_MainMenu::OnClaimPrizeDailyRewards(int day) {
+  for (const CalendarLink& link : calendars_) {
+    const vd::DailyCalendar* calendar = link.calendar.get();
+    if (calendar != nullptr && calendar->reporting_day() != 0) {
+      vd::Log::Warning("Daily reward of day " + std::to_string(calendar->reporting_day()) +
+                       " is paid by the menu as the claim is reported: a hook of the calendar " +
+                       calendar->object().path() +
+                       " calling OnClaimPrizeDailyRewards pays nothing");
+      return;
+    }
+  }
+  PayDailyReward(day);
+}
+
+void Vorlan_MainMenu::PayDailyReward(int day) {
   const std::optional<vd::DailyReward> reward = engine().Service<vd::DailyRewards>().Reward(day);
   vd::Log::Info("Rewarded");
   if (!SaveData::Instance) {

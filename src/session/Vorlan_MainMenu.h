@@ -40,6 +40,8 @@ class Vorlan_MainMenu : public vd::Component {
     vd::DailyCalendar::ListenerId listener{};
   };
   void ConnectCalendars();
+  // Pays the reward of `day` into the record and saves.
+  void PayDailyReward(int day);
   void OpenStorePage(const std::string& address, const std::string& what);
 
   std::vector<CalendarLink> calendars_;
