@@ -91,6 +91,16 @@ struct ModelAsset {
   int FindMesh(std::string_view name) const;  // -1 when none
 };
 
+// Triangles in the model's own frame, for colliders and bounds.
+struct ModelTriangles {
+  std::vector<glm::vec3> positions;
+  std::vector<std::uint32_t> indices;  // three per triangle
+};
+
+// The mesh of that name as it is, or with an empty name every node's mesh placed by its nodes;
+// false when there is no mesh of that name.
+bool CollectTriangles(const ModelAsset& model, std::string_view mesh, ModelTriangles& out);
+
 struct ModelRead {
   std::shared_ptr<const ModelAsset> model;  // null on error
   std::string error;                        // "FILE: [mesh "m": ]REASON" when model is null

@@ -515,6 +515,45 @@ int ModelAsset::FindMesh(std::string_view name) const {
   return -1;
 }
 
+namespace {
+
+void AddMesh(const ModelMesh& mesh, const glm::mat4& matrix, ModelTriangles& out) {
+  for (const ModelPrimitive& primitive : mesh.primitives) {
+    const auto base = static_cast<std::uint32_t>(out.positions.size());
+    for (const glm::vec3& p : primitive.positions)
+      out.positions.push_back(glm::vec3(matrix * glm::vec4(p, 1.0f)));
+    for (std::uint32_t index : primitive.indices)
+      out.indices.push_back(base + index);
+  }
+}
+
+}  // namespace
+
+bool CollectTriangles(const ModelAsset& model, std::string_view mesh, ModelTriangles& out) {
+  out = {};
+  if (!mesh.empty()) {
+    const int found = model.FindMesh(mesh);
+    if (found < 0)
+      return false;
+    AddMesh(model.meshes[static_cast<std::size_t>(found)], glm::mat4(1.0f), out);
+    return true;
+  }
+  // The nodes the scene shows, as the Model component makes them; the loader refused loops.
+  auto add = [&](auto& self, int index, const glm::mat4& parent) -> void {
+    const ModelNode& node = model.nodes[static_cast<std::size_t>(index)];
+    const Placement& p = node.local;
+    const glm::mat4 matrix = parent * glm::translate(glm::mat4(1.0f), p.position) *
+                             glm::mat4_cast(p.rotation) * glm::scale(glm::mat4(1.0f), p.scale);
+    if (node.mesh >= 0)
+      AddMesh(model.meshes[static_cast<std::size_t>(node.mesh)], matrix, out);
+    for (int child : node.children)
+      self(self, child, matrix);
+  };
+  for (int root : model.roots)
+    add(add, root, glm::mat4(1.0f));
+  return true;
+}
+
 ModelRead ReadModel(std::string_view bytes, std::string_view file) {
   if (std::optional<std::string> problem = ContainerProblem(bytes))
     return Failed(file, "", *problem);

@@ -10,6 +10,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/core/scene_object.h"
+#include "platform/model/model.h"
 #include "platform/physics/vehicle.h"
 
 namespace vd {
@@ -80,6 +81,26 @@ void SphereCollider::Describe(Describer<SphereCollider>& d) {
   d.field("radius", &SphereCollider::radius);
 }
 
+glm::vec3 MeshCollider::LocalHalfExtents() const {
+  glm::vec3 half(0.0f);
+  ModelTriangles triangles;
+  if (auto asset = engine().Service<ModelLibrary>().Read(model).model;
+      asset != nullptr && CollectTriangles(*asset, mesh, triangles)) {
+    for (const glm::vec3& p : triangles.positions)
+      half = glm::max(half, glm::abs(p));
+  }
+  return half;
+}
+
+void MeshCollider::Describe(Describer<MeshCollider>& d) {
+  d.name("MeshCollider");
+  DescribeCollider(d);
+  d.field("model", &MeshCollider::model)
+      .required("names no model")
+      .field("mesh", &MeshCollider::mesh)
+      .field("convex", &MeshCollider::convex);
+}
+
 glm::vec3 CapsuleCollider::LocalHalfExtents() const {
   const float r = std::fabs(radius);
   return glm::vec3(r, std::max(r, std::fabs(height) * 0.5f), r);
@@ -144,6 +165,7 @@ void RigidBody::Describe(Describer<RigidBody>& d) {
 void RegisterPhysicsTypes() {
   TypeRegistry& registry = TypeRegistry::Global();
   registry.Register<BoxCollider>();
+  registry.Register<MeshCollider>();
   registry.Register<SphereCollider>();
   registry.Register<CapsuleCollider>();
   registry.Register<RigidBody>();
