@@ -45,6 +45,9 @@ $g.Players: holds 2 vehicles, but the vehicle selection (screens/PlayerSelection
 [error] screens/LevelSelection.json: /Canvas/Levels/Two: name: a level button is named by its level number (1, 2, ...)
 [warning] screens/GamePlay.json: /GameController: Vorlan_GameController.gameModes[1].levels[0].RewardLevels: the reward tiers leave 41..59 of 0..100 uncovered
 [error] screens/Misspelt.json: /GameController: Vorlan_GameController.gameModes: [0].levels[0].Minuts: unknown field
+[error] resources/Props/Car.json: /Car: Model.overrides[2].node: models/car.glb has no node "wheel_rear_right"
+[error] resources/Props/Car.json: /Car/Trailer: Model.model: missing file models/trailer.glb
+[error] resources/Props/Car.json: /Car/Wreck: Model.model: models/broken.glb: truncated: the header gives 1824 bytes, the file has 100
 [warning] screens/SplashScreen.json: /Splash: name: an object before it under the same parent has this name, so a path to it reaches that one
 $w.gameModes[0].levels[0].LevelObject: Level 1 is shown at start: it is there with every other level's world until the controller removes all but the played one
 $w.gameModes[0].levels[1].Objectives[2].FinishPoint: Level 1/L1 Flag lies in the world of level 1 (Level 1), which is removed when level 2 is played
@@ -56,7 +59,7 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 21 ] && [ "$warnings" -eq 4 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 24 ] && [ "$warnings" -eq 4 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"

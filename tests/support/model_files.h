@@ -47,6 +47,7 @@ inline std::vector<KeptFile> KeptModelFiles() {
 
   // The content checker's fixture: a car whose wheel an override names, and one it lacks.
   files.push_back({"tests/content/unchecked/models/car.glb", two_node});
+  files.push_back({"tests/content/unchecked/models/broken.glb", two_node.substr(0, 100)});
   return files;
 }
 

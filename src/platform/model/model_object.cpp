@@ -85,7 +85,6 @@ void CheckModel(const Model& m, CheckReport& report) {
 void Model::Describe(Describer<Model>& d) {
   d.name("Model")
       .field("model", &Model::model)
-      .required("names no model")
       .field("overrides", &Model::overrides)
       .check(&CheckModel);
 }

@@ -96,7 +96,6 @@ void MeshCollider::Describe(Describer<MeshCollider>& d) {
   d.name("MeshCollider");
   DescribeCollider(d);
   d.field("model", &MeshCollider::model)
-      .required("names no model")
       .field("mesh", &MeshCollider::mesh)
       .field("convex", &MeshCollider::convex);
 }
