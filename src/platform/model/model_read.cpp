@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <optional>
 
@@ -565,9 +566,15 @@ ModelRead ReadModel(std::string_view bytes, std::string_view file) {
   gltf::Model parsed;
   std::string error;
   std::string warning;
-  const bool ok = parser.LoadBinaryFromMemory(
-      &parsed, &error, &warning, reinterpret_cast<const unsigned char*>(bytes.data()),
-      static_cast<unsigned int>(bytes.size()), "");
+  // The parser throws on some faults (an empty embedded picture reads its first byte with at()).
+  bool ok = false;
+  try {
+    ok = parser.LoadBinaryFromMemory(&parsed, &error, &warning,
+                                     reinterpret_cast<const unsigned char*>(bytes.data()),
+                                     static_cast<unsigned int>(bytes.size()), "");
+  } catch (const std::exception& thrown) {
+    return Failed(file, "", std::string("malformed glTF (") + thrown.what() + ")");
+  }
   if (!ok)
     return Failed(file, "", FirstLine(error));
   auto model = std::make_shared<ModelAsset>();

@@ -166,6 +166,19 @@ std::vector<BadFile> BadFiles() {
       {"an image view past the buffer",
        [] { return Planted([](GlbBuilder& b) { b.gltf["bufferViews"][0]["byteOffset"] = 1u << 30; }); },
        {"image \"paint\"", "reaches past the end of its buffer"}},
+      {"a buffer of no bytes under a picture",
+       [] {
+         return Planted([](GlbBuilder& b) { b.gltf["buffers"] = Json::array({{{"byteLength", 0}}}); });
+       },
+       {"models/bad.glb: malformed glTF"}},
+      {"an empty embedded picture",
+       [] {
+         return Planted([](GlbBuilder& b) {
+           b.gltf["images"][0].erase("bufferView");
+           b.gltf["images"][0]["uri"] = "data:image/png;base64,";
+         });
+       },
+       {"models/bad.glb: "}},
       {"an index past the positions",
        [] {
          return Planted([](GlbBuilder& b) {
