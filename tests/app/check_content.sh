@@ -48,6 +48,7 @@ $g.Players: holds 2 vehicles, but the vehicle selection (screens/PlayerSelection
 [error] resources/Props/Car.json: /Car: Model.overrides[2].node: models/car.glb has no node "wheel_rear_right"
 [error] resources/Props/Car.json: /Car/Trailer: Model.model: missing file models/trailer.glb
 [error] resources/Props/Car.json: /Car/Wreck: Model.model: models/broken.glb: truncated: the header gives 1824 bytes, the file has 100
+[error] resources/Props/Car.json: /Car/Wreck: MeshCollider.mesh: models/car.glb has no mesh "roof"
 [warning] screens/SplashScreen.json: /Splash: name: an object before it under the same parent has this name, so a path to it reaches that one
 $w.gameModes[0].levels[0].LevelObject: Level 1 is shown at start: it is there with every other level's world until the controller removes all but the played one
 $w.gameModes[0].levels[1].Objectives[2].FinishPoint: Level 1/L1 Flag lies in the world of level 1 (Level 1), which is removed when level 2 is played
@@ -59,7 +60,7 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 24 ] && [ "$warnings" -eq 4 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 25 ] && [ "$warnings" -eq 4 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"

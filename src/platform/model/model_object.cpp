@@ -57,23 +57,29 @@ void Model::BuildNode(int index, SceneObject& parent) {
     BuildNode(child, made);
 }
 
+const ModelAsset* CheckedModel(const Component& at, const AssetPath& path, const std::string& label,
+                               CheckReport& report) {
+  if (path.empty())
+    return nullptr;
+  const ModelRead& read = at.engine().Service<ModelLibrary>().Read(path);
+  if (!read) {
+    const Content* content = at.engine().FindService<Content>();
+    if (content == nullptr || !content->AssetFile(path).empty())
+      report.Error(at.object(), label, read.error);
+  }
+  return read.model.get();
+}
+
 namespace {
 
-// The model reads (a missing file is the asset field's own error), and every node an override
-// names is in it.
+// The model reads, and every node an override names is in it.
 void CheckModel(const Model& m, CheckReport& report) {
-  if (m.model.empty())
+  const ModelAsset* model = CheckedModel(m, m.model, report.Label(&m.model), report);
+  if (model == nullptr)
     return;
-  const ModelRead& read = m.engine().Service<ModelLibrary>().Read(m.model);
-  if (!read) {
-    const Content* content = m.engine().FindService<Content>();
-    if (content == nullptr || !content->AssetFile(m.model).empty())
-      report.Error(m.object(), report.Label(&m.model), read.error);
-    return;
-  }
   for (std::size_t i = 0; i < m.overrides.size(); ++i) {
     const std::string& node = m.overrides[i].node;
-    if (!node.empty() && read.model->FindNode(node) == nullptr) {
+    if (!node.empty() && model->FindNode(node) == nullptr) {
       report.Error(m.object(), report.Label(&m.overrides) + "[" + std::to_string(i) + "].node",
                    m.model.file + " has no node \"" + node + "\"");
     }

@@ -59,6 +59,12 @@ class Model : public Component {
   bool built_ = false;
 };
 
+// For the content checks of the types that name a model: the model at `path`, or null when it
+// names none, its file is missing (the asset field reports that itself) or it does not read,
+// which is reported at `at`'s field `label`.
+const ModelAsset* CheckedModel(const Component& at, const AssetPath& path, const std::string& label,
+                               CheckReport& report);
+
 // Adds Model to TypeRegistry::Global(), for content to name.
 void RegisterModelTypes();
 

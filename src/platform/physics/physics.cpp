@@ -11,6 +11,7 @@
 
 #include "platform/core/scene_object.h"
 #include "platform/model/model.h"
+#include "platform/model/model_object.h"
 #include "platform/physics/vehicle.h"
 
 namespace vd {
@@ -97,7 +98,13 @@ void MeshCollider::Describe(Describer<MeshCollider>& d) {
   DescribeCollider(d);
   d.field("model", &MeshCollider::model)
       .field("mesh", &MeshCollider::mesh)
-      .field("convex", &MeshCollider::convex);
+      .field("convex", &MeshCollider::convex)
+      .check([](const MeshCollider& c, CheckReport& report) {
+        const ModelAsset* model = CheckedModel(c, c.model, report.Label(&c.model), report);
+        if (model != nullptr && !c.mesh.empty() && model->FindMesh(c.mesh) < 0)
+          report.Error(c.object(), report.Label(&c.mesh),
+                       c.model.file + " has no mesh \"" + c.mesh + "\"");
+      });
 }
 
 glm::vec3 CapsuleCollider::LocalHalfExtents() const {
