@@ -31,9 +31,6 @@
 
 namespace vd {
 
-// Far above any model the game ships.
-inline constexpr std::size_t kMaxModelFile = std::size_t{64} << 20;
-
 // Triangles of one material.
 struct ModelPrimitive {
   std::vector<glm::vec3> positions;
@@ -109,7 +106,7 @@ struct ModelRead {
 
 // The bytes of a .glb file; `file` names it in the error.
 ModelRead ReadModel(std::string_view bytes, std::string_view file);
-// A regular file of at most kMaxModelFile bytes, read as above.
+// A regular file of at most content_files::kMaxModelFile bytes, read as above.
 ModelRead ReadModelFile(const std::filesystem::path& path, std::string_view file);
 
 // The engine's models, each read once and shared (errors too are kept, so each is logged once).

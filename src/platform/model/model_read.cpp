@@ -13,6 +13,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "platform/content/content_files.h"
 #include "platform/core/file_read.h"
 #include "platform/model/model.h"
 
@@ -585,7 +586,7 @@ ModelRead ReadModel(std::string_view bytes, std::string_view file) {
 }
 
 ModelRead ReadModelFile(const std::filesystem::path& path, std::string_view file) {
-  const FileText text = ReadRegularFile(path, kMaxModelFile);
+  const FileText text = ReadRegularFile(path, content_files::kMaxModelFile);
   if (!text)
     return Failed(file, "", text.reason);
   return ReadModel(*text.text, file);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/content/content_files.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/model/model_object.h"
@@ -313,13 +314,18 @@ TEST_F(ModelFileTest, TheLibraryReadsEachFileOnceAndRefusesWhatIsNotARegularGlb)
   EXPECT_EQ(library().cached(), 1u);
 
   std::filesystem::create_directories(data_dir_.path() / "models/folder.glb");
+  // Past the limit of models (sparse: no byte of it is written).
+  Write("models/huge.glb", "");
+  std::filesystem::resize_file(data_dir_.path() / "models/huge.glb",
+                               content_files::kMaxModelFile + 1);
   struct Refused {
     const char* file;
     const char* reason;
   };
   for (const Refused& refused : {Refused{"models/none.glb", "models/none.glb: No such file"},
                                  Refused{"models/folder.glb", "models/folder.glb: a folder"},
-                                 Refused{"models/car.gltf", "models/car.gltf: not a .glb file"}}) {
+                                 Refused{"models/car.gltf", "models/car.gltf: not a .glb file"},
+                                 Refused{"models/huge.glb", "models/huge.glb: larger than 67108864 bytes"}}) {
     const ModelRead& read = library().Read(AssetPath{refused.file});
     EXPECT_EQ(read.model, nullptr);
     EXPECT_EQ(read.error.rfind(refused.reason, 0), 0u) << read.error;
