@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/content/content.h"
 #include "platform/content/content_files.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -329,6 +330,19 @@ TEST_F(ModelFileTest, TheLibraryReadsEachFileOnceAndRefusesWhatIsNotARegularGlb)
     const ModelRead& read = library().Read(AssetPath{refused.file});
     EXPECT_EQ(read.model, nullptr);
     EXPECT_EQ(read.error.rfind(refused.reason, 0), 0u) << read.error;
+  }
+}
+
+TEST_F(ModelFileTest, WithContentOpenModelsAreFilesOfTheContentFolderOnly) {
+  Write("game/build.json", R"({"screens": []})");
+  Write("game/models/car.glb", TwoNodeModel::Bytes());
+  Write("outside.glb", TwoNodeModel::Bytes());
+  ASSERT_TRUE(engine_.Service<Content>().Open(data_dir_.path() / "game").empty());
+  EXPECT_NE(library().Get(AssetPath{"models/car.glb"}), nullptr);
+  for (const char* file : {"../outside.glb", "outside.glb"}) {
+    const ModelRead& read = library().Read(AssetPath{file});
+    EXPECT_EQ(read.model, nullptr) << file;
+    EXPECT_EQ(read.error, std::string(file) + ": no such file in the content folder");
   }
 }
 
