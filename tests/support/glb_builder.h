@@ -44,14 +44,14 @@ class GlbBuilder {
   }
 
   int Accessor(int view, int component, std::size_t count, const char* type) {
-    return Append(gltf, "accessors",
-                  {{"bufferView", view}, {"componentType", component}, {"count", count},
-                   {"type", type}});
+    return Append(
+        gltf, "accessors",
+        {{"bufferView", view}, {"componentType", component}, {"count", count}, {"type", type}});
   }
 
   int Vec3s(const std::vector<glm::vec3>& values) {
-    const int accessor =
-        Accessor(View(values.data(), values.size() * sizeof(glm::vec3)), kFloat, values.size(), "VEC3");
+    const int accessor = Accessor(View(values.data(), values.size() * sizeof(glm::vec3)), kFloat,
+                                  values.size(), "VEC3");
     // The validator wants bounds on positions; harmless on the others.
     glm::vec3 low = values.front(), high = values.front();
     for (const glm::vec3& v : values) {
@@ -99,7 +99,8 @@ class GlbBuilder {
   // An image kept in the buffer, and a texture showing it.
   int Texture(const std::string& name, const std::string& bytes) {
     const int image = Append(gltf, "images",
-                             {{"name", name}, {"mimeType", "image/png"},
+                             {{"name", name},
+                              {"mimeType", "image/png"},
                               {"bufferView", View(bytes.data(), bytes.size())}});
     return Append(gltf, "textures", {{"source", image}});
   }
@@ -154,7 +155,9 @@ struct TwoNodeModel {
             {0, 2, 1, 0, 3, 2},
             0};
   }
-  static GlbBuilder::MeshData Wheel() { return {{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {}, {}, {}, -1}; }
+  static GlbBuilder::MeshData Wheel() {
+    return {{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {}, {}, {}, -1};
+  }
 
   static GlbBuilder Builder() {
     GlbBuilder b;

@@ -35,9 +35,8 @@ inline std::vector<KeptFile> KeptModelFiles() {
     b.gltf["nodes"][1].erase("translation");
   });
   planted("count_past_buffer.glb", [](GlbBuilder& b) { b.gltf["accessors"][0]["count"] = 999; });
-  planted("draco.glb", [](GlbBuilder& b) {
-    b.gltf["extensionsRequired"] = {"KHR_draco_mesh_compression"};
-  });
+  planted("draco.glb",
+          [](GlbBuilder& b) { b.gltf["extensionsRequired"] = {"KHR_draco_mesh_compression"}; });
   planted("sparse.glb", [](GlbBuilder& b) {
     b.gltf["accessors"][0]["sparse"] = {{"count", 1},
                                         {"indices", {{"bufferView", 2}, {"componentType", 5123}}},

@@ -58,7 +58,8 @@ std::string Inconsistency(const ModelAsset& model) {
 std::string FuzzModel(std::string_view input) {
   const ModelRead read = ReadModel(input, kName);
   if (!read) {
-    if (read.error.rfind(std::string(kName) + ": ", 0) != 0 || read.error.find('\n') != std::string::npos)
+    if (read.error.rfind(std::string(kName) + ": ", 0) != 0 ||
+        read.error.find('\n') != std::string::npos)
       return "an error that is not one line naming the file: " + read.error;
     return {};
   }

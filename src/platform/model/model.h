@@ -3,9 +3,9 @@
 // nodes into the scene.
 //
 // A model is plain data: meshes, materials, the images of its textures (their bytes as the file
-// holds them, for the window to decode) and its node hierarchy. Headless runs read it too (colliders
-// and bounds need the geometry); nothing here touches the GPU. The file format library stays inside
-// this folder's sources.
+// holds them, for the window to decode) and its node hierarchy. Headless runs read it too
+// (colliders and bounds need the geometry); nothing here touches the GPU. The file format library
+// stays inside this folder's sources.
 //
 // A bad file never crashes and never half-loads: it gives one error naming the file (and the mesh
 // or node) and the reason, and no model.

@@ -9,8 +9,9 @@
 namespace vd {
 
 void ModelOverride::Describe(Describer<ModelOverride>& d) {
-  d.name("ModelOverride").field("node", &ModelOverride::node).field("baseColor",
-                                                                    &ModelOverride::baseColor);
+  d.name("ModelOverride")
+      .field("node", &ModelOverride::node)
+      .field("baseColor", &ModelOverride::baseColor);
 }
 
 const ModelMesh* ModelPart::mesh_data() const {

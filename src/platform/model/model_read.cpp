@@ -22,10 +22,6 @@ namespace {
 
 namespace gltf = tinygltf;
 
-// Extensions that change nothing we read.
-constexpr std::string_view kHarmlessExtensions[] = {"KHR_materials_emissive_strength",
-                                                    "KHR_texture_transform"};
-
 // A fault found while converting; `where` is "mesh \"m\"" or "node \"n\"", or empty.
 struct Fault {
   std::string where;
@@ -134,11 +130,9 @@ class Converter {
   explicit Converter(const gltf::Model& in) : in_(in) {}
 
   std::optional<Fault> Run(ModelAsset& out) {
-    for (const std::string& extension : in_.extensionsRequired) {
-      if (std::find(std::begin(kHarmlessExtensions), std::end(kHarmlessExtensions), extension) ==
-          std::end(kHarmlessExtensions))
-        return Fault{"", "needs the unsupported extension " + extension};
-    }
+    // No extension is supported; those a file may merely use are ignored.
+    if (!in_.extensionsRequired.empty())
+      return Fault{"", "needs the unsupported extension " + in_.extensionsRequired.front()};
     if (auto fault = Images(out))
       return fault;
     if (auto fault = Materials(out))
@@ -161,7 +155,8 @@ class Converter {
             std::to_string(view.buffer) + ", which does not exist";
       return std::nullopt;
     }
-    const std::vector<unsigned char>& data = in_.buffers[static_cast<std::size_t>(view.buffer)].data;
+    const std::vector<unsigned char>& data =
+        in_.buffers[static_cast<std::size_t>(view.buffer)].data;
     if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset) {
       why = "buffer view " + std::to_string(index) + " reaches past the end of its buffer";
       return std::nullopt;
@@ -190,11 +185,10 @@ class Converter {
       return false;
     }
     const int component = accessor.componentType;
-    const bool ok_component =
-        indices ? (component == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
-                   component == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ||
-                   component == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
-                : component == TINYGLTF_COMPONENT_TYPE_FLOAT;
+    const bool ok_component = indices ? (component == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
+                                         component == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ||
+                                         component == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+                                      : component == TINYGLTF_COMPONENT_TYPE_FLOAT;
     if (!ok_component) {
       why = name + " has an unsupported component type " + std::to_string(component);
       return false;
@@ -278,7 +272,8 @@ class Converter {
       ModelImage& kept = out.images.emplace_back();
       kept.name = image.name;
       kept.mime_type = image.mimeType;
-      const std::string where = "image " + Quoted(image.name.empty() ? std::to_string(i) : image.name);
+      const std::string where =
+          "image " + Quoted(image.name.empty() ? std::to_string(i) : image.name);
       if (image.bufferView >= 0) {
         std::string why;
         std::optional<std::string_view> bytes = View(image.bufferView, why);
@@ -371,7 +366,8 @@ class Converter {
         p.indices[i] = static_cast<std::uint32_t>(i);
     }
     if (p.indices.size() % 3 != 0)
-      return "the index count " + std::to_string(p.indices.size()) + " is not a whole number of triangles";
+      return "the index count " + std::to_string(p.indices.size()) +
+             " is not a whole number of triangles";
     if (primitive.material >= 0 &&
         static_cast<std::size_t>(primitive.material) >= in_.materials.size())
       return "material " + std::to_string(primitive.material) + " does not exist";
@@ -474,7 +470,8 @@ class Converter {
     if (scene >= 0 && static_cast<std::size_t>(scene) < in_.scenes.size()) {
       for (int root : in_.scenes[static_cast<std::size_t>(scene)].nodes) {
         if (root < 0 || static_cast<std::size_t>(root) >= count)
-          return Fault{"", "the scene names node " + std::to_string(root) + ", which does not exist"};
+          return Fault{"",
+                       "the scene names node " + std::to_string(root) + ", which does not exist"};
         if (out.nodes[static_cast<std::size_t>(root)].parent >= 0 ||
             std::find(out.roots.begin(), out.roots.end(), root) != out.roots.end())
           return Fault{"node " + Quoted(out.nodes[static_cast<std::size_t>(root)].name),
@@ -496,7 +493,8 @@ class Converter {
 };
 
 ModelRead Failed(std::string_view file, const std::string& where, const std::string& reason) {
-  return ModelRead{nullptr, std::string(file) + ": " + (where.empty() ? "" : where + ": ") + reason};
+  return ModelRead{nullptr,
+                   std::string(file) + ": " + (where.empty() ? "" : where + ": ") + reason};
 }
 
 }  // namespace

@@ -133,44 +133,61 @@ std::vector<BadFile> BadFiles() {
       {"empty", [] { return std::string(); }, {"truncated"}},
       {"not a glb", [] { return std::string("solid cube\nendsolid cube\n"); }, {"not a .glb file"}},
       {"truncated in the header", [good] { return good.substr(0, 10); }, {"truncated"}},
-      {"truncated in the buffer", [good] { return good.substr(0, good.size() - 40); }, {"truncated"}},
-      {"a longer file than its header says", [good] { return good + std::string(8, '\0'); },
+      {"truncated in the buffer",
+       [good] { return good.substr(0, good.size() - 40); },
+       {"truncated"}},
+      {"a longer file than its header says",
+       [good] { return good + std::string(8, '\0'); },
        {"the header gives"}},
-      {"version 1", [good] {
+      {"version 1",
+       [good] {
          std::string bytes = good;
          bytes[4] = 1;
          return bytes;
-       }, {"version 1"}},
-      {"malformed JSON", [good] {
+       },
+       {"version 1"}},
+      {"malformed JSON",
+       [good] {
          std::string bytes = good;
          bytes[20] = '[';
          bytes[21] = '}';
          return bytes;
-       }, {"parse error"}},
-      {"a chunk past the end", [good] {
+       },
+       {"parse error"}},
+      {"a chunk past the end",
+       [good] {
          std::string bytes = good;
          bytes[12] = '\xF0';
          bytes[13] = '\xFF';
          return bytes;
-       }, {"reaches past the end of the file"}},
+       },
+       {"reaches past the end of the file"}},
       {"more positions than the buffer holds",
        [] { return Planted([](GlbBuilder& b) { HullPositions(b)["count"] = 1000; }); },
        {"mesh \"hull\"", "POSITION", "reaches past the end of its buffer view"}},
       {"an enormous count",
-       [] { return Planted([](GlbBuilder& b) { HullPositions(b)["count"] = 4611686018427387904ull; }); },
+       [] {
+         return Planted([](GlbBuilder& b) { HullPositions(b)["count"] = 4611686018427387904ull; });
+       },
        {"mesh \"hull\"", "reaches past"}},
       {"an offset past the view",
        [] { return Planted([](GlbBuilder& b) { HullPositions(b)["byteOffset"] = 4096; }); },
        {"mesh \"hull\"", "reaches past the end of its buffer view"}},
       {"a view past the buffer",
-       [] { return Planted([](GlbBuilder& b) { b.gltf["bufferViews"][1]["byteLength"] = 1u << 30; }); },
+       [] {
+         return Planted([](GlbBuilder& b) { b.gltf["bufferViews"][1]["byteLength"] = 1u << 30; });
+       },
        {"mesh \"hull\"", "reaches past the end of its buffer"}},
       {"an image view past the buffer",
-       [] { return Planted([](GlbBuilder& b) { b.gltf["bufferViews"][0]["byteOffset"] = 1u << 30; }); },
+       [] {
+         return Planted([](GlbBuilder& b) { b.gltf["bufferViews"][0]["byteOffset"] = 1u << 30; });
+       },
        {"image \"paint\"", "reaches past the end of its buffer"}},
       {"a buffer of no bytes under a picture",
        [] {
-         return Planted([](GlbBuilder& b) { b.gltf["buffers"] = Json::array({{{"byteLength", 0}}}); });
+         return Planted([](GlbBuilder& b) {
+           b.gltf["buffers"] = Json::array({{{"byteLength", 0}}});
+         });
        },
        {"models/bad.glb: malformed glTF"}},
       {"an empty embedded picture",
@@ -209,7 +226,9 @@ std::vector<BadFile> BadFiles() {
        [] { return Planted([](GlbBuilder& b) { HullPositions(b)["componentType"] = 5121; }); },
        {"mesh \"hull\"", "unsupported component type 5121"}},
       {"lines instead of triangles",
-       [] { return Planted([](GlbBuilder& b) { b.gltf["meshes"][0]["primitives"][0]["mode"] = 1; }); },
+       [] {
+         return Planted([](GlbBuilder& b) { b.gltf["meshes"][0]["primitives"][0]["mode"] = 1; });
+       },
        {"mesh \"hull\"", "not triangles"}},
       {"Draco compression",
        [] {
@@ -262,14 +281,20 @@ std::vector<BadFile> BadFiles() {
        {"node \"wheel_front_left\"", "mesh 9 does not exist"}},
       {"a material that does not exist",
        [] {
-         return Planted([](GlbBuilder& b) { b.gltf["meshes"][1]["primitives"][0]["material"] = 4; });
+         return Planted(
+             [](GlbBuilder& b) { b.gltf["meshes"][1]["primitives"][0]["material"] = 4; });
        },
        {"mesh \"wheel\"", "material 4 does not exist"}},
       {"a rotation of no length",
-       [] { return Planted([](GlbBuilder& b) { b.gltf["nodes"][0]["rotation"] = {0, 0, 0, 0}; }); },
+       [] { return Planted([](GlbBuilder& b) {
+              b.gltf["nodes"][0]["rotation"] = {0, 0, 0, 0};
+            }); },
        {"node \"wheel_front_left\"", "a rotation of no length"}},
       {"a matrix that is no placement",
-       [] { return Planted([](GlbBuilder& b) { b.gltf["nodes"][1]["matrix"] = Json(std::vector<int>(16, 0)); }); },
+       [] {
+         return Planted(
+             [](GlbBuilder& b) { b.gltf["nodes"][1]["matrix"] = Json(std::vector<int>(16, 0)); });
+       },
        {"node \"body\"", "not a placement"}},
   };
 }
@@ -323,10 +348,11 @@ TEST_F(ModelFileTest, TheLibraryReadsEachFileOnceAndRefusesWhatIsNotARegularGlb)
     const char* file;
     const char* reason;
   };
-  for (const Refused& refused : {Refused{"models/none.glb", "models/none.glb: No such file"},
-                                 Refused{"models/folder.glb", "models/folder.glb: a folder"},
-                                 Refused{"models/car.gltf", "models/car.gltf: not a .glb file"},
-                                 Refused{"models/huge.glb", "models/huge.glb: larger than 67108864 bytes"}}) {
+  for (const Refused& refused :
+       {Refused{"models/none.glb", "models/none.glb: No such file"},
+        Refused{"models/folder.glb", "models/folder.glb: a folder"},
+        Refused{"models/car.gltf", "models/car.gltf: not a .glb file"},
+        Refused{"models/huge.glb", "models/huge.glb: larger than 67108864 bytes"}}) {
     const ModelRead& read = library().Read(AssetPath{refused.file});
     EXPECT_EQ(read.model, nullptr);
     EXPECT_EQ(read.error.rfind(refused.reason, 0), 0u) << read.error;

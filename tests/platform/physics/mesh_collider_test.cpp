@@ -22,21 +22,28 @@ class MeshColliderTest : public test::EngineFixture {
     engine_.Service<ModelLibrary>().SetFolder(data_dir_.path());
     GlbBuilder shapes;
     // One triangle on the ground: its bounding box covers (3, 3), the triangle does not.
-    const int triangle = shapes.Mesh("triangle", {{{0, 0, 0}, {0, 0, 4}, {4, 0, 0}}, {}, {}, {}, -1});
+    const int triangle =
+        shapes.Mesh("triangle", {{{0, 0, 0}, {0, 0, 4}, {4, 0, 0}}, {}, {}, {}, -1});
     // A ramp rising 2 m over 4 m of z, 2 m wide.
     const int ramp = shapes.Mesh(
         "ramp", {{{-1, 0, 0}, {1, 0, 0}, {1, 2, 4}, {-1, 2, 4}}, {}, {}, {0, 2, 1, 0, 3, 2}, -1});
     // A cube of 1 m, twelve triangles.
-    const int cube = shapes.Mesh(
-        "cube", {{{-.5f, -.5f, -.5f}, {.5f, -.5f, -.5f}, {.5f, .5f, -.5f}, {-.5f, .5f, -.5f},
-                  {-.5f, -.5f, .5f}, {.5f, -.5f, .5f}, {.5f, .5f, .5f}, {-.5f, .5f, .5f}},
-                 {},
-                 {},
-                 {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                  3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5},
-                 -1});
+    const int cube = shapes.Mesh("cube", {{{-.5f, -.5f, -.5f},
+                                           {.5f, -.5f, -.5f},
+                                           {.5f, .5f, -.5f},
+                                           {-.5f, .5f, -.5f},
+                                           {-.5f, -.5f, .5f},
+                                           {.5f, -.5f, .5f},
+                                           {.5f, .5f, .5f},
+                                           {-.5f, .5f, .5f}},
+                                          {},
+                                          {},
+                                          {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                           3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5},
+                                          -1});
     // The ramp's node stands 10 m along x: the whole model is placed by its nodes.
-    const int ramp_node = shapes.Node({{"name", "ramp"}, {"mesh", ramp}, {"translation", {10, 0, 0}}});
+    const int ramp_node =
+        shapes.Node({{"name", "ramp"}, {"mesh", ramp}, {"translation", {10, 0, 0}}});
     const int triangle_node = shapes.Node({{"name", "triangle"}, {"mesh", triangle}});
     shapes.Node({{"name", "cube"}, {"mesh", cube}});
     shapes.Scene({ramp_node, triangle_node});
@@ -62,8 +69,8 @@ class MeshColliderTest : public test::EngineFixture {
 
   // Where a thin box falling straight down onto (x, z) from 20 m first meets a body.
   std::optional<glm::vec3> DownAt(float x, float z) {
-    const auto hits = world().BoxCast({x, 20, z}, {x, -20, z}, glm::vec3(0.01f),
-                                      glm::quat(1, 0, 0, 0));
+    const auto hits =
+        world().BoxCast({x, 20, z}, {x, -20, z}, glm::vec3(0.01f), glm::quat(1, 0, 0, 0));
     if (hits.empty())
       return std::nullopt;
     return hits.front().point;
@@ -132,7 +139,9 @@ TEST_F(MeshColliderTest, AModelThatCannotBeReadOrAMissingMeshCollidesWithNothing
   engine_.Frame();
   EXPECT_FALSE(DownAt(1, 1).has_value());
   EXPECT_EQ(log_.Count(LogLevel::Error, "models/bad.glb: "), 1);
-  EXPECT_EQ(log_.Count(LogLevel::Error, "/Lacking: MeshCollider: models/shapes.glb has no mesh \"wheel\""), 1);
+  EXPECT_EQ(log_.Count(LogLevel::Error,
+                       "/Lacking: MeshCollider: models/shapes.glb has no mesh \"wheel\""),
+            1);
 }
 
 }  // namespace
