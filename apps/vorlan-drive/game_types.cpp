@@ -11,6 +11,7 @@
 #include "gameplay/WorldTriggers.h"
 #include "platform/audio/audio.h"
 #include "platform/core/reflection.h"
+#include "platform/model/model_object.h"
 #include "platform/physics/physics.h"
 #include "platform/services/daily_calendar.h"
 #include "platform/ui/ui.h"
@@ -38,6 +39,7 @@ void RegisterGameTypes() {
   vd::RegisterPhysicsTypes();
   vd::RegisterServiceTypes();
   vd::RegisterViewTypes();
+  vd::RegisterModelTypes();
 
   auto& registry = vd::TypeRegistry::Global();
   // progress

@@ -59,6 +59,7 @@ const std::vector<Target>& Targets() {
       {"settings", &FuzzSettings},
       {"content", &FuzzContent},
       {"script", &FuzzScript},
+      {"model", &FuzzModel},
   };
   return targets;
 }

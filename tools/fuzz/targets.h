@@ -25,6 +25,8 @@ std::string FuzzSettings(std::string_view input);
 std::string FuzzContent(std::string_view input);
 // The bytes as a playtest script.
 std::string FuzzScript(std::string_view input);
+// The bytes as a .glb model.
+std::string FuzzModel(std::string_view input);
 
 const std::vector<Target>& Targets();
 const Target* FindTarget(std::string_view name);

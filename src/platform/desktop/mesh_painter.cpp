@@ -15,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/desktop/gpu.h"
+#include "platform/model/model_object.h"
 #include "platform/view/view.h"
 
 namespace vd {
@@ -148,6 +149,44 @@ struct MeshPainter::Shapes {
   };
   Buffer box, sphere, cylinder, plane;
   std::map<int, Buffer> capsules;  // by height over diameter, in twentieths
+  // Each model mesh, one buffer per primitive, made when first drawn; the model is held while
+  // its buffers are.
+  struct ModelBuffers {
+    std::shared_ptr<const ModelAsset> model;
+    std::vector<Buffer> primitives;
+  };
+  std::map<const ModelMesh*, ModelBuffers> model_meshes;
+
+  // Triangles as they are drawn: position and normal per corner (a face's own normal where the
+  // file gives none).
+  static Vertices ModelVertices(const ModelPrimitive& p) {
+    Vertices out;
+    out.reserve(p.indices.size() * 6);
+    for (std::size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+      const glm::vec3 a = p.positions[p.indices[i]];
+      const glm::vec3 b = p.positions[p.indices[i + 1]];
+      const glm::vec3 c = p.positions[p.indices[i + 2]];
+      const glm::vec3 cross = glm::cross(b - a, c - a);
+      const glm::vec3 face = glm::length(cross) > 0.0f ? glm::normalize(cross) : glm::vec3(0, 1, 0);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::uint32_t index = p.indices[i + k];
+        const glm::vec3 pos = p.positions[index];
+        const glm::vec3 normal = p.normals.empty() ? face : p.normals[index];
+        out.insert(out.end(), {pos.x, pos.y, pos.z, normal.x, normal.y, normal.z});
+      }
+    }
+    return out;
+  }
+  const std::vector<Buffer>& ForModel(const ModelPart& part, const ModelMesh& mesh) {
+    auto it = model_meshes.find(&mesh);
+    if (it == model_meshes.end()) {
+      ModelBuffers made{part.model, {}};
+      for (const ModelPrimitive& primitive : mesh.primitives)
+        made.primitives.push_back(Upload(ModelVertices(primitive)));
+      it = model_meshes.emplace(&mesh, std::move(made)).first;
+    }
+    return it->second.primitives;
+  }
 
   static Buffer Upload(const Vertices& vertices) {
     Buffer b;
@@ -179,6 +218,10 @@ struct MeshPainter::Shapes {
     Free(box), Free(sphere), Free(cylinder), Free(plane);
     for (auto& [ratio, b] : capsules)
       Free(b);
+    for (auto& [mesh, buffers] : model_meshes) {
+      for (Buffer& b : buffers.primitives)
+        Free(b);
+    }
   }
   Shapes(const Shapes&) = delete;
   Shapes& operator=(const Shapes&) = delete;
@@ -253,9 +296,41 @@ void MeshPainter::Draw(const Engine& engine, int width, int height) {
   gl::Uniform3f(Uniform(program_, "uLightColor"), light_color.r, light_color.g, light_color.b);
   gl::Uniform1f(Uniform(program_, "uAmbient"), ambient);
 
+  // A model's mesh in its materials' base colours (or the object's override), lit like the
+  // primitives.
+  auto DrawPart = [&](const ModelPart& part, const SceneObject& object) {
+    const ModelMesh* mesh = part.mesh_data();
+    if (mesh == nullptr)
+      return;
+    const glm::mat4 model = object.world_matrix();
+    const glm::mat4 mvp = view_projection * model;
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+    gl::UniformMatrix4fv(u_mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    gl::UniformMatrix3fv(u_normal, 1, GL_FALSE, glm::value_ptr(normal));
+    const std::vector<Shapes::Buffer>& buffers = shapes_->ForModel(part, *mesh);
+    for (std::size_t i = 0; i < buffers.size(); ++i) {
+      const int index = mesh->primitives[i].material;
+      const ModelMaterial* material =
+          index >= 0 ? &part.model->materials[static_cast<std::size_t>(index)] : nullptr;
+      glm::vec4 color = material != nullptr ? material->base_color : glm::vec4(1.0f);
+      if (part.has_base_color)
+        color =
+            glm::vec4(part.base_color.r, part.base_color.g, part.base_color.b, part.base_color.a);
+      gl::Uniform4f(u_color, color.r, color.g, color.b, color.a);
+      gl::Uniform1i(u_two_sided, material != nullptr && material->double_sided ? 1 : 0);
+      gl::BindVertexArray(buffers[i].vao);
+      gl::DrawArrays(GL_TRIANGLES, 0, buffers[i].count);
+    }
+  };
+
   for (const auto& root : engine.roots()) {
     root->VisitSelfAndDescendants(false, [&](const SceneObject& object) {
       for (const auto& component : object.components()) {
+        if (const auto* part = dynamic_cast<const ModelPart*>(component.get());
+            part != nullptr && component->alive()) {
+          DrawPart(*part, object);
+          continue;
+        }
         const auto* mesh = dynamic_cast<const Mesh*>(component.get());
         if (mesh == nullptr || !component->alive())
           continue;

@@ -10,6 +10,8 @@
 #include <glm/vec4.hpp>
 
 #include "platform/core/scene_object.h"
+#include "platform/model/model.h"
+#include "platform/model/model_object.h"
 #include "platform/physics/vehicle.h"
 
 namespace vd {
@@ -80,6 +82,31 @@ void SphereCollider::Describe(Describer<SphereCollider>& d) {
   d.field("radius", &SphereCollider::radius);
 }
 
+glm::vec3 MeshCollider::LocalHalfExtents() const {
+  glm::vec3 half(0.0f);
+  ModelTriangles triangles;
+  if (auto asset = engine().Service<ModelLibrary>().Read(model).model;
+      asset != nullptr && CollectTriangles(*asset, mesh, triangles)) {
+    for (const glm::vec3& p : triangles.positions)
+      half = glm::max(half, glm::abs(p));
+  }
+  return half;
+}
+
+void MeshCollider::Describe(Describer<MeshCollider>& d) {
+  d.name("MeshCollider");
+  DescribeCollider(d);
+  d.field("model", &MeshCollider::model)
+      .field("mesh", &MeshCollider::mesh)
+      .field("convex", &MeshCollider::convex)
+      .check([](const MeshCollider& c, CheckReport& report) {
+        const ModelAsset* model = CheckedModel(c, c.model, report.Label(&c.model), report);
+        if (model != nullptr && !c.mesh.empty() && model->FindMesh(c.mesh) < 0)
+          report.Error(c.object(), report.Label(&c.mesh),
+                       c.model.file + " has no mesh \"" + c.mesh + "\"");
+      });
+}
+
 glm::vec3 CapsuleCollider::LocalHalfExtents() const {
   const float r = std::fabs(radius);
   return glm::vec3(r, std::max(r, std::fabs(height) * 0.5f), r);
@@ -144,6 +171,7 @@ void RigidBody::Describe(Describer<RigidBody>& d) {
 void RegisterPhysicsTypes() {
   TypeRegistry& registry = TypeRegistry::Global();
   registry.Register<BoxCollider>();
+  registry.Register<MeshCollider>();
   registry.Register<SphereCollider>();
   registry.Register<CapsuleCollider>();
   registry.Register<RigidBody>();

@@ -34,11 +34,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
@@ -115,6 +117,21 @@ class CapsuleCollider : public Collider {
 
   glm::vec3 LocalHalfExtents() const override;
   static void Describe(Describer<CapsuleCollider>& d);
+};
+
+// The triangles of a model's mesh (model/): `mesh` names one mesh as it is; empty takes every mesh
+// the model shows, placed by its nodes. On a static or kinematic body the triangles themselves
+// collide (roads, ramps, buildings); a dynamic body, or `convex`, takes their convex hull. A model
+// that cannot be read, or a mesh it lacks, is logged once and collides with nothing.
+class MeshCollider : public Collider {
+ public:
+  AssetPath model;
+  std::string mesh;
+  bool convex = false;
+
+  // Around the triangles and the object's origin, before scale.
+  glm::vec3 LocalHalfExtents() const override;
+  static void Describe(Describer<MeshCollider>& d);
 };
 
 // Makes the solid colliders of its object one moving body. A mass that is not above 0 (or not a

@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/model/model.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world_impl.h"
 
@@ -13,8 +15,53 @@ using namespace physics_impl;
 
 namespace physics_impl {
 
-std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider) {
+namespace {
+
+// The triangle shape keeps the mesh it reads: the holder is made before the shape that uses it.
+struct TriangleHolder {
+  std::unique_ptr<btTriangleMesh> triangles = std::make_unique<btTriangleMesh>();
+};
+
+class OwnedTriangleShape final : private TriangleHolder, public btBvhTriangleMeshShape {
+ public:
+  explicit OwnedTriangleShape(std::unique_ptr<btTriangleMesh> mesh)
+      : TriangleHolder{std::move(mesh)}, btBvhTriangleMeshShape(triangles.get(), true) {}
+};
+
+std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshCollider& collider, glm::vec3 scale,
+                                                bool dynamic) {
+  Engine& engine = collider.engine();
+  ModelTriangles found;
+  const auto model = engine.Service<ModelLibrary>().Get(collider.model);
+  const bool has_mesh = model != nullptr && CollectTriangles(*model, collider.mesh, found);
+  if (model != nullptr && !has_mesh) {
+    Log::Error(collider.object().path() + ": MeshCollider: " + collider.model.file +
+               " has no mesh \"" + collider.mesh + "\"");
+  }
+  // Nothing to collide with: a compound of no children.
+  if (!has_mesh || found.indices.size() < 3)
+    return std::make_unique<btCompoundShape>();
+  auto point = [&](std::uint32_t index) { return ToBt(found.positions[index] * scale); };
+  if (dynamic || collider.convex) {
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (std::uint32_t index : found.indices)
+      hull->addPoint(point(index), false);
+    hull->recalcLocalAabb();
+    return hull;
+  }
+  auto mesh = std::make_unique<btTriangleMesh>();
+  for (std::size_t i = 0; i + 2 < found.indices.size(); i += 3)
+    mesh->addTriangle(point(found.indices[i]), point(found.indices[i + 1]),
+                      point(found.indices[i + 2]), true);
+  return std::make_unique<OwnedTriangleShape>(std::move(mesh));
+}
+
+}  // namespace
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, bool dynamic) {
   const glm::vec3 scale = glm::abs(collider.object().world_scale());
+  if (const auto* mesh = dynamic_cast<const MeshCollider*>(&collider))
+    return MakeMeshShape(*mesh, scale, dynamic);
   if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
     const float largest = std::max({scale.x, scale.y, scale.z});
     return std::make_unique<btSphereShape>(Size(sphere->radius * largest));
@@ -92,19 +139,19 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
   if (entry.colliders.empty())
     return;
 
-  const int count = static_cast<int>(entry.colliders.size());
-  entry.compound = std::make_unique<btCompoundShape>(true, count);
-  for (const auto& ref : entry.colliders) {
-    const Collider& collider = *ref.get();
-    entry.shapes.push_back(MakeShape(collider));
-    entry.compound->addChildShape(ChildOffset(collider), entry.shapes.back().get());
-  }
-
   RigidBody* rigid = entry.rigid.get();
   entry.motion = rigid == nullptr     ? Motion::Static
                  : rigid->isKinematic ? Motion::Kinematic
                  : rigid->dynamic()   ? Motion::Dynamic
                                       : Motion::Static;
+  const int count = static_cast<int>(entry.colliders.size());
+  entry.compound = std::make_unique<btCompoundShape>(true, count);
+  for (const auto& ref : entry.colliders) {
+    const Collider& collider = *ref.get();
+    entry.shapes.push_back(MakeShape(collider, entry.motion == Motion::Dynamic));
+    entry.compound->addChildShape(ChildOffset(collider), entry.shapes.back().get());
+  }
+
   const float mass = entry.motion == Motion::Dynamic ? rigid->mass : 0.0f;
   btVector3 inertia(0.0f, 0.0f, 0.0f);
   if (entry.motion == Motion::Dynamic)

@@ -78,8 +78,8 @@ inline btTransform ToTransform(const Pose& pose) {
 }
 
 // The Bullet shape of a collider as it stands now, and where it sits on its object (the scaled
-// centre). Bodies and triggers make theirs the same way.
-std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider);
+// centre). Bodies and triggers make theirs the same way; a dynamic body's mesh is a hull.
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, bool dynamic = false);
 btTransform ChildOffset(const Collider& collider);
 
 static_assert(sizeof(Placement) == 10 * sizeof(float) && sizeof(glm::vec3) == 3 * sizeof(float),
