@@ -190,15 +190,18 @@ def cylinder(m, axis, center, radius, length, seg, material, cap_material=None, 
         m.face(quad, material, tuple(mid), uvs=uvs, smooth=smooth)
 
 
-def tube(m, axis, center, r_out, r_in, length, seg, material, inner_material=None, smooth=True):
-    """A tyre-like ring: outer and inner walls and two flat annular ends."""
+def tube(m, axis, center, r_out, r_in, length, seg, material, inner_material=None, smooth=True,
+         phase=0.5):
+    """A tyre-like ring: outer and inner walls and two flat annular ends. With phase 0 and seg
+    a multiple of 4 a corner sits at each end of both diameters across the axis, so the bounds
+    give the radius."""
     inner = inner_material if inner_material is not None else material
     ai = 'xyz'.index(axis)
     c = list(center)
     rings = {}
     for name, r, d in (('ol', r_out, -length / 2), ('oh', r_out, length / 2),
                        ('il', r_in, -length / 2), ('ih', r_in, length / 2)):
-        rings[name] = _ring(axis, center, r, d, seg, 0.5)
+        rings[name] = _ring(axis, center, r, d, seg, phase)
     for k in range(seg):
         j = (k + 1) % seg
         for lo, hi, sign, mat in (('ol', 'oh', 1, material), ('il', 'ih', -1, inner)):

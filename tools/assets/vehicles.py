@@ -41,7 +41,7 @@ def wheel(spec, side):
     r = spec['wheel_radius']
     w = spec['wheel_width']
     seg = 20
-    g.tube(m, 'x', (0, 0, 0), r, r * 0.64, w, seg, 'tyre')
+    g.tube(m, 'x', (0, 0, 0), r, r * 0.64, w, seg, 'tyre', phase=0.0)  # its bounds: the radius
     g.cylinder(m, 'x', (0, 0, 0), r * 0.645, w * 0.8, seg, 'rim')
     out = side * w * 0.42
     g.cylinder(m, 'x', (out, 0, 0), r * 0.16, w * 0.12, 10, 'chrome')
