@@ -81,9 +81,9 @@ def main():
     texture_dir, out_dir = argv[0], argv[1]
     wanted = set(argv[2:])
     models = []
-    for name, spec in vehicles.VEHICLES.items():
+    for name, car in vehicles.VEHICLES.items():
         models.append((name, os.path.join(out_dir, 'vehicles', name + '.glb'),
-                       vehicles.build(spec), spec['paint']))
+                       vehicles.build(car), car['paint']))
     for name, make in props.PROPS.items():
         models.append((name, os.path.join(out_dir, 'props', name + '.glb'), make(), None))
     for name, path, nodes, paint in models:

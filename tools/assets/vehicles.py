@@ -23,23 +23,23 @@ def arch_points(zc, r_arch, wheel_y, bottom):
     return pts
 
 
-def lower_profile(spec):
+def lower_profile(car):
     """Front bottom, up the nose, back along the top, down the tail, forwards along the bottom
     with both wheel arches: counter-clockwise in (z, y)."""
-    c = spec['clearance']
-    r = spec['wheel_radius']
-    ra = r + spec.get('arch_gap', 0.06)
-    pts = list(spec['top'])  # from the front bottom corner round to the rear bottom corner
-    pts += arch_points(spec['rear_axle'], ra, r, c)
-    pts += arch_points(spec['front_axle'], ra, r, c)
+    c = car['clearance']
+    r = car['wheel_radius']
+    ra = r + car.get('arch_gap', 0.06)
+    pts = list(car['top'])  # from the front bottom corner round to the rear bottom corner
+    pts += arch_points(car['rear_axle'], ra, r, c)
+    pts += arch_points(car['front_axle'], ra, r, c)
     return pts
 
 
-def wheel(spec, side):
+def wheel(car, side):
     """A wheel around its hub (the origin): tyre, rim, hub and five spokes on the outer face."""
     m = g.Mesh()
-    r = spec['wheel_radius']
-    w = spec['wheel_width']
+    r = car['wheel_radius']
+    w = car['wheel_width']
     seg = 20
     g.tube(m, 'x', (0, 0, 0), r, r * 0.64, w, seg, 'tyre', phase=0.0)  # its bounds: the radius
     g.cylinder(m, 'x', (0, 0, 0), r * 0.645, w * 0.8, seg, 'rim')
@@ -55,24 +55,24 @@ def wheel(spec, side):
                      (-0.025, r * 0.12 + length)):
             pts.append((y * math.cos(t) - z * math.sin(t), y * math.sin(t) + z * math.cos(t)))
         g.prism(spoke, 'x', [(b, a) for a, b in pts], out - 0.03 * side, out + 0.005 * side,
-                'metal_grey' if spec.get('dark_rims') else 'chrome')
+                'metal_grey' if car.get('dark_rims') else 'chrome')
         m.extend(spoke)
     return m
 
 
-def build(spec):
+def build(car):
     body = g.Mesh()
-    half = spec['width'] / 2
-    ww = spec['wheel_width']
-    track = half - ww / 2 - spec.get('wheel_inset', 0.02)
-    g.prism(body, 'x', lower_profile(spec), -half, half,
-            lambda i: spec.get('lower_edges', {}).get(i, 'paint'))
+    half = car['width'] / 2
+    ww = car['wheel_width']
+    track = half - ww / 2 - car.get('wheel_inset', 0.02)
+    g.prism(body, 'x', lower_profile(car), -half, half,
+            lambda i: car.get('lower_edges', {}).get(i, 'paint'))
     # what fills the arches between the wheels, seen from the side and below
-    g.box(body, (0, spec['clearance'] + 0.2, (spec['front_axle'] + spec['rear_axle']) / 2),
+    g.box(body, (0, car['clearance'] + 0.2, (car['front_axle'] + car['rear_axle']) / 2),
           (2 * (track - ww / 2 - 0.03), 0.4,
-           spec['front_axle'] - spec['rear_axle'] + 2 * spec['wheel_radius'] + 0.1), 'trim')
-    if 'cabin' in spec:
-        cab = spec['cabin']
+           car['front_axle'] - car['rear_axle'] + 2 * car['wheel_radius'] + 0.1), 'trim')
+    if 'cabin' in car:
+        cab = car['cabin']
         y0 = min(b for _, b in cab['profile'])
         y1 = max(b for _, b in cab['profile'])
         inset = cab['inset']
@@ -86,7 +86,7 @@ def build(spec):
                 strip = [(side * (x0 - 0.02), y0), (side * (x0 + 0.012), y0),
                          (side * (x1 + 0.012), y1), (side * (x1 - 0.02), y1)]
                 g.prism(body, 'z', strip, z - 0.06, z + 0.06, 'paint')
-    for part in spec['parts']:
+    for part in car['parts']:
         kind = part[0]
         if kind == 'box':
             _, center, size, mat = part
@@ -97,10 +97,10 @@ def build(spec):
             _, profile, x0, x1, mat = part
             g.prism(body, 'x', profile, x0, x1, mat)
     nodes = [('body', body, (0.0, 0.0, 0.0))]
-    r = spec['wheel_radius']
-    for name, z in (('front', spec['front_axle']), ('rear', spec['rear_axle'])):
+    r = car['wheel_radius']
+    for name, z in (('front', car['front_axle']), ('rear', car['rear_axle'])):
         for side_name, side in (('left', 1), ('right', -1)):
-            nodes.append(('wheel_%s_%s' % (name, side_name), wheel(spec, side),
+            nodes.append(('wheel_%s_%s' % (name, side_name), wheel(car, side),
                           (side * track, r, z)))
     return nodes
 
