@@ -17,23 +17,14 @@ if [ "$mode" = shipped ]; then
   exec "$node" "$validate" "$root/content/models"
 fi
 
-base=${VD_TEST_TMP:-${TMPDIR:-/tmp}}
-mkdir -p "$base"
-scratch=$(mktemp -d "$base/vd-gltf-XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  failures=$((failures + 1))
-}
+# The app tests' helpers, with node as the program under test: scratch, fail, run, finish.
+source "$root/tests/app/common.sh" "$node"
 
 # expect_error NAME PATTERN: the validator fails on the folder NAME, naming its file and PATTERN.
 expect_error() {
-  local out code
-  out=$("$node" "$validate" "$scratch/$1" 2>&1)
-  code=$?
+  run "$1" '' "$validate" "$scratch/$1"
   [ "$code" -ne 0 ] || fail "$1: the validator passed it: $out"
-  printf '%s\n' "$out" | grep -qE -- "$2" || fail "$1: no line matches $2: $out"
+  printf '%s\n' "$out" "$err" | grep -qE -- "$2" || fail "$1: no line matches $2: $out $err"
 }
 
 good="$root/content/models/vehicles/hatchback.glb"
@@ -62,7 +53,6 @@ expect_error truncated 'truncated/hatchback\.glb: error'
 expect_error edited 'edited/hatchback\.glb: error ACCESSOR_TOO_LONG'
 expect_error mixed 'mixed/zz\.glb: error'
 expect_error empty 'no \.glb or \.gltf file'
-out=$("$node" "$validate" "$scratch/mixed/cone.glb" 2>&1) || fail "a good file failed: $out"
-
-[ "$failures" -eq 0 ] && echo "gltf_validate faults: all caught"
-exit $((failures > 0))
+run good '' "$validate" "$scratch/mixed/cone.glb"
+expect_code 0 "a good file"
+finish
