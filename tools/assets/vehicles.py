@@ -106,8 +106,12 @@ def build(car):
 
 
 def lights(front_z, rear_z, head, tail, head_size, tail_size):
-    """Head and tail lights as a mirrored pair each: (x, y) of the left one."""
+    """Head lights with an indicator outboard of each, and tail lights: mirrored pairs, (x, y)
+    of the left one."""
+    indicator_x = head[0] + head_size[0] / 2 + 0.05
     return [('box', (head[0], head[1], front_z), head_size, 'headlight'),
+            ('box', (indicator_x, head[1], front_z - 0.01), (0.08, 0.07, head_size[2]),
+             'indicator'),
             ('box', (tail[0], tail[1], rear_z), tail_size, 'taillight')]
 
 
