@@ -4,7 +4,8 @@ textures), so what it shows is what the game ships.
 
 Usage: blender -b --factory-startup -P tools/assets/preview.py -- OUT.png VIEW FILE.glb...
 VIEW: front (from the front left), rear (from the rear right), side (the left side), top.
-tools/assets/preview renders the usual sets.
+tools/assets/preview renders the usual sets. VD_PREVIEW_CULL=1 (under xvfb-run) draws them in
+grey with back faces culled, to see that every face points outwards.
 """
 import json
 import math
@@ -173,10 +174,18 @@ def main():
     direction = centre - cam.location
     cam.rotation_euler = direction.to_track_quat('-Z', 'Y').to_euler()
     scene.camera = cam
-    scene.render.engine = 'CYCLES'
-    scene.cycles.device = 'CPU'
-    scene.cycles.samples = 24
-    scene.cycles.use_denoising = False
+    if os.environ.get('VD_PREVIEW_CULL'):
+        # Workbench (needs OpenGL: run under xvfb-run) with back faces culled: a face that points
+        # inwards shows as a hole
+        scene.render.engine = 'BLENDER_WORKBENCH'
+        scene.display.shading.show_backface_culling = True
+        scene.display.shading.color_type = 'OBJECT'
+        scene.display.shading.light = 'STUDIO'
+    else:
+        scene.render.engine = 'CYCLES'
+        scene.cycles.device = 'CPU'
+        scene.cycles.samples = 24
+        scene.cycles.use_denoising = False
     scene.render.threads_mode = 'FIXED'
     scene.render.threads = 4
     scene.render.resolution_x = 1200
