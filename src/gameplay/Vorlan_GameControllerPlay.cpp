@@ -212,12 +212,20 @@ vd::Routine Vorlan_GameController::OnLevelStatus() {
   CancelInvoke();
   GameManager::Instance().PauseTimer();
   SetShown(SFX_Elements.CountDown, false);
-  if (GameManager::Instance().LevelLost()) {
+  const bool lost = GameManager::Instance().LevelLost();
+  if (!lost) {
+    engine().clock().SetTimeScale(kNormalTimeScale);
+    UpdateLevel();
+  }
+  // A win's coins (also an Endless loss with nothing open, which pays the tiers) and the next
+  // level's unlock are kept by one save here, before any panel: a player who quits on the panel
+  // keeps them.
+  if (outcome.won())
+    Vorlan_SaveLoad::SaveProgress();
+  if (lost) {
     co_await vd::Seconds(GameLooseDelay);
     SetShown(Game_Elements.LevelFailed, true);
   } else {
-    engine().clock().SetTimeScale(kNormalTimeScale);
-    UpdateLevel();
     co_await vd::Seconds(GameWinDelay);
     SetShown(Game_Elements.LevelComplete, true);
     // Next leads on to the closing panel after the last level; without one it has nowhere to go.
@@ -251,10 +259,9 @@ void Vorlan_GameController::UpdateLevel() {
     return;
   }
   const int played = setup.level();
-  if (LevelOutcome::UnlocksNextLevel(played, entry->unlockedLevels, PlayableLevels)) {
+  // The outcome routine saves the record after this.
+  if (LevelOutcome::UnlocksNextLevel(played, entry->unlockedLevels, PlayableLevels))
     registry->UpdateUnlockLevels(currentMode, played + 1);
-    Vorlan_SaveLoad::SaveProgress();
-  }
 }
 
 // --- countdown and rewards ---

@@ -78,12 +78,12 @@ expect_lines '"CurrentLevel":2,"CurrentPlayer":1,"GameStatus":"Loose"' 1 "level 
 grep -q '"unlockedLevels": 2' "$save" || fail "the unlock of level 2 is saved: $(cat "$save")"
 grep -q '"Coins": 70' "$save" || fail "the rewards went with the unlock save: $(cat "$save")"
 
-# Second run: consent given, so the splash moves on at once; replaying level 1 pays but unlocks
-# and saves nothing (the registry's own start-up save still runs: Endless is open now).
+# Second run: consent given, so the splash moves on at once; replaying level 1 pays, unlocks
+# nothing, and the outcome saves the coins before the panel shows.
 run second $'frames 3\nexpect screen GamePlay\nframes 1\nclick "/Canvas/Tutorial/Message 1/OK"\nframes 400\nexpect shown "/Canvas/Level Complete"\nexpect coins 140\n' \
   --headless --data-dir "$data" --content "$content" --script -
 expect_code 0 "a replay of level 1"
 expect_lines '^\[info\] Reward # 0-> 50 Coins$' 1 "paid again"
-grep -q '"Coins": 70' "$save" || fail "the replay's rewards are not saved: $(cat "$save")"
+grep -q '"Coins": 140' "$save" || fail "the replay's rewards are saved: $(cat "$save")"
 grep -q '"unlockedLevels": 2' "$save" || fail "nothing more unlocked: $(cat "$save")"
 finish

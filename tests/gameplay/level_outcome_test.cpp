@@ -1,5 +1,6 @@
 // Objective flow and level outcome: objectives made current one by one, the win and loss
 // branches with their timing, unlocking, the panels' buttons and revival.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,25 +105,67 @@ TEST_F(LevelOutcomeTest, TheFirstWinOfTheHighestOpenLevelUnlocksTheNextAndSaves)
   CountSaves();
   Report();
   EXPECT_EQ(UnlockedLevels("Default"), 2);
-  EXPECT_EQ(saves_, 2) << "the registry's save of the new count, then the store's own";
+  EXPECT_EQ(saves_, 2) << "the registry's save of the new count, then the outcome's own";
   EXPECT_THAT(ReadSave(), testing::HasSubstr("\"Coins\": 70")) << "the rewards go with it";
   EXPECT_THAT(ReadSave(), testing::HasSubstr("\"unlockedLevels\": 2"));
   EXPECT_THAT(ReadSave(), testing::HasSubstr("\"UnlockLevels\": 2,"))
       << "the main road's open-level count, for the vehicles bound to it";
   RunSeconds(4);
 
-  // A replay of level 1 pays again but unlocks and saves nothing.
+  // A replay of level 1 pays again and unlocks nothing; the outcome saves the coins once.
   Controller()->RetryLevel();
   engine_->RunFrames(2);
-  const std::string file = ReadSave();
   saves_ = 0;
   CountSaves();
   Report();
   EXPECT_EQ(Coins(), 140);
   EXPECT_EQ(UnlockedLevels("Default"), 2);
   RunSeconds(4);
-  EXPECT_EQ(saves_, 0);
-  EXPECT_EQ(ReadSave(), file);
+  EXPECT_EQ(saves_, 1);
+  EXPECT_THAT(ReadSave(), testing::HasSubstr("\"Coins\": 140"));
+}
+
+// The coins of a win are in the file before the win panel shows, with no other save after them:
+// a player who wins a replayed level and quits on the panel keeps them. Also the Endless loss
+// with nothing open, which pays the tiers.
+TEST_F(LevelOutcomeTest, AWinsCoinsAreSavedBeforeItsPanelShows) {
+  struct Case {
+    const char* what;
+    const char* mode;
+    int level;
+    bool lose;
+    const char* panel;
+    int coins;
+  };
+  const Case cases[] = {
+      {"a replayed level", "Default", 1, false, "/Canvas/Level Complete", 140},
+      {"an endless loss with nothing open", "Endless", 1, true, "/Canvas/Level Failed", 75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(SavePath());
+    RestartGame();
+    // Level 1 won once: open, the coins saved with its unlock.
+    Play("Default", 1);
+    Report();
+    RunSeconds(4);
+    ASSERT_EQ(Coins(), 70);
+    Play(c.mode, c.level);
+    const int before = Coins();
+    if (c.lose)
+      Lose(0);
+    else
+      Report();
+    ASSERT_EQ(Coins(), c.coins) << "paid " << Coins() - before;
+    ASSERT_FALSE(Shown(c.panel));
+    EXPECT_THAT(ReadSave(), testing::HasSubstr("\"Coins\": " + std::to_string(c.coins)));
+    // The process ends on the panel: the next run has the coins.
+    RunSeconds(2);
+    ASSERT_TRUE(Shown(c.panel));
+    RestartGame();
+    GameManager::Instance().InitializeGame();
+    EXPECT_EQ(Coins(), c.coins);
+  }
 }
 
 // Next loads the mode's next level; after the last one it leads to "Final Complete", or, where
@@ -293,13 +336,13 @@ TEST_F(LevelOutcomeTest, WinningTheLastPlayableLevelWhileItIsTheHighestOpenUnloc
   Vorlan_ModeManager::Instance->UpdateUnlockLevels("Default", 3);
   ASSERT_EQ(UnlockedLevels("Default"), 3);
   Play("Default", 3);
-  const std::string file = ReadSave();
   CountSaves();
   Report();
   RunSeconds(4);
   EXPECT_EQ(UnlockedLevels("Default"), 3);
-  EXPECT_EQ(saves_, 0);
-  EXPECT_EQ(ReadSave(), file);
+  EXPECT_EQ(saves_, 1) << "the outcome's save of the coins only";
+  EXPECT_THAT(ReadSave(), testing::HasSubstr("\"unlockedLevels\": 3"));
+  EXPECT_THAT(ReadSave(), testing::HasSubstr("\"Coins\": " + std::to_string(Coins())));
   EXPECT_TRUE(Shown("/Canvas/Level Complete"));
   EXPECT_TRUE(Shown("/Canvas/Level Complete/Next")) << "it leads to Final Complete";
 }

@@ -1,4 +1,5 @@
 // The level countdown and the reward tiers paid by the share of the time limit left at the win.
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -166,6 +167,11 @@ TEST_F(TimerTest, ARevivalAfterAnotherLossKeepsTheCountdownStoppedAtWhatWasLeft)
 
 class RewardTest : public test::GameplayFixture {
  protected:
+  // The next run on a new game: a win saves its coins, so the next case starts without the file.
+  void NewGame() {
+    std::filesystem::remove(SavePath());
+    RestartGame();
+  }
   // Wins level 3 (one objective, not time-based) with `left` seconds of `limit` left.
   Vorlan_GameController& WinWith(int limit, float left, std::vector<Reward_Data> tiers) {
     Vorlan_GameController& controller = Play("Default", 3, 0, [&](Vorlan_GameController& c) {
@@ -197,7 +203,7 @@ TEST_F(RewardTest, EveryTierWhoseBoundsHoldTheScorePays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.left << " of " << c.limit);
-    RestartGame();
+    NewGame();
     const Vorlan_GameController& controller = WinWith(c.limit, c.left, tiers);
     EXPECT_EQ(Coins(), c.coins);
     EXPECT_FLOAT_EQ(controller.time_percent(), c.left / static_cast<float>(c.limit) * 100.0f);
@@ -207,7 +213,7 @@ TEST_F(RewardTest, EveryTierWhoseBoundsHoldTheScorePays) {
 TEST_F(RewardTest, AWholeNumberOfSecondsScoresItsExactPercentage) {
   for (const auto& [left, coins] : std::vector<std::pair<float, int>>{{53.0f, 1}, {57.0f, 2}}) {
     SCOPED_TRACE(left);
-    RestartGame();
+    NewGame();
     WinWith(100, left, {Tier(53, 53, 1), Tier(57, 57, 2), Tier(0, 52, 100), Tier(56, 56, 100)});
     EXPECT_EQ(Coins(), coins);
   }
@@ -246,7 +252,7 @@ TEST_F(RewardTest, ScoresOutsideTheIntRangeAndALimitOfZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RestartGame();
+    NewGame();
     WinWith(c.limit, c.left, c.tiers);
     EXPECT_EQ(Coins(), c.coins);
   }
