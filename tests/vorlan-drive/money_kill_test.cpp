@@ -300,7 +300,7 @@ std::string FirstRun(const std::string& more) {
 
 // Actions whose kill runs are known to find faults not mended yet: skipped unless
 // VD_KILL_UNMENDED=1 runs them all the same.
-const std::vector<std::string> kUnmendedActions = {"claim", "win"};
+const std::vector<std::string> kUnmendedActions = {"claim"};
 
 bool Skipped(const std::string& name) {
   const char* all = std::getenv("VD_KILL_UNMENDED");
