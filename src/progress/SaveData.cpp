@@ -28,6 +28,8 @@ void SaveData::Describe(vd::Describer<SaveData>& d) {
       .field("modesData", &SaveData::modesData)
       .field("UnlockedPlayers", &SaveData::UnlockedPlayers)
       .field("items", &SaveData::items)
+      .field("dailyRewardsClaimed", &SaveData::dailyRewardsClaimed)
+      .field("dailyRewardsDate", &SaveData::dailyRewardsDate)
       .field("hashOfSaveData", &SaveData::hashOfSaveData);
 }
 
@@ -37,6 +39,42 @@ SaveData::SaveData(int levels, int coins, vd::List<int> unlockedPlayers,
       Coins(coins),
       UnlockedPlayers(std::move(unlockedPlayers)),
       items(std::move(inventoryItems)) {}
+
+namespace {
+
+template <class T>
+vd::List<T> CopyOf(const vd::List<T>& list) {
+  return list.absent() ? vd::List<T>() : vd::List<T>::FromVector({list.begin(), list.end()});
+}
+
+template <class T>
+void RestoreInto(vd::List<T>& list, const vd::List<T>& copy) {
+  if (list.absent() && copy.absent())
+    return;
+  list.vector().assign(copy.begin(), copy.end());
+}
+
+}  // namespace
+
+SaveData SaveData::Copy() const {
+  SaveData copy = *this;
+  copy.modesData = CopyOf(modesData);
+  copy.UnlockedPlayers = CopyOf(UnlockedPlayers);
+  copy.items = CopyOf(items);
+  return copy;
+}
+
+void SaveData::Restore(const SaveData& copy) {
+  UnlockLevels = copy.UnlockLevels;
+  Coins = copy.Coins;
+  Gems = copy.Gems;
+  RestoreInto(modesData, copy.modesData);
+  RestoreInto(UnlockedPlayers, copy.UnlockedPlayers);
+  RestoreInto(items, copy.items);
+  dailyRewardsClaimed = copy.dailyRewardsClaimed;
+  dailyRewardsDate = copy.dailyRewardsDate;
+  hashOfSaveData = copy.hashOfSaveData;
+}
 
 InventoryItem* SaveData::FindItem(const std::string& itemName) {
   for (InventoryItem& item : items) {

@@ -48,6 +48,10 @@ class SaveData {
   vd::List<Modes_Data> modesData = vd::List<Modes_Data>::Make();
   vd::List<int> UnlockedPlayers = vd::List<int>::Make();
   vd::List<InventoryItem> items = vd::List<InventoryItem>::Make();
+  // The daily calendar's state (DailyClaimRecord): days claimed in the round, the date of the
+  // last claim as days since 1970-01-01.
+  int dailyRewardsClaimed = 0;
+  int dailyRewardsDate = 0;
   std::string hashOfSaveData;  // empty: absent
 
   SaveData() = default;
@@ -62,6 +66,12 @@ class SaveData {
   void UnlockPlayer(int player);
   bool CoinsCheck(int amount) const { return Coins >= amount; }
   bool GemsCheck(int amount) const { return Gems >= amount; }
+
+  // Every member's value, the lists' contents copied rather than shared.
+  SaveData Copy() const;
+  // Takes the values of `copy` (a Copy()), the lists' contents into this record's own lists, so
+  // whoever shares them (the mode registry, the inventory lookup) still does.
+  void Restore(const SaveData& copy);
 
   static void Describe(vd::Describer<SaveData>& d);
 };

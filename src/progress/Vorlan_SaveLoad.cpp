@@ -1,11 +1,15 @@
 #include "progress/Vorlan_SaveLoad.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
+#include "platform/services/daily_calendar.h"
+#include "platform/services/settings_store.h"
 #include "platform/services/sha256.h"
 #include "platform/services/storage.h"
 
@@ -19,6 +23,16 @@ vd::Storage& Store() {
 }
 
 constexpr std::string_view kDigestMember = "hashOfSaveData";
+// The calendar's members, which files of earlier releases do not have.
+constexpr std::string_view kCalendarMembers[] = {"dailyRewardsClaimed", "dailyRewardsDate"};
+
+bool IsCalendarMember(std::string_view name) {
+  return std::find(std::begin(kCalendarMembers), std::end(kCalendarMembers), name) !=
+         std::end(kCalendarMembers);
+}
+
+// Saves put off by SaveTogether: how deep, and whether one was asked for.
+int held_saves = 0;
 // Most records fit, so the text grows in place.
 constexpr std::size_t kTextReserve = 8192;
 
@@ -42,6 +56,35 @@ bool WithinBounds(const SaveData& record) {
   return true;
 }
 
+struct RecordText {
+  std::string text;
+  // Where the digest member's value (an empty string) sits in `text`.
+  std::size_t digest_at = 0;
+  std::size_t digest_size = 0;
+};
+
+// The record's text in the order of its description, `record`'s digest as it is; the calendar's
+// members left out for the text of an earlier release.
+RecordText WriteRecord(const SaveData& record, bool with_calendar) {
+  vd::JsonWriter writer(kTextReserve);
+  RecordText out;
+  writer.BeginObject();
+  for (const vd::FieldInfo& member : vd::TypeOf<SaveData>().fields) {
+    if (!with_calendar && IsCalendarMember(member.name))
+      continue;
+    writer.QuotedKey(member.quoted_key);
+    const vd::JsonWriter::Mark mark = writer.Here();
+    member.write_text(&record, writer);
+    if (member.name == kDigestMember) {
+      out.digest_at = mark.size;
+      out.digest_size = writer.text().size() - mark.size;
+    }
+  }
+  writer.EndObject();
+  out.text = writer.Take();
+  return out;
+}
+
 }  // namespace
 
 std::string Vorlan_SaveLoad::GetSavePath() {
@@ -54,10 +97,22 @@ std::shared_ptr<SaveData> Vorlan_SaveLoad::SaveObjectCreator() {
   return snapshot;
 }
 
+std::string Vorlan_SaveLoad::BeforeCalendarJSON() {
+  return WriteRecord(*SaveObjectCreator(), false).text;
+}
+
 std::string Vorlan_SaveLoad::LegacySnapshotJSON() {
   const SaveData& live = *SaveData::Instance;
-  return vd::RecordToText(
-      SaveData(live.UnlockLevels, live.Coins, live.UnlockedPlayers, live.items));
+  return WriteRecord(SaveData(live.UnlockLevels, live.Coins, live.UnlockedPlayers, live.items),
+                     false)
+      .text;
+}
+
+void Vorlan_SaveLoad::TakeCalendarFromSettings() {
+  const vd::DailyClaimState kept =
+      vd::SettingsDailyClaims(vd::Engine::Current().Service<vd::SettingsStore>()).Read();
+  SaveData::Instance->dailyRewardsClaimed = kept.claimed;
+  SaveData::Instance->dailyRewardsDate = kept.lastDate;
 }
 
 std::string Vorlan_SaveLoad::SaveObjectJSON() {
@@ -70,33 +125,36 @@ std::string Vorlan_SaveLoad::HashGenerator(const std::string& saveContent) {
 
 // The record's text is written once, with the digest member empty; the digest of that text is
 // then put in its place.
-void Vorlan_SaveLoad::SaveProgress() {
+bool Vorlan_SaveLoad::SaveProgress() {
+  if (held_saves > 0)
+    return true;
   SaveData& live = *SaveData::Instance;
-  const std::shared_ptr<SaveData> snapshot = SaveObjectCreator();
-  vd::JsonWriter writer(kTextReserve);
-  std::size_t digest_at = 0;
-  std::size_t digest_size = 0;
-  writer.BeginObject();
-  for (const vd::FieldInfo& member : vd::TypeOf<SaveData>().fields) {
-    writer.QuotedKey(member.quoted_key);
-    const vd::JsonWriter::Mark mark = writer.Here();
-    member.write_text(snapshot.get(), writer);
-    if (member.name == kDigestMember) {
-      digest_at = mark.size;
-      digest_size = writer.text().size() - mark.size;
-    }
-  }
-  writer.EndObject();
-  live.hashOfSaveData = vd::Sha256Hex(writer.text());
+  RecordText record = WriteRecord(*SaveObjectCreator(), true);
+  live.hashOfSaveData = vd::Sha256Hex(record.text);
   vd::JsonWriter digest_text(80);
   digest_text.String(live.hashOfSaveData);
-  std::string text = writer.Take();
-  text.replace(digest_at, digest_size, digest_text.text());
+  record.text.replace(record.digest_at, record.digest_size, digest_text.text());
   // Written through a temporary file and renamed, so an interrupted save leaves the old file
   // whole; a failed write leaves it too, and the game goes on with the record in memory.
-  if (vd::IoResult written = Store().WriteFileAtomic(Store().PathOf(kSaveFile), text); !written) {
+  vd::IoResult written = Store().WriteFileAtomic(Store().PathOf(kSaveFile), record.text);
+  if (!written)
     vd::Log::Error(written.error);
+  return written.ok;
+}
+
+bool Vorlan_SaveLoad::SaveTogether(const std::function<void()>& changes) {
+  struct Hold {
+    Hold() { ++held_saves; }
+    ~Hold() { --held_saves; }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  };
+  {
+    const Hold hold;
+    if (changes)
+      changes();
   }
+  return SaveProgress();
 }
 
 void Vorlan_SaveLoad::LoadProgress() {
@@ -113,15 +171,19 @@ void Vorlan_SaveLoad::LoadProgress() {
     if (!vd::MergeRecordText(*text, *SaveData::Instance)) {
       const std::string& stored = SaveData::Instance->hashOfSaveData;
       intact = HashGenerator(SaveObjectJSON()) == stored;
-      // A file of an earlier release: its digest left out the gems and the modes. It is taken,
-      // and rewritten at once in the whole-record form, whose digest the earlier one never
-      // equals: an edit of the rewritten file fails both.
-      older_form = !intact && HashGenerator(LegacySnapshotJSON()) == stored;
+      // A file of an earlier release: without the calendar's members, its digest over the rest
+      // of the record or, before that, without the gems and the modes. It is taken, and
+      // rewritten at once in the whole-record form, whose digest the earlier ones never equal:
+      // an edit of the rewritten file fails them all.
+      older_form = !intact && (HashGenerator(BeforeCalendarJSON()) == stored ||
+                               HashGenerator(LegacySnapshotJSON()) == stored);
       if (!WithinBounds(*SaveData::Instance))
         intact = older_form = false;
     }
   }
   if (older_form) {
+    // The calendar's state was kept in the settings then; from now on it is in the record.
+    TakeCalendarFromSettings();
     vd::Log::Info("Save file of an earlier version, rewritten --> " + path);
     SaveProgress();
   } else if (!intact) {

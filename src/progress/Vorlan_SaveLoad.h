@@ -1,9 +1,10 @@
 // The save file store: keeps the live progress record in "SavedGame.json" in the data folder,
 // guarded by a SHA-256 digest of the record's whole text (the digest member empty). The digest
-// catches accidental and casual edits; it is no security boundary, anyone can recompute it. Static operations; the file is its only
-// state.
+// catches accidental and casual edits; it is no security boundary, anyone can recompute it. Static
+// operations; the file is its only state.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,13 @@ namespace vorlan {
 
 class Vorlan_SaveLoad {
  public:
-  static void SaveProgress();
+  // False when the file could not be written (the error logged); the record stays in memory.
+  // While SaveTogether runs, only notes that a save is due.
+  static bool SaveProgress();
+  // Runs `changes` with the saves it asks for put off, then saves once: what it changes reaches
+  // the file in one write or not at all. The result of that save; inside another SaveTogether,
+  // true, the outer one saving.
+  static bool SaveTogether(const std::function<void()>& changes);
   static void LoadProgress();
   static void DeleteProgress();
   // The record as digested: every member, the digest itself empty; shares the record's lists.
@@ -24,8 +31,12 @@ class Vorlan_SaveLoad {
  private:
   // A new record saved in place of a damaged file, and the warning.
   static void ResetDamaged();
-  // The text an earlier release digested: levels, coins, vehicles and items only.
+  // The texts earlier releases digested, neither with the calendar's members: the whole record,
+  // and before that levels, coins, vehicles and items only.
+  static std::string BeforeCalendarJSON();
   static std::string LegacySnapshotJSON();
+  // The calendar's state of a file of an earlier release, from the settings where it was kept.
+  static void TakeCalendarFromSettings();
   static std::string GetSavePath();
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "progress/DailyClaimRecord.h"
 #include "progress/SaveData.h"
 #include "progress/SessionStart.h"
 #include "progress/Vorlan_InventoryManager.h"
@@ -57,6 +58,8 @@ void GameManager::InitializeGame() {
   }
   // Also when a screen started the session without it (the vehicle screen as the first one).
   Vorlan_ModeManager::Ensure();
+  // The calendar's state lives in the record, on this engine too when it is a new one.
+  DailyClaimRecord::Install(vd::Engine::Current());
 }
 
 LevelController* GameManager::FindController() const {

@@ -52,7 +52,8 @@ class GameManager {
   bool LevelLost() const { return GameStatus == LevelStatus::Lost; }
   void SetLevelStatus(std::string_view status) { GameStatus = status; }
 
-  // Loads the saved progress once per run, and makes the mode registry whenever it is missing.
+  // Loads the saved progress once per run, makes the mode registry whenever it is missing, and
+  // has the engine's daily calendar keep its state in the record (DailyClaimRecord).
   void InitializeGame();
   void TaskComplete();
   void GameLoose(int reasonIndex);

@@ -133,9 +133,15 @@ void Vorlan_MainMenu::Exit() {
 }
 
 void Vorlan_MainMenu::ResetSaveData() {
+  // The progress starts over, the daily calendar does not: a day claimed stays claimed.
+  const std::shared_ptr<const SaveData> old = SaveData::Instance;
   SaveData::Instance.reset();
   Vorlan_SaveLoad::DeleteProgress();
   SaveData::Instance = std::make_shared<SaveData>();
+  if (old) {
+    SaveData::Instance->dailyRewardsClaimed = old->dailyRewardsClaimed;
+    SaveData::Instance->dailyRewardsDate = old->dailyRewardsDate;
+  }
   Vorlan_SaveLoad::LoadProgress();
   // The registry and the lookup work on the record's lists: they take the new record's, filled
   // from their configuration, so the modes and the inventory are whole again at once.

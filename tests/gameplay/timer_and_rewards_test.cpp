@@ -131,9 +131,8 @@ TEST_F(TimerTest, ARevivalAfterATimeoutAddsTimeAndTheWinScoresByTheTimeLeftThen)
 }
 
 TEST_F(TimerTest, ARevivedCountdownRunsOutAgainAndRevivesAgain) {
-  Vorlan_GameController& controller = Play("Default", 2, 0, [](Vorlan_GameController& c) {
-    c.ReviveSeconds = 20;
-  });
+  Vorlan_GameController& controller =
+      Play("Default", 2, 0, [](Vorlan_GameController& c) { c.ReviveSeconds = 20; });
   RunSeconds(59);
   controller.respawn();
   EXPECT_EQ(Text("/Canvas/Timer"), "00:20");

@@ -1,7 +1,8 @@
 # The main menu's daily calendar over two runs on one data folder, the date set by script: day 1
 # at once, day 2 refused the same day and claimed the next, a gap of days that keeps the place,
-# then in a second run the state kept, a clock set back, and the coins, gems and bullets of the
-# claims in the save file.
+# then in a second run the state kept (in the save file: the settings file edited between the runs
+# reopens nothing), a clock set back, and the coins, gems and bullets of the claims and the
+# calendar's state in the save file.
 source "$(dirname "$0")/data_folder.sh" "$@"
 days="/Canvas/Daily Rewards"
 message="/Canvas/Daily Rewards/Message Box/Message"
@@ -43,6 +44,13 @@ click "$days/Day 3"
 expect text "$message" Day 3: 5 Gems claimed
 expect coins 300
 SCRIPT
+# The calendar's keys of earlier versions, edited to say nothing is claimed.
+python3 - "$data/settings.json" <<'EDIT' || exit 1
+import json, sys
+settings = json.load(open(sys.argv[1]))
+settings.update(dailyRewardsClaimed=0, dailyRewardsDate=0)
+json.dump(settings, open(sys.argv[1], "w"))
+EDIT
 play <<SCRIPT || { cat "$data/out"; exit 1; }
 daily date 2026-03-05
 frames 2
@@ -71,8 +79,10 @@ python3 - "$data/SavedGame.json" <<'CHECK' || exit 1
 import json, sys
 save = json.load(open(sys.argv[1]))
 bullets = [item["Amount"] for item in save["items"] if item["ItemIdentifier"] == "Bullets"]
-found = (save["Coins"], save["Gems"], bullets)
-if found != (700, 5, [20]):
-    sys.exit(f"the save file holds coins, gems, bullets {found}, expected (700, 5, [20])")
+found = (save["Coins"], save["Gems"], bullets, save["dailyRewardsClaimed"], save["dailyRewardsDate"])
+# Five days claimed, the last on 2026-02-22 (days since 1970-01-01).
+if found != (700, 5, [20], 5, 20506):
+    sys.exit(f"the save file holds coins, gems, bullets, days, date {found}, "
+             "expected (700, 5, [20], 5, 20506)")
 CHECK
 echo ok

@@ -1,8 +1,10 @@
 // The progress record's own operations.
 #include <climits>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/json.h"
 #include "progress/SaveData.h"
 
 namespace vorlan {
@@ -82,6 +84,40 @@ TEST(SaveData, SnapshotCarriesLevelsCoinsVehiclesAndItemsOnly) {
   EXPECT_EQ(snapshot.UnlockLevels, 3);
   EXPECT_TRUE(snapshot.UnlockedPlayers.SameAs(live.UnlockedPlayers));
   EXPECT_TRUE(snapshot.items.SameAs(live.items));
+}
+
+// A claim that cannot be saved puts the record back: every member, into the lists the mode
+// registry and the inventory lookup share.
+TEST(SaveData, RestoreTakesBackEveryMemberIntoTheSameLists) {
+  SaveData record;
+  record.modesData.push_back({"Default", 5, 2, false});
+  record.UnlockedPlayers.push_back(1);
+  record.items.push_back({"Bullets", 10});
+  record.Coins = 7;
+  record.dailyRewardsClaimed = 2;
+  record.dailyRewardsDate = 20513;
+  record.hashOfSaveData = "digest";
+  const std::string before = vd::RecordToText(record);
+  const vd::List<Modes_Data> modes = record.modesData;
+  const vd::List<InventoryItem> items = record.items;
+  const SaveData copy = record.Copy();
+
+  record.UnlockLevels = 4;
+  record.Coins = 107;
+  record.Gems = 5;
+  record.modesData[0].unlockedLevels = 3;
+  record.modesData.push_back({"Endless", 3, 1, true});
+  record.UnlockedPlayers.push_back(2);
+  record.items[0].Amount = 20;
+  record.dailyRewardsClaimed = 3;
+  record.dailyRewardsDate = 20514;
+  record.hashOfSaveData = "other";
+  EXPECT_EQ(vd::RecordToText(copy), before) << "the copy shares no list with the record";
+
+  record.Restore(copy);
+  EXPECT_EQ(vd::RecordToText(record), before);
+  EXPECT_TRUE(record.modesData.SameAs(modes));
+  EXPECT_TRUE(record.items.SameAs(items));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/json.h"
+#include "platform/services/settings_store.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_SaveLoad.h"
 #include "support/game_fixture.h"
@@ -30,6 +31,8 @@ class SaveLoadTest : public vd::test::GameFixture {
     record.modesData = vd::List<Modes_Data>::Make({{"Default", 5, 1, false}});
     record.UnlockedPlayers = vd::List<int>::Make({0, 2});
     record.items = vd::List<InventoryItem>::Make({{"Nitro", 1}, {"Shield", 2}});
+    record.dailyRewardsClaimed = 2;
+    record.dailyRewardsDate = 20513;
     Vorlan_SaveLoad::SaveProgress();
   }
   void LoadIntoNewRecord() {
@@ -49,7 +52,8 @@ TEST_F(SaveLoadTest, FirstStartWritesANewGame) {
   for (const auto& [key, value] : saved.items())
     members.push_back(key);
   EXPECT_EQ(members, (std::vector<std::string>{"UnlockLevels", "Coins", "Gems", "modesData",
-                                               "UnlockedPlayers", "items", "hashOfSaveData"}));
+                                               "UnlockedPlayers", "items", "dailyRewardsClaimed",
+                                               "dailyRewardsDate", "hashOfSaveData"}));
   const std::string digest = saved["hashOfSaveData"];
   EXPECT_EQ(digest.size(), 64u);
   EXPECT_EQ(digest, Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()));
@@ -96,6 +100,12 @@ TEST_F(SaveLoadTest, EditedFilesAreDetectedByTheDigest) {
       {"a mode renamed", replace("\"Default\"", "\"Endless\""), true},
       {"level count raised", replace("\"UnlockLevels\": 2", "\"UnlockLevels\": 9"), true},
       {"an item amount raised", replace("\"Amount\": 2", "\"Amount\": 20"), true},
+      {"the calendar's claims undone",
+       replace("\"dailyRewardsClaimed\": 2", "\"dailyRewardsClaimed\": 0"), true},
+      {"the calendar's date set back",
+       replace("\"dailyRewardsDate\": 20513", "\"dailyRewardsDate\": 20000"), true},
+      {"the calendar's members removed",
+       replace("\n  \"dailyRewardsClaimed\": 2,\n  \"dailyRewardsDate\": 20513,", ""), true},
       {"digest removed", digest_line, true},
       {"digest in upper case", upper_digest, true},
       {"unknown member", replace("\"Gems\": 3", "\"Gems\": 3, \"Cheat\": true"), false},
@@ -157,10 +167,15 @@ TEST_F(SaveLoadTest, EveryMemberIsPartOfTheDigest) {
       {"mode level count", [](SaveData& r) { r.modesData[0].TotalLevels += 1; }},
       {"mode open levels", [](SaveData& r) { r.modesData[0].unlockedLevels += 1; }},
       {"mode lock", [](SaveData& r) { r.modesData[0].locked = true; }},
-      {"mode added", [](SaveData& r) { r.modesData.push_back({"Endless", 10, 1, true}); }},
+      {"mode added",
+       [](SaveData& r) {
+         r.modesData.push_back({"Endless", 10, 1, true});
+       }},
       {"vehicle", [](SaveData& r) { r.UnlockedPlayers.push_back(5); }},
       {"item name", [](SaveData& r) { r.items[0].ItemIdentifier = "Nitro2"; }},
       {"item amount", [](SaveData& r) { r.items[0].Amount += 1; }},
+      {"calendar claims", [](SaveData& r) { r.dailyRewardsClaimed -= 1; }},
+      {"calendar date", [](SaveData& r) { r.dailyRewardsDate -= 1; }},
   };
   for (const auto& [what, edit] : edits) {
     SaveFullRecord();
@@ -169,40 +184,69 @@ TEST_F(SaveLoadTest, EveryMemberIsPartOfTheDigest) {
   }
 }
 
-// A file as the earlier release wrote it, its digest over levels, coins, vehicles and items only.
-std::string EarlierReleaseFile() {
-  const auto path =
-      std::filesystem::path(__FILE__).parent_path() / "data" / "SavedGame-release1.json";
+// A file as an earlier release wrote it: SavedGame-release1.json with its digest over levels,
+// coins, vehicles and items only; SavedGame-before-calendar.json with its digest over the whole
+// record, which did not hold the daily calendar's state yet.
+std::string EarlierReleaseFile(const char* name = "SavedGame-release1.json") {
+  const auto path = std::filesystem::path(__FILE__).parent_path() / "data" / name;
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in) << path;
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST_F(SaveLoadTest, AFileOfTheEarlierReleaseLoadsOnceAndIsRewritten) {
-  const std::string earlier = EarlierReleaseFile();
-  WriteSave(earlier);
-  LoadIntoNewRecord();
-  EXPECT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
-  const SaveData& record = *SaveData::Instance;
-  EXPECT_EQ(record.Coins, 1250);
-  EXPECT_EQ(record.Gems, 40);
-  ASSERT_EQ(record.modesData.size(), 3u);
-  EXPECT_EQ(record.modesData[1].unlockedLevels, 2);
-  EXPECT_EQ(record.UnlockedPlayers.size(), 2u);
-  ASSERT_EQ(record.items.size(), 2u);
-  // Rewritten at once: the same members, the digest now over all of them.
-  const std::string rewritten = ReadSave();
-  EXPECT_NE(rewritten, earlier);
-  EXPECT_EQ(rewritten.substr(0, rewritten.find("\"hashOfSaveData\"")),
-            earlier.substr(0, earlier.find("\"hashOfSaveData\"")));
-  EXPECT_EQ(record.hashOfSaveData,
-            Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()));
-  // The next start reads the rewritten file as any other.
-  Restart();
-  log_.Clear();
-  LoadIntoNewRecord();
-  EXPECT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
-  EXPECT_EQ(SaveData::Instance->Gems, 40);
+// Loaded without a reset and rewritten at once, the calendar's state taken from the settings that
+// kept it then; from there on the record keeps it, whatever becomes of the settings.
+TEST_F(SaveLoadTest, AFileOfAnEarlierReleaseLoadsOnceAndIsRewritten) {
+  struct Case {
+    const char* file;
+    int coins, gems;
+    std::size_t modes, vehicles, items;
+  };
+  const Case cases[] = {
+      {"SavedGame-release1.json", 1250, 40, 3, 2, 2},
+      {"SavedGame-before-calendar.json", 100, 0, 3, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Restart();
+    const std::string earlier = EarlierReleaseFile(c.file);
+    WriteSave(earlier);
+    ASSERT_TRUE(engine_->Service<vd::SettingsStore>()
+                    .SetInts({{"dailyRewardsClaimed", 2}, {"dailyRewardsDate", 20514}})
+                    .ok);
+    log_.Clear();
+    LoadIntoNewRecord();
+    EXPECT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Info, "Save file of an earlier version, rewritten"));
+    const SaveData& record = *SaveData::Instance;
+    EXPECT_EQ(record.Coins, c.coins);
+    EXPECT_EQ(record.Gems, c.gems);
+    EXPECT_EQ(record.modesData.size(), c.modes);
+    EXPECT_EQ(record.UnlockedPlayers.size(), c.vehicles);
+    EXPECT_EQ(record.items.size(), c.items);
+    EXPECT_EQ(record.dailyRewardsClaimed, 2);
+    EXPECT_EQ(record.dailyRewardsDate, 20514);
+    // Rewritten at once: the same members, the calendar's after them, the digest over all.
+    const std::string rewritten = ReadSave();
+    const std::string members = earlier.substr(0, earlier.find("\n  \"hashOfSaveData\""));
+    EXPECT_EQ(rewritten.substr(0, members.size()), members);
+    const std::string calendar =
+        "\n  \"dailyRewardsClaimed\": 2,\n  \"dailyRewardsDate\": 20514,\n  \"hashOfSaveData\"";
+    EXPECT_EQ(rewritten.substr(members.size(), calendar.size()), calendar);
+    EXPECT_EQ(record.hashOfSaveData,
+              Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()));
+    // The next start reads the rewritten file as any other, the settings no longer asked.
+    Restart();
+    std::filesystem::remove(data_dir_.path() / "settings.json");
+    engine_->Service<vd::SettingsStore>().Load();
+    log_.Clear();
+    LoadIntoNewRecord();
+    EXPECT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
+    EXPECT_FALSE(log_.Contains(LogLevel::Info, "earlier version"));
+    EXPECT_EQ(SaveData::Instance->Coins, c.coins);
+    EXPECT_EQ(SaveData::Instance->dailyRewardsClaimed, 2);
+    EXPECT_EQ(SaveData::Instance->dailyRewardsDate, 20514);
+  }
 }
 
 // An earlier file edited in what its digest left out cannot be told from an unedited one and
@@ -259,7 +303,9 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
   "modesData": [],
   "UnlockedPlayers": [],
   "items": [],
-  "hashOfSaveData": "511e13cf483b1cc21e986d7f69629b708fcfcbd9b09f60b57783bcb0e34c23a2"
+  "dailyRewardsClaimed": 0,
+  "dailyRewardsDate": 0,
+  "hashOfSaveData": "83697d4db581e7a2c0c754b103b9e79453104fbba6dd2c7b81597f7db186750e"
 })GOLD"},
       {"every list filled",
        [](SaveData& r) {
@@ -270,6 +316,8 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
              vd::List<Modes_Data>::Make({{"Default", 5, 1, false}, {"Endless", 10, 0, true}});
          r.UnlockedPlayers = vd::List<int>::Make({0, 2, 7});
          r.items = vd::List<InventoryItem>::Make({{"Nitro", 1}, {"Shield", -2}});
+         r.dailyRewardsClaimed = 3;
+         r.dailyRewardsDate = 20513;
        },
        R"GOLD({
   "UnlockLevels": 2,
@@ -304,7 +352,9 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
       "Amount": -2
     }
   ],
-  "hashOfSaveData": "f0d19e616a62fc64f5c14a10367f10890624118d2b1d2fd7927d306671f0adcf"
+  "dailyRewardsClaimed": 3,
+  "dailyRewardsDate": 20513,
+  "hashOfSaveData": "40b9da8f1e2af47cbce6c4a53785c1c00ef8ab2b5161dfdc0f70b42c100d2ab5"
 })GOLD"},
       {"texts to escape",
        [](SaveData& r) {
@@ -340,7 +390,9 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
       "Amount": 5
     }
   ],
-  "hashOfSaveData": "fe1494193221e95f9303aeb6416ab6c02a1911384fc687ec2fa377d1daf7f817"
+  "dailyRewardsClaimed": 0,
+  "dailyRewardsDate": 0,
+  "hashOfSaveData": "3c47b486cbefedba324277634eafe87e6c37b75af3f8e528b0a11fb51838cf44"
 })GOLD"},
       {"big numbers",
        [](SaveData& r) {
@@ -352,6 +404,8 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
          r.modesData = vd::List<Modes_Data>::Make({{"", kMin, -1, true}});
          r.UnlockedPlayers = vd::List<int>::Make({kMin, -1, 0, kMax});
          r.items = vd::List<InventoryItem>::Make({{"", 0}, {"Max", kMax}, {"Min", kMin}});
+         r.dailyRewardsClaimed = kMax;
+         r.dailyRewardsDate = kMin;
        },
        R"GOLD({
   "UnlockLevels": 2147483647,
@@ -385,7 +439,9 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
       "Amount": -2147483648
     }
   ],
-  "hashOfSaveData": "7fc817f2e43bd44487f087705a459528ff24f42bfaf32529751778d1b3733c7f"
+  "dailyRewardsClaimed": 2147483647,
+  "dailyRewardsDate": -2147483648,
+  "hashOfSaveData": "23e5c8aa324450398da1918052f37d46de1060a73582b5cb25b9ba6bea09c41d"
 })GOLD"},
       {"more escapes",
        [](SaveData& r) {
@@ -432,7 +488,9 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
       "Amount": 4
     }
   ],
-  "hashOfSaveData": "2ba58c92789fc55f2761543550f22d4641c85b6b338b9ba9f7c4a99291e49dde"
+  "dailyRewardsClaimed": 0,
+  "dailyRewardsDate": 0,
+  "hashOfSaveData": "33919718f565ba6752cf3202560edb8c1b8fc8d1afbfd8a2fdc2b381be82d9b0"
 })GOLD"},
   };
   for (const Case& c : cases) {

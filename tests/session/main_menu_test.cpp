@@ -1,5 +1,7 @@
 // The main menu: its start sequence, the daily reward claims, the reset, the store pages and the
 // back key.
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/services/ads.h"
 #include "platform/services/app_services.h"
 #include "platform/services/daily_calendar.h"
+#include "platform/services/settings_store.h"
 #include "platform/services/storage.h"
 #include "platform/ui/input.h"
 #include "progress/SaveData.h"
@@ -146,6 +149,84 @@ TEST_F(MainMenuTest, ClaimsPayByUnitAndAlwaysSaveOnce) {
   menu_->OnClaimPrizeDailyRewards(9);
   EXPECT_TRUE(log_.Contains(vd::LogLevel::Info, "Item Not Found"));
   EXPECT_EQ(saves_, 1);
+}
+
+// --- a claim of the screen's calendar, as the player makes it ---
+
+class MenuClaimTest : public MainMenuTest {
+ protected:
+  static constexpr vd::CalendarDate kToday = 20513;
+
+  // The engine as the next start makes it: the day, the rewards, the menu's calendar.
+  vd::DailyCalendar& Calendar() {
+    engine_->Service<vd::DailyClock>().Set(kToday);
+    engine_->Service<vd::DailyRewards>().Set({{"Coins", 100}, {"Gems", 5}});
+    return *engine_->FindPath("/Canvas/Rewards/Calendar")->Get<vd::DailyCalendar>();
+  }
+  // The process ends and the game starts again on the same data folder.
+  void NextRun() {
+    Restart();
+    Boot();
+  }
+};
+
+// The day's state and the coins it pays go in one write: whichever write the disk fails, the
+// next start finds the day claimed and paid, or neither.
+TEST_F(MenuClaimTest, AClaimAndItsPayLandTogetherOrNotAtAll) {
+  for (int kept_writes = 0; kept_writes <= 2; ++kept_writes) {
+    SCOPED_TRACE(std::to_string(kept_writes) + " writes before the disk fails");
+    std::filesystem::remove_all(data_dir_.path());
+    NextRun();
+    int writes = 0;
+    engine_->Service<vd::Storage>().SetWriteFault([&](std::size_t written) {
+      if (written == 0)
+        ++writes;
+      return writes > kept_writes;
+    });
+    log_.Clear();
+    Calendar().ClaimDay(1);
+    const bool kept = kept_writes > 0;
+    EXPECT_EQ(log_.Contains(vd::LogLevel::Info, "Daily reward: Day 1: 100 Coins claimed"), kept);
+    EXPECT_EQ(log_.Contains(vd::LogLevel::Info,
+                            "Daily reward: Day 1 could not be claimed: the calendar could not be "
+                            "saved"),
+              !kept);
+    EXPECT_EQ(SaveData::Instance->Coins, kept ? 100 : 0) << "nothing paid for a refused claim";
+    EXPECT_EQ(writes, 1) << "one write for the claim and its pay";
+
+    NextRun();
+    EXPECT_EQ(SaveData::Instance->Coins, kept ? 100 : 0);
+    EXPECT_EQ(Calendar().State(), (kept ? vd::DailyClaimState{1, kToday} : vd::DailyClaimState{}));
+    // Once the disk takes writes, a refused day is there to claim.
+    Calendar().ClaimDay(1);
+    EXPECT_EQ(SaveData::Instance->Coins, 100);
+  }
+}
+
+// The claimed day is in the record under its digest: what becomes of the settings file opens
+// no day again.
+TEST_F(MenuClaimTest, TheSettingsReopenNoClaimedDay) {
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"settings deleted", [this] { std::filesystem::remove(data_dir_.path() / "settings.json"); }},
+      {"the calendar's keys set to none",
+       [this] {
+         ASSERT_TRUE(engine_->Service<vd::SettingsStore>()
+                         .SetInts({{"dailyRewardsClaimed", 0}, {"dailyRewardsDate", 0}})
+                         .ok);
+       }},
+  };
+  Calendar().ClaimDay(1);
+  ASSERT_EQ(SaveData::Instance->Coins, 100);
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    edit();
+    NextRun();
+    log_.Clear();
+    Calendar().ClaimDay(1);
+    EXPECT_TRUE(log_.Contains(vd::LogLevel::Info, "Daily reward: Day 1 is already claimed"));
+    EXPECT_EQ(SaveData::Instance->Coins, 100);
+  }
+  EXPECT_FALSE(log_.Contains(vd::LogLevel::Warning, "modification"));
 }
 
 TEST_F(MainMenuTest, ResetStartsANewGameWithTheModesAndTheInventoryWhole) {

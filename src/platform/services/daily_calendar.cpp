@@ -149,19 +149,44 @@ std::optional<DailyReward> DailyCalendar::Reward(int day) const {
   return engine().Service<DailyRewards>().Reward(day);
 }
 
+// --- where the state is kept ---
+
+DailyClaimState SettingsDailyClaims::Read() {
+  return {store_->GetInt(kClaimedKey), store_->GetInt(kDateKey)};
+}
+
+bool SettingsDailyClaims::Keep(const DailyClaimState& state, const std::function<void()>& report) {
+  const DailyClaimState before = Read();
+  if (!store_->SetInts({{kClaimedKey, state.claimed}, {kDateKey, state.lastDate}}).ok) {
+    // The store's memory took the state before the write failed: it goes back.
+    store_->SetInts({{kClaimedKey, before.claimed}, {kDateKey, before.lastDate}});
+    return false;
+  }
+  if (report)
+    report();
+  return true;
+}
+
+DailyClaimKeeper& DailyClaimStore::keeper() {
+  if (installed_)
+    return *installed_;
+  if (!settings_)
+    settings_ = std::make_unique<SettingsDailyClaims>(engine_->Service<SettingsStore>());
+  return *settings_;
+}
+
+DailyClaimKeeper& DailyCalendar::Keeper() const {
+  return engine().Service<DailyClaimStore>().keeper();
+}
+
 DailyClaimState DailyCalendar::State() const {
-  const SettingsStore& store = engine().Service<SettingsStore>();
-  const DailyClaimState stored{store.GetInt(kClaimedKey), store.GetInt(kDateKey)};
   return DailyClaimRule(engine().Service<DailyRewards>().day_count())
-      .Seen(stored, engine().Service<DailyClock>().Today());
+      .Seen(Keeper().Read(), engine().Service<DailyClock>().Today());
 }
 
 bool DailyCalendar::Store(const DailyClaimState& state) {
-  SettingsStore& store = engine().Service<SettingsStore>();
-  const DailyClaimState stored{store.GetInt(kClaimedKey), store.GetInt(kDateKey)};
-  if (stored == state)
-    return true;
-  return store.SetInts({{kClaimedKey, state.claimed}, {kDateKey, state.lastDate}}).ok;
+  DailyClaimKeeper& keeper = Keeper();
+  return keeper.Read() == state || keeper.Keep(state, {});
 }
 
 void DailyCalendar::Tell(const std::string& text) {
@@ -182,24 +207,24 @@ void DailyCalendar::ClaimDay(int day) {
   }
   const DailyClaimRule rule(engine().Service<DailyRewards>().day_count());
   const CalendarDate today = engine().Service<DailyClock>().Today();
-  const DailyClaimState before = State();
-  DailyClaimState state = before;
+  DailyClaimState state = State();
   const std::optional<int> wait = rule.DaysUntilOpen(state, day, today);
   const std::string name = "Day " + std::to_string(day);
   switch (rule.Claim(state, day, today)) {
-    case DailyClaimVerdict::Granted:
-      // Stored before it is reported, so a claim is never paid twice; one that cannot be kept is
-      // not paid, or the next run would offer the day again.
-      if (!Store(state)) {
-        Store(before);
+    case DailyClaimVerdict::Granted: {
+      // The state is kept with the report, so the claim and what its listeners pay for it land
+      // together or not at all: never paid twice, and one that cannot be kept is not paid, or the
+      // next run would offer the day again. A listener may destroy the calendar meanwhile.
+      const std::shared_ptr<const Component> keep = weak_from_this().lock();
+      if (!Keeper().Keep(state, [this, day] { Claim(day); })) {
         Tell(name + " could not be claimed: the calendar could not be saved");
         Refresh();
         return;
       }
       Tell(name + ": " + RewardText(*reward) + " claimed");
       Refresh();
-      Claim(day);
       return;
+    }
     case DailyClaimVerdict::AlreadyClaimed:
       Tell(name + " is already claimed");
       break;
@@ -290,8 +315,8 @@ void CheckDays(const DailyCalendar& calendar, CheckReport& report) {
   if (calendar.days.empty() || calendar.days.size() == rewards)
     return;
   report.Error(calendar.object(), report.Label(&calendar.days),
-               "holds " + std::to_string(calendar.days.size()) +
-                   " days, but settings.json gives " + std::to_string(rewards) + " daily rewards");
+               "holds " + std::to_string(calendar.days.size()) + " days, but settings.json gives " +
+                   std::to_string(rewards) + " daily rewards");
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 // long the gap. A clock set back before the last claim counts from its new date: nothing is
 // claimable on it, the next day opens on the date after it (so a clock that was wrong never locks
 // the calendar for long). Once the last day is claimed, a new round starts from day 1 on a later
-// date. The state is kept in the settings store under "dailyRewardsClaimed" (days claimed in the
-// round) and "dailyRewardsDate" (the date of the last claim, as days since 1970-01-01).
+// date. The state (days claimed in the round, the date of the last claim) is kept by the engine's
+// DailyClaimStore: in the settings store unless the game installs a keeper of its own.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,48 @@ struct DailyClaimState {
   friend bool operator==(const DailyClaimState&, const DailyClaimState&) = default;
 };
 
+// Keeps the calendar's state between runs.
+class DailyClaimKeeper {
+ public:
+  virtual ~DailyClaimKeeper() = default;
+  virtual DailyClaimState Read() = 0;
+  // Keeps `state` together with what `report` (may be empty) changes, or neither: false when it
+  // could not be kept, and then the state is as before and what `report` changed is not kept.
+  virtual bool Keep(const DailyClaimState& state, const std::function<void()>& report) = 0;
+};
+
+class SettingsStore;
+
+// The state in the settings store under "dailyRewardsClaimed" (days claimed in the round) and
+// "dailyRewardsDate" (the date of the last claim, as days since 1970-01-01). Keep writes the
+// state first and reports only once it is written.
+class SettingsDailyClaims final : public DailyClaimKeeper {
+ public:
+  explicit SettingsDailyClaims(SettingsStore& store) : store_(&store) {}
+  DailyClaimState Read() override;
+  bool Keep(const DailyClaimState& state, const std::function<void()>& report) override;
+
+ private:
+  SettingsStore* store_;
+};
+
+// The engine's keeper of the calendar's state: the settings store's until another is installed.
+class DailyClaimStore : public EngineService {
+ public:
+  explicit DailyClaimStore(Engine& engine) : engine_(&engine) {}
+
+  // From now on `keeper` keeps the state; null puts the settings store's back.
+  void Install(std::unique_ptr<DailyClaimKeeper> keeper) { installed_ = std::move(keeper); }
+  // The installed keeper; null while the settings store keeps the state.
+  const DailyClaimKeeper* installed() const { return installed_.get(); }
+  DailyClaimKeeper& keeper();
+
+ private:
+  Engine* engine_;
+  std::unique_ptr<DailyClaimKeeper> installed_;
+  std::unique_ptr<DailyClaimKeeper> settings_;
+};
+
 enum class DailyDayStatus {
   Claimed,   // claimed in this round
   Open,      // the next day in turn, claimable today
@@ -122,8 +165,9 @@ class DailyCalendar : public Component {
   // The engine's DailyRewards.
   std::optional<DailyReward> Reward(int day) const;
 
-  // The player claims `day`: granted when the timing allows (the new state stored, the message
-  // saying so, then Claim(day)), otherwise refused with the reason in `message`.
+  // The player claims `day`: granted when the timing allows (the new state and the report of
+  // Claim(day) kept together by the DailyClaimStore, then the message saying so), otherwise
+  // refused with the reason in `message`. A claim whose state cannot be kept is refused.
   void ClaimDay(int day);
   // Reports the claim of `day` whatever the timing: remembers it, runs onClaim, then tells the
   // listeners the day. A day without a reward is refused with an error line and reports nothing.
@@ -148,8 +192,9 @@ class DailyCalendar : public Component {
   static void Describe(Describer<DailyCalendar>& d);
 
  private:
-  // False when the settings file could not be written; memory then holds `state` all the same.
+  // Keeps `state` unless it is kept already; false when it could not be.
   bool Store(const DailyClaimState& state);
+  DailyClaimKeeper& Keeper() const;
   void Tell(const std::string& text);
 
   int last_claimed_day_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/services/daily_calendar.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -340,6 +342,57 @@ TEST_F(DailyDaysTest, AClaimThatCannotBeKeptIsNotPaid) {
   calendar_->ClaimDay(1);
   EXPECT_EQ(told_, std::vector<int>{1});
   EXPECT_EQ(Stored(), std::make_pair(1, kToday));
+}
+
+// A keeper installed in place of the settings store: the calendar reads and keeps through it
+// alone, and the claim is reported inside Keep, so a keeper can write both in one.
+class MemoryKeeper final : public DailyClaimKeeper {
+ public:
+  explicit MemoryKeeper(const std::vector<int>& told) : told_(&told) {}
+  DailyClaimState Read() override { return state; }
+  bool Keep(const DailyClaimState& kept, const std::function<void()>& report) override {
+    const std::size_t before = told_->size();
+    if (report)
+      report();
+    reported_inside.push_back(told_->size() - before);
+    if (fail)
+      return false;
+    state = kept;
+    return true;
+  }
+
+  DailyClaimState state;
+  bool fail = false;
+  std::vector<std::size_t> reported_inside;
+
+ private:
+  const std::vector<int>* told_;
+};
+
+TEST_F(DailyDaysTest, AnInstalledKeeperKeepsTheStateWithTheReport) {
+  auto owned = std::make_unique<MemoryKeeper>(told_);
+  MemoryKeeper& keeper = *owned;
+  engine_.Service<DailyClaimStore>().Install(std::move(owned));
+  calendar_->ClaimDay(1);
+  EXPECT_EQ(keeper.state, (DailyClaimState{1, kToday}));
+  EXPECT_EQ(told_, std::vector<int>{1});
+  EXPECT_EQ(keeper.reported_inside, std::vector<std::size_t>{1});
+  EXPECT_EQ(Message(), "Day 1: 100 coins claimed");
+  EXPECT_FALSE(Stored().first >= 0) << "the settings keep nothing";
+
+  // A claim the keeper cannot keep is refused, though its listeners were told inside Keep.
+  keeper.fail = true;
+  engine_.Service<DailyClock>().Set(kToday + 1);
+  engine_.RunFrames(1);
+  calendar_->ClaimDay(2);
+  EXPECT_EQ(keeper.state, (DailyClaimState{1, kToday}));
+  EXPECT_EQ(Message(), "Day 2 could not be claimed: the calendar could not be saved");
+  EXPECT_TRUE(Shown(2, "Ready"));
+  EXPECT_FALSE(Shown(2, "Claimed"));
+
+  // Without it the settings store keeps the state again.
+  engine_.Service<DailyClaimStore>().Install(nullptr);
+  EXPECT_EQ(calendar_->State(), DailyClaimState{});
 }
 
 TEST_F(DailyDaysTest, TheStateOutlivesTheRun) {
