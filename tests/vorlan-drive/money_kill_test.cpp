@@ -8,7 +8,6 @@
 // most once, and nothing that was told to the player lost.
 //
 // VD_KILL_TRIALS sets the number of kills per action (tools/fuzz/kill-saves runs thousands).
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -298,21 +297,7 @@ std::string FirstRun(const std::string& more) {
          more;
 }
 
-// Actions whose kill runs are known to find faults not mended yet: skipped unless
-// VD_KILL_UNMENDED=1 runs them all the same.
-const std::vector<std::string> kUnmendedActions = {"claim"};
-
-bool Skipped(const std::string& name) {
-  const char* all = std::getenv("VD_KILL_UNMENDED");
-  if (all != nullptr && std::string(all) == "1")
-    return false;
-  return std::find(kUnmendedActions.begin(), kUnmendedActions.end(), name) !=
-         kUnmendedActions.end();
-}
-
 void MoneyKillTest::KillRuns(const MoneyAction& action, std::optional<Holdings> from) {
-  if (Skipped(action.name))
-    GTEST_SKIP() << action.name << ": a fault not mended yet (kUnmendedActions)";
   if (!from) {
     const std::vector<Holdings> first = RunWhole(FirstRun(""));
     ASSERT_EQ(first.size(), 1u) << Output();
@@ -428,8 +413,6 @@ TEST_F(MoneyKillTest, AKilledVideoIsPaidAtMostOnceAndNeverLostOnceTold) {
 }
 
 TEST_F(MoneyKillTest, AKilledWinKeepsItsCoinsOnceThePanelShows) {
-  if (Skipped("win"))
-    GTEST_SKIP() << "win: a fault not mended yet (kUnmendedActions)";
   // The first win unlocks level 2 and tells the payout a replay gets.
   const std::vector<Holdings> first = RunWhole(FirstRun(kWinLevel1 + std::string("dump\n")));
   ASSERT_EQ(first.size(), 2u);
