@@ -3,114 +3,24 @@
 // saved or the one being saved, whole, and the next start loads it without a reset, with no
 // temporary file left behind. VD_KILL_TRIALS sets the number of kills (tools/fuzz/kill-saves
 // runs thousands).
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <random>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/parse_number.h"
+#include "support/child_process.h"
 #include "support/save_file_fixture.h"
-
-extern char** environ;
 
 namespace vorlan {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The saver, started on a data folder, with its standard output read line by line.
-class Saver {
- public:
-  explicit Saver(const fs::path& data_dir) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-      return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    std::string program = VD_SAVE_LOOP;
-    std::string folder = data_dir.string();
-    std::vector<char*> argv = {program.data(), folder.data(), nullptr};
-    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-      pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    out_ = fds[0];
-  }
-  ~Saver() {
-    Kill();
-    if (out_ >= 0)
-      ::close(out_);
-  }
-  Saver(const Saver&) = delete;
-  Saver& operator=(const Saver&) = delete;
-
-  bool started() const { return pid_ > 0; }
-
-  // The next whole line; nothing at the end of the output.
-  std::optional<std::string> NextLine() {
-    while (true) {
-      if (const auto end = buffer_.find('\n'); end != std::string::npos) {
-        std::string line = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        return line;
-      }
-      char chunk[4096];
-      const ssize_t n = ::read(out_, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        return std::nullopt;
-      buffer_.append(chunk, static_cast<std::size_t>(n));
-    }
-  }
-
-  // SIGKILL, then every whole line it printed that was not read yet.
-  std::vector<std::string> KillAndDrain() {
-    Kill();
-    std::vector<std::string> lines;
-    while (auto line = NextLine())
-      lines.push_back(std::move(*line));
-    return lines;
-  }
-
- private:
-  void Kill() {
-    if (pid_ <= 0)
-      return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::string buffer_;
-};
-
-int Trials() {
-  if (const char* text = std::getenv("VD_KILL_TRIALS")) {
-    if (auto trials = vd::ParseWhole<int>(text); trials && *trials > 0)
-      return *trials;
-  }
-  return 300;
-}
 
 // "saved 12" -> 12.
 std::optional<int> SavedCoins(const std::string& line) {
@@ -122,7 +32,7 @@ std::optional<int> SavedCoins(const std::string& line) {
 class SaveKillTest : public vd::test::SaveFileFixture {};
 
 TEST_F(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
-  const int trials = Trials();
+  const int trials = vd::test::KillTrials(300);
   const fs::path temporary = data_dir_.path() / ".SavedGame.json.tmp";
   std::mt19937 random(20240611);
   int file_coins = 0;  // the coins of the file as the last start loaded it
@@ -130,7 +40,7 @@ TEST_F(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
   int landed_in_flight = 0;
   for (int trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("kill " + std::to_string(trial + 1) + " of " + std::to_string(trials));
-    Saver saver(data_dir_.path());
+    vd::test::ChildProcess saver({VD_SAVE_LOOP, data_dir_.path().string()});
     ASSERT_TRUE(saver.started()) << VD_SAVE_LOOP;
     ASSERT_EQ(saver.NextLine(), "loaded " + std::to_string(file_coins));
     // A few saves, then a kill at a moment of the random's choosing.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_writer.h"
 #include "platform/script/commands.h"
 #include "platform/script/script_runner.h"
 #include "platform/services/ads.h"
@@ -94,6 +95,15 @@ void RegisterDailyScriptCommands(ScriptCommands& commands) {
                  r.engine().Service<DailyClock>().Set(command.count(0));
                  return ScriptResult::Ok();
                });
+  // The calendar's stored state as the first calendar on screen sees it today; null without one.
+  commands.AddDumpKey("daily", [](Engine& engine) -> Json {
+    const DailyCalendar* calendar = engine.FindFirst<DailyCalendar>();
+    if (calendar == nullptr)
+      return nullptr;
+    const DailyClaimState state = calendar->State();
+    return {{"claimed", state.claimed},
+            {"lastDate", state.claimed > 0 ? Json(FormatDate(state.lastDate)) : Json(nullptr)}};
+  });
 }
 
 }  // namespace vd
