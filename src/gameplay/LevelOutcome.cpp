@@ -25,6 +25,7 @@ bool LevelOutcome::Revive() {
   if (!started_ || won_)
     return false;
   started_ = false;
+  ++revives_;
   return true;
 }
 

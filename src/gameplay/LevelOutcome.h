@@ -41,6 +41,8 @@ class LevelOutcome {
 
   bool started() const { return started_; }
   bool won() const { return won_; }
+  // Counts the revives: an outcome routine started before a revive no longer stands after it.
+  int revives() const { return revives_; }
 
   // Only the first win of the mode's highest open level unlocks the next one, if there is one.
   static bool UnlocksNextLevel(int level, int unlockedLevels, int playableLevels) {
@@ -51,6 +53,7 @@ class LevelOutcome {
  private:
   bool started_ = false;
   bool won_ = false;
+  int revives_ = 0;
 };
 
 }  // namespace vorlan

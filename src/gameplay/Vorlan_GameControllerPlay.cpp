@@ -281,8 +281,12 @@ vd::Routine Vorlan_GameController::OnLevelStatus() {
   // keeps them.
   if (outcome.won())
     Vorlan_SaveLoad::SaveProgress();
+  // A revive before the loss panel or its ad ends this outcome: the level goes on.
+  const int revives = outcome.revives();
   if (lost) {
     co_await vd::Seconds(GameLooseDelay);
+    if (outcome.revives() != revives)
+      co_return;
     SetShown(Game_Elements.LevelFailed, true);
   } else {
     co_await vd::Seconds(GameWinDelay);
@@ -292,6 +296,8 @@ vd::Routine Vorlan_GameController::OnLevelStatus() {
       SetShown(Game_Elements.NextButton, false);
   }
   co_await vd::Seconds(LevelOutcome::kAdDelaySeconds);
+  if (outcome.revives() != revives)
+    co_return;
   ShowAd();
 }
 

@@ -313,6 +313,28 @@ TEST_F(LevelOutcomeTest, RespawnBringsALostLevelBack) {
   EXPECT_EQ(AdRequests(), ads + 1);
 }
 
+// A revive that comes before the loss panel (or before its ad) ends that outcome: no panel, no
+// ad, and the level can be lost again with its own panel.
+TEST_F(LevelOutcomeTest, ARevivalBeforeTheLossPanelEndsThatOutcome) {
+  for (const double revive_after : {0.5, 2.0}) {
+    SCOPED_TRACE(revive_after);
+    Vorlan_GameController& controller = Play("Default", 2, 0);
+    const std::size_t ads = AdRequests();
+    Lose(1);
+    RunSeconds(revive_after);  // the panel comes after 1 s, its ad 2 s later
+    controller.respawn();
+    EXPECT_FALSE(Shown("/Canvas/Level Failed"));
+    RunSeconds(4);
+    EXPECT_FALSE(Shown("/Canvas/Level Failed")) << "the revived level goes on";
+    EXPECT_EQ(AdRequests(), ads) << "no ad for an outcome that a revive ended";
+    EXPECT_EQ(GameManager::Instance().GameStatus, "Revived");
+
+    Lose(1);
+    EXPECT_EQ(FramesUntilShown("/Canvas/Level Failed", 100), 60) << "a new loss, its own panel";
+    EXPECT_EQ(FramesUntilAd(ads + 1, 200), 120);
+  }
+}
+
 TEST_F(LevelOutcomeTest, RespawnAfterAWinKeepsTheLevelWon) {
   Vorlan_GameController& controller = Play("Default", 1);
   Report();
