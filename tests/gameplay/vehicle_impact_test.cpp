@@ -1,11 +1,14 @@
 // What collisions cost the played vehicle's health, driven through the physics world: the blow of
-// each contact as it begins, along its normal, shared by mass with what is hit.
+// each contact as it begins, along its normal, shared by mass with what is hit; the shipped props
+// are light and knocked away.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "gameplay/gameplay_fixture.h"
+#include "platform/content/content.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/vehicle.h"
 
@@ -17,6 +20,19 @@ constexpr glm::vec3 kStart{-100.0f, 1.0f, -150.0f};
 
 class VehicleImpactTest : public test::GameplayFixture {
  protected:
+  // With the shipped game's props in place of the fixture's.
+  VehicleImpactTest() {
+    const std::filesystem::path shipped =
+        test::GameplayContentDir().parent_path().parent_path().parent_path() / "content";
+    for (const char* prop : {"Cone", "Barrel"}) {
+      const std::filesystem::path file =
+          std::filesystem::path("resources/Props") / (prop + std::string(".json"));
+      std::filesystem::copy_file(shipped / file, content_dir_.path() / file,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    RestartGame();
+  }
+
   vd::VehicleController& Car() { return *Controller()->PlayerMain->Get<vd::VehicleController>(); }
   float Health() { return Find("/Canvas/Health")->Get<vd::Slider>()->value; }
 
@@ -39,11 +55,12 @@ class VehicleImpactTest : public test::GameplayFixture {
     return block;
   }
 
-  // A light prop standing on the road (or held up, to fall).
-  vd::SceneObject& Cone(glm::vec3 offset, float mass = 5.0f) {
-    vd::SceneObject& cone = Block("Cone", offset, {0.6f, 1.0f, 0.6f});
-    cone.Add<vd::RigidBody>().mass = mass;
-    return cone;
+  // A shipped prop, placed `offset` from the car's start.
+  vd::SceneObject& Prop(const std::string& name, glm::vec3 offset) {
+    vd::SceneObject* prop = engine_->Service<vd::Content>().Instantiate(
+        vd::TemplateRef{"Props/" + name}, kStart + offset, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_NE(prop, nullptr) << name;
+    return *prop;
   }
 };
 
@@ -91,36 +108,41 @@ TEST_F(VehicleImpactTest, AHitCostsByTheSpeedAtWhichItMeets) {
 }
 
 struct Knocked {
-  glm::vec3 cone;
+  glm::vec3 prop;
   glm::vec3 roof_cone;
   glm::vec3 car;
 };
 
-TEST_F(VehicleImpactTest, AConeIsKnockedAwayAndCostsNothing) {
-  // The same run twice, each on a fresh engine of the same seed: the same to the last bit.
-  std::vector<Knocked> runs;
-  for (int run = 0; run < 2; ++run) {
-    SCOPED_TRACE(run);
-    Start();
-    vd::SceneObject& cone = Cone({0.0f, -0.5f, 10.0f});
-    // Another one dropped from 4 m onto the car's roof, to rest there.
-    vd::SceneObject& roof_cone = Cone({0.0f, 4.0f, 0.0f});
-    RunSeconds(1.0);
-    Car().body()->SetVelocity({0.0f, 0.0f, 20.0f});
-    RunSeconds(1.0);
+// A shipped prop hit at 20 m/s is knocked on ahead of the car, which hardly slows and takes no
+// damage; neither does it from a cone dropped from 4 m onto its roof to rest there. Each run is
+// made twice, each on a fresh engine of the same seed: the same to the last bit.
+TEST_F(VehicleImpactTest, ShippedPropsAreKnockedAwayAndCostNothing) {
+  for (const char* name : {"Cone", "Barrel"}) {
+    std::vector<Knocked> runs;
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(std::string(name) + " run " + std::to_string(run));
+      Start();
+      vd::SceneObject& prop = Prop(name, {0.0f, -0.4f, 10.0f});
+      ASSERT_NE(prop.Get<vd::RigidBody>(), nullptr);
+      EXPECT_TRUE(prop.Get<vd::RigidBody>()->dynamic());
+      vd::SceneObject& roof_cone = Prop("Cone", {0.0f, 4.0f, 0.0f});
+      RunSeconds(1.0);
+      Car().body()->SetVelocity({0.0f, 0.0f, 20.0f});
+      RunSeconds(1.0);
 
-    EXPECT_GT(cone.world_position().z, Car().object().world_position().z) << "pushed on ahead";
-    EXPECT_GT(cone.world_position().z, kStart.z + 15.0f) << "knocked on well past where it stood";
-    EXPECT_GT(Car().speed(), 19.0f) << "barely slowed";
-    EXPECT_FLOAT_EQ(Health(), 100.0f);
-    EXPECT_EQ(Car().DamagePercent(), 0);
-    runs.push_back(
-        {cone.world_position(), roof_cone.world_position(), Car().object().world_position()});
-    RestartGame();
+      EXPECT_GT(prop.world_position().z, Car().object().world_position().z) << "pushed on ahead";
+      EXPECT_GT(prop.world_position().z, kStart.z + 15.0f) << "knocked well past where it stood";
+      EXPECT_GT(Car().speed(), 19.0f) << "barely slowed";
+      EXPECT_FLOAT_EQ(Health(), 100.0f);
+      EXPECT_EQ(Car().DamagePercent(), 0);
+      runs.push_back(
+          {prop.world_position(), roof_cone.world_position(), Car().object().world_position()});
+      RestartGame();
+    }
+    EXPECT_EQ(runs[0].prop, runs[1].prop) << name;
+    EXPECT_EQ(runs[0].roof_cone, runs[1].roof_cone) << name;
+    EXPECT_EQ(runs[0].car, runs[1].car) << name;
   }
-  EXPECT_EQ(runs[0].cone, runs[1].cone);
-  EXPECT_EQ(runs[0].roof_cone, runs[1].roof_cone);
-  EXPECT_EQ(runs[0].car, runs[1].car);
 }
 
 }  // namespace
