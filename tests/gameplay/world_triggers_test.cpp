@@ -399,7 +399,7 @@ TEST_F(WorldTriggersTest, ADamagingCollisionCostsItsReductionPlusTheDamagePercen
     Car().parts[0].damage = 75.0f;
     vd::CollisionInfo collision;
     collision.points = {Car().object().world_position()};
-    collision.relative_speed = 0.0f;  // adds nothing to the parts
+    collision.impact_speed = 0.0f;  // adds nothing to the parts
     Car().ApplyDamage(collision);
     ASSERT_EQ(Car().DamagePercent(), 15);
     EXPECT_FLOAT_EQ(HealthBar().value, c.after) << "10 + 15 off, kept within the bar's range";

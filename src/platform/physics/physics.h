@@ -27,7 +27,8 @@
 //   other triggers or colliders of its own object. A collider that is hidden or destroyed while
 //   inside leaves silently (no OnTriggerLeft), and a trigger that is hidden forgets what was in it:
 //   shown again, whatever is inside enters anew.
-// - New contacts between solid bodies go to the contact listeners of both objects (CollisionInfo).
+// - New contacts between solid bodies go to the contact listeners of both objects, once per
+//   contact, with the speed along its normal (CollisionInfo).
 // - All layers collide with all layers; the layer is the object's layer().
 #pragma once
 
@@ -169,7 +170,9 @@ class RigidBody : public Component {
 };
 
 // A new contact between two solid bodies, as one of them sees it: from the step in which the two
-// start touching (no contact between them in the step before).
+// start touching. A contact lasts while they touch and ends once they have not touched for
+// PhysicsWorld::kContactGraceSteps steps: a body sliding along or resting on another, whose points
+// come and go, is in one contact all along.
 struct CollisionInfo {
   Ref<Collider> self;   // the collider of the listening object that was touched
   Ref<Collider> other;  // the collider of the other object
@@ -178,6 +181,16 @@ struct CollisionInfo {
   // |velocity of this body - velocity of the other| as both were just before the step in which
   // they touched, in m/s.
   float relative_speed = 0.0f;
+  // World, unit: the way the other body pushes this one (at the deepest point).
+  glm::vec3 normal{0.0f};
+  // How fast the two closed along the normal just before that step, m/s; 0 when parting. A body
+  // sliding along a wall meets it with little of its speed, a head-on hit with all of it.
+  float normal_speed = 0.0f;
+  // The part of normal_speed that this body's own velocity loses as the two meet, were they to
+  // move on together: all of it against a static or kinematic body, none for such a body itself,
+  // and between two dynamic bodies in the share of the other's mass (a car hitting a 5 kg cone
+  // at 20 m/s takes a blow of under 0.1 m/s).
+  float impact_speed = 0.0f;
 
   std::size_t contact_count() const { return points.size(); }
 };
@@ -224,6 +237,8 @@ class PhysicsWorld final : public EngineService {
  public:
   static constexpr double kStep = 1.0 / 60.0;
   static constexpr int kMaxStepsPerFrame = 8;
+  // Steps without a contact point after which a contact has ended (CollisionInfo): 0.5 s.
+  static constexpr int kContactGraceSteps = 30;
 
   using ListenerId = std::uint64_t;
   using ContactListener = std::function<void(const CollisionInfo&)>;

@@ -1,10 +1,11 @@
-// Contacts and listeners: new contacts between solid bodies found after each step, and the step's
-// trigger and contact reports told to components and listeners.
+// Contacts and listeners: new contacts between solid bodies found after each step, with how hard
+// they met, and the step's trigger and contact reports told to components and listeners.
 #include <algorithm>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "platform/core/scene_object.h"
 #include "platform/physics/physics.h"
@@ -21,7 +22,20 @@ struct Touch {
   int child_a = -1;
   int child_b = -1;
   std::vector<glm::vec3> points;
+  // The deepest point's normal, pointing from b toward a, and its depth.
+  glm::vec3 normal{0.0f};
+  btScalar distance = 0;
 };
+
+// How much of a change of velocity between two bodies falls to `self`: its inverse mass over
+// both (a static or kinematic body has none and takes none; against one, a dynamic body takes it
+// all).
+float ShareOf(const btRigidBody* self, const btRigidBody* other) {
+  const btScalar mine = self != nullptr ? self->getInvMass() : btScalar(0);
+  const btScalar theirs = other != nullptr ? other->getInvMass() : btScalar(0);
+  const btScalar both = mine + theirs;
+  return both > btScalar(0) ? static_cast<float>(mine / both) : 0.0f;
+}
 
 }  // namespace
 
@@ -50,6 +64,11 @@ void PhysicsWorld::Impl::ScanContacts(std::vector<ContactReport>& reports) {
     touch.b = swapped ? entry0 : entry1;
     for (int j = 0; j < manifold.getNumContacts(); ++j) {
       const btManifoldPoint& point = manifold.getContactPoint(j);
+      if (touch.points.empty() || point.getDistance() < touch.distance) {
+        // Bullet's normal points from body 1 toward body 0.
+        touch.normal = ToGlm(swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
+        touch.distance = point.getDistance();
+      }
       if (touch.points.empty()) {
         touch.child_a = swapped ? point.m_index1 : point.m_index0;
         touch.child_b = swapped ? point.m_index0 : point.m_index1;
@@ -59,15 +78,26 @@ void PhysicsWorld::Impl::ScanContacts(std::vector<ContactReport>& reports) {
     }
   }
 
-  std::set<std::pair<std::uint64_t, std::uint64_t>> touching_now;
-  for (const auto& item : now) {
-    const auto& key = item.first;
-    const Touch& touch = item.second;
-    touching_now.insert(key);
-    if (touching.count(key) != 0)
-      continue;
-    const float speed = glm::length(touch.a->velocity_before - touch.b->velocity_before);
-    const auto report = [&](BodyEntry& self, int self_child, BodyEntry& other, int other_child) {
+  // A pair whose points are gone stays in contact for a while: a body sliding along another
+  // loses and finds its points from one step to the next, and that is one contact still.
+  for (auto it = touching.begin(); it != touching.end();) {
+    if (now.count(it->first) == 0 && ++it->second > PhysicsWorld::kContactGraceSteps) {
+      it = touching.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const auto& [key, touch] : now) {
+    if (!touching.insert_or_assign(key, 0).second)
+      continue;  // in contact already
+    const glm::vec3 relative = touch.a->velocity_before - touch.b->velocity_before;
+    const float speed = glm::length(relative);
+    const glm::vec3 normal =
+        glm::length(touch.normal) > 0.0f ? glm::normalize(touch.normal) : glm::vec3(0.0f);
+    // Closing speed: a moves against the normal that points toward it.
+    const float normal_speed = std::max(-glm::dot(relative, normal), 0.0f);
+    const auto report = [&](BodyEntry& self, int self_child, BodyEntry& other, int other_child,
+                            glm::vec3 self_normal) {
       if (!listeners.HasContactListener(*self.object))
         return;
       CollisionInfo info;
@@ -78,12 +108,14 @@ void PhysicsWorld::Impl::ScanContacts(std::vector<ContactReport>& reports) {
       info.other_layer = other.object->layer();
       info.points = touch.points;
       info.relative_speed = speed;
+      info.normal = self_normal;
+      info.normal_speed = normal_speed;
+      info.impact_speed = normal_speed * ShareOf(self.body.get(), other.body.get());
       reports.push_back(ContactReport{self.object_ref, std::move(info)});
     };
-    report(*touch.a, touch.child_a, *touch.b, touch.child_b);
-    report(*touch.b, touch.child_b, *touch.a, touch.child_a);
+    report(*touch.a, touch.child_a, *touch.b, touch.child_b, normal);
+    report(*touch.b, touch.child_b, *touch.a, touch.child_a, -normal);
   }
-  touching = std::move(touching_now);
 }
 
 namespace physics_impl {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -312,8 +313,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<TriggerEntry>> triggers;
   std::vector<Ref<Collider>> arriving;  // joined since the last step
   std::uint64_t next_id = 1;            // of body and trigger entries alike
-  // Pairs of body entries that touched after the last step.
-  std::set<std::pair<std::uint64_t, std::uint64_t>> touching;
+  // Pairs of body entries in contact (CollisionInfo), with the steps since they last touched.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, int> touching;
 
   physics_impl::Listeners listeners;
 };

@@ -94,7 +94,7 @@ bool VehicleController::CountsAsDamage(const CollisionInfo& collision) const {
   if (!damageEnabled || collision.contact_count() == 0)
     return false;
   // Written so that a NaN speed or threshold never counts.
-  if (!(collision.relative_speed >= minimumDamageSpeed))
+  if (!(collision.impact_speed >= minimumDamageSpeed))
     return false;
   return damageLayers.empty() || std::find(damageLayers.begin(), damageLayers.end(),
                                            collision.other_layer) != damageLayers.end();
@@ -128,7 +128,7 @@ void VehicleController::ApplyDamage(const CollisionInfo& collision) {
   if (index < 0)
     return;
   VehiclePart& part = parts[static_cast<std::size_t>(index)];
-  const float amount = std::max(Finite(collision.relative_speed * damagePerSpeed), 0.0f);
+  const float amount = std::max(Finite(collision.impact_speed * damagePerSpeed), 0.0f);
   if (std::isfinite(part.strength) && part.strength > 0.0f) {
     // A part takes no more than its strength: once off, it stays off until repaired.
     if (part.damage < part.strength)

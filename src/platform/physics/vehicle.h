@@ -58,8 +58,11 @@ class VehicleController : public Component {
   bool damageEnabled = true;
   // The layers of the objects whose collisions may damage the car; empty lets every layer pass.
   std::vector<int> damageLayers;
-  float minimumDamageSpeed = 5.0f;  // m/s of relative speed; a collision at it counts
-  float damagePerSpeed = 2.0f;      // damage per m/s of relative speed
+  // How hard a collision hits is its impact speed (CollisionInfo::impact_speed): the speed the car
+  // loses along the contact's normal as the contact begins, once per contact. A scrape along a
+  // wall hits with little of the car's speed, a light prop with next to none.
+  float minimumDamageSpeed = 5.0f;  // m/s of impact speed; a collision at it counts
+  float damagePerSpeed = 2.0f;      // damage per m/s of impact speed
   std::vector<VehiclePart> parts = DefaultParts();
 
   // Told after a collision was applied as damage (the parts already show it).
@@ -80,10 +83,10 @@ class VehicleController : public Component {
   // How many wheels touch the ground as of the last step.
   int WheelsOnGround() const;
 
-  // The damage rule: at least one contact point, damage on, relative speed of at least
+  // The damage rule: at least one contact point, damage on, an impact speed of at least
   // minimumDamageSpeed, and the other object's layer in damageLayers (or damageLayers empty).
   bool CountsAsDamage(const CollisionInfo& collision) const;
-  // Adds relative speed x damagePerSpeed to the part nearest the centre of the contact points (the
+  // Adds impact speed x damagePerSpeed to the part nearest the centre of the contact points (the
   // first of equals), up to its strength, then tells onDamaged. Whether it counts is not asked
   // here; collisions from the world go through CountsAsDamage first.
   void ApplyDamage(const CollisionInfo& collision);

@@ -396,6 +396,78 @@ TEST_F(PhysicsTest, ContactListenersHearOfEachNewContact) {
   EXPECT_EQ(heard_by_wall.front().other_layer, 0);
 }
 
+// A 1 m box (no gravity) meets a long wall whose face is at x = 5, half a second after it starts:
+// one begin, with the speed along the face's normal, whatever it does along the face afterwards
+// (a scrape slides along it all the way, its points coming and going).
+TEST_F(PhysicsTest, AContactBeginsOnceWithTheSpeedAlongItsNormal) {
+  struct Case {
+    const char* name;
+    glm::vec3 velocity;
+    float normal_speed;
+    float relative_speed;
+    bool stays;  // at the wall to the end
+  };
+  const Case cases[] = {
+      {"head-on", {8, 0, 0}, 8.0f, 8.0f, true},
+      {"at an angle, turned away by friction", {6, 0, 8}, 6.0f, 10.0f, false},
+      {"a scrape", {1, 0, 20}, 1.0f, 20.025f, true},
+  };
+  for (const Case& c : cases) {
+    SceneObject& wall = Box("Wall", {5.5f, 0, 100}, {1, 4, 300});
+    SceneObject& box = Box("Box", {4.5f - c.velocity.x * 0.5f, 0, 0}, {1, 1, 1});
+    RigidBody& body = box.Add<RigidBody>();
+    body.useGravity = false;
+    body.SetVelocity(c.velocity);
+    std::vector<CollisionInfo> heard_by_box;
+    std::vector<CollisionInfo> heard_by_wall;
+    world().AddContactListener(box, [&](const CollisionInfo& i) { heard_by_box.push_back(i); });
+    world().AddContactListener(wall, [&](const CollisionInfo& i) { heard_by_wall.push_back(i); });
+    engine_.RunFrames(180);
+    if (c.stays) {
+      EXPECT_NEAR(box.world_position().x, 4.5f, 0.05f) << c.name << ": still at the wall";
+    }
+
+    ASSERT_EQ(heard_by_box.size(), 1u) << c.name;
+    const CollisionInfo& hit = heard_by_box.front();
+    EXPECT_NEAR(hit.normal_speed, c.normal_speed, 1e-3f) << c.name;
+    EXPECT_NEAR(hit.relative_speed, c.relative_speed, 1e-2f) << c.name;
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f) << c.name << ": pushed back from the wall";
+    // Against a static wall the box takes all of it, the wall none.
+    EXPECT_FLOAT_EQ(hit.impact_speed, hit.normal_speed) << c.name;
+    ASSERT_EQ(heard_by_wall.size(), 1u) << c.name;
+    EXPECT_FLOAT_EQ(heard_by_wall.front().normal_speed, hit.normal_speed) << c.name;
+    EXPECT_NEAR(heard_by_wall.front().normal.x, 1.0f, 1e-3f) << c.name;
+    EXPECT_EQ(heard_by_wall.front().impact_speed, 0.0f) << c.name;
+    engine_.DestroyNow(box);
+    engine_.DestroyNow(wall);
+  }
+}
+
+// Two dynamic bodies share the blow by their masses: a 1500 kg box at 20 m/s into a 5 kg ball.
+TEST_F(PhysicsTest, ALightBodyTakesMostOfTheImpact) {
+  SceneObject& heavy = Box("Heavy", {0, 0, 0}, {2, 1, 4});
+  RigidBody& heavy_body = heavy.Add<RigidBody>();
+  heavy_body.mass = 1500.0f;
+  heavy_body.useGravity = false;
+  heavy_body.SetVelocity({0, 0, 20});
+  RigidBody& light = Ball("Light", {0, 0, 6}, {0, 0, 0});
+  light.mass = 5.0f;
+  std::vector<CollisionInfo> heavy_heard;
+  std::vector<CollisionInfo> light_heard;
+  world().AddContactListener(heavy, [&](const CollisionInfo& i) { heavy_heard.push_back(i); });
+  world().AddContactListener(light.object(),
+                             [&](const CollisionInfo& i) { light_heard.push_back(i); });
+  engine_.RunFrames(60);
+  ASSERT_EQ(heavy_heard.size(), 1u);
+  ASSERT_EQ(light_heard.size(), 1u);
+  EXPECT_NEAR(heavy_heard.front().normal_speed, 20.0f, 1e-3f);
+  EXPECT_NEAR(heavy_heard.front().impact_speed, 20.0f * 5.0f / 1505.0f, 1e-3f);
+  EXPECT_NEAR(light_heard.front().impact_speed, 20.0f * 1500.0f / 1505.0f, 1e-3f);
+  // Knocked on ahead, the box hardly slowed.
+  EXPECT_GT(light.velocity().z, 19.0f);
+  EXPECT_GT(heavy_body.velocity().z, 19.5f);
+}
+
 TEST_F(PhysicsTest, RigidBodyVelocities) {
   RigidBody& ball = Ball("Ball", {0, 0, 0}, {0, 0, 0});
   ball.SetVelocity({0, 0, 3});

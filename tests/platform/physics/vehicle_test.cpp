@@ -49,7 +49,7 @@ TEST(VehicleDamageRule, WhichCollisionsCountAsDamage) {
     rules.damageLayers = c.layers;
     CollisionInfo collision;
     collision.points.assign(c.points, glm::vec3(0.0f));
-    collision.relative_speed = c.speed;
+    collision.impact_speed = c.speed;
     collision.other_layer = c.other_layer;
     EXPECT_EQ(rules.CountsAsDamage(collision), c.counts) << c.name;
   }
@@ -226,11 +226,39 @@ TEST_F(VehicleTest, CollisionsDamageTheNearestPartByTheRules) {
   }
 }
 
+// A car standing flush beside a wall and driven along it, steered into it, rubs along the wall for
+// seconds while its contact points come and go: one contact, met with next to none of its speed,
+// no damage.
+TEST_F(VehicleTest, ACarRubbingAlongAWallIsInOneContact) {
+  Road();
+  SceneObject& wall = engine_.CreateObject("Wall");
+  wall.SetLocalPosition({-1.4f, 1, 100});  // its face at x = -0.9, the car's right side
+  wall.Add<BoxCollider>().size = {1, 2, 240};
+  VehicleController& car = Car();
+  std::vector<CollisionInfo> contacts;
+  engine_.Service<PhysicsWorld>().AddContactListener(car.object(), [&](const CollisionInfo& c) {
+    if (c.other.get() == wall.Get<Collider>())
+      contacts.push_back(c);
+  });
+  int damages = 0;
+  car.onDamaged.Add([&](const CollisionInfo&) { ++damages; });
+  engine_.RunFrames(30);
+  car.body()->SetVelocity({0, 0, 8});
+  car.SetInput(1, 0.25f, 0);
+  engine_.RunFrames(240);
+
+  EXPECT_GT(car.object().world_position().z, 40.0f) << "driven on along the wall";
+  EXPECT_NEAR(car.object().world_position().x, 0.0f, 0.05f) << "held by the wall";
+  ASSERT_EQ(contacts.size(), 1u);
+  EXPECT_LT(contacts.front().normal_speed, 0.5f);
+  EXPECT_EQ(damages, 0);
+}
+
 TEST_F(VehicleTest, DamageStopsAtAPartsStrength) {
   VehicleController& car = Car();
   CollisionInfo collision;
   collision.points = {{0.0f, 1.0f, -2.1f}};  // at the rear bumper (the car stands at y = 1)
-  collision.relative_speed = 40.0f;
+  collision.impact_speed = 40.0f;
   car.ApplyDamage(collision);
   EXPECT_EQ(car.parts[4].name, "rear bumper");
   EXPECT_FLOAT_EQ(car.parts[4].damage, 80.0f);
