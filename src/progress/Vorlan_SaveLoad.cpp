@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/services/sha256.h"
 #include "platform/services/storage.h"
+#include "progress/SessionStart.h"
 
 namespace vorlan {
 namespace {
@@ -70,7 +71,7 @@ std::string Vorlan_SaveLoad::HashGenerator(const std::string& saveContent) {
 
 // The record's text is written once, with the digest member empty; the digest of that text is
 // then put in its place.
-void Vorlan_SaveLoad::SaveProgress() {
+vd::IoResult Vorlan_SaveLoad::SaveProgress() {
   SaveData& live = *SaveData::Instance;
   const std::shared_ptr<SaveData> snapshot = SaveObjectCreator();
   vd::JsonWriter writer(kTextReserve);
@@ -94,9 +95,12 @@ void Vorlan_SaveLoad::SaveProgress() {
   text.replace(digest_at, digest_size, digest_text.text());
   // Written through a temporary file and renamed, so an interrupted save leaves the old file
   // whole; a failed write leaves it too, and the game goes on with the record in memory.
-  if (vd::IoResult written = Store().WriteFileAtomic(Store().PathOf(kSaveFile), text); !written) {
+  vd::IoResult written = Store().WriteFileAtomic(Store().PathOf(kSaveFile), text);
+  if (!written) {
     vd::Log::Error(written.error);
+    ReportUnsaved(written.error);
   }
+  return written;
 }
 
 void Vorlan_SaveLoad::LoadProgress() {

@@ -1,19 +1,22 @@
 // The save file store: keeps the live progress record in "SavedGame.json" in the data folder,
 // guarded by a SHA-256 digest of the record's whole text (the digest member empty). The digest
-// catches accidental and casual edits; it is no security boundary, anyone can recompute it. Static operations; the file is its only
-// state.
+// catches accidental and casual edits; it is no security boundary, anyone can recompute it. Static
+// operations; the file is its only state.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "platform/services/storage.h"
 #include "progress/SaveData.h"
 
 namespace vorlan {
 
 class Vorlan_SaveLoad {
  public:
-  static void SaveProgress();
+  // Writes the live record over the file (an atomic replace). A failure is an error line and is
+  // reported for the player to see (ReportUnsaved); the record in memory stays as it is.
+  static vd::IoResult SaveProgress();
   static void LoadProgress();
   static void DeleteProgress();
   // The record as digested: every member, the digest itself empty; shares the record's lists.

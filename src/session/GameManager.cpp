@@ -7,6 +7,7 @@
 #include "progress/Vorlan_InventoryManager.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "progress/Vorlan_SaveLoad.h"
+#include "session/ProgressNotice.h"
 
 namespace vorlan {
 void GameManager::Describe(vd::Describer<GameManager>& d) {
@@ -39,6 +40,7 @@ GameManager& GameManager::Instance() {
 
 void GameManager::ConnectProgress() {
   SetSessionStart([] { Instance().InitializeGame(); });
+  SetUnsavedReport(&ProgressNotice::TellUnsaved);
 }
 
 void GameManager::ResetProcessState() {
@@ -46,6 +48,7 @@ void GameManager::ResetProcessState() {
   SaveData::Instance.reset();
   Vorlan_ModeManager::Instance = {};
   Vorlan_InventoryManager::instance = {};
+  ProgressNotice::Forget();
 }
 
 void GameManager::InitializeGame() {

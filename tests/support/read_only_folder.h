@@ -41,8 +41,10 @@ class ReadOnlyFolder {
     }
     fill(where_);
     if (!mount_->SetReadOnly(true)) {
-      skipped_ = "permission bits do not stop this process, and the tmpfs cannot be made "
-                 "read-only: " + mount_->error();
+      skipped_ =
+          "permission bits do not stop this process, and the tmpfs cannot be made "
+          "read-only: " +
+          mount_->error();
       return;
     }
     std::cout << "[ note ] " << where_.string() << " is a read-only tmpfs\n";

@@ -567,25 +567,24 @@ TEST_F(StorageTest, ALockFileThatIsNotAFile) {
   fs::create_directories(blocked.PathOf(".lock") / "inside");
   EXPECT_EQ(blocked.LockFolder(), Storage::FolderLock::Unavailable);
   EXPECT_EQ(blocked.lock_problem(), "cannot lock the data folder " + blocked.data_dir().string() +
-                                        ": " + blocked.PathOf(".lock").string() +
-                                        ": " + std::strerror(EISDIR));
+                                        ": " + blocked.PathOf(".lock").string() + ": " +
+                                        std::strerror(EISDIR));
   EXPECT_TRUE(log_.Contains(LogLevel::Warning, blocked.lock_problem()));
   EXPECT_TRUE(blocked.WriteFileAtomic(blocked.PathOf("save.json"), "x"));
 }
 
 // A real read-only folder: no lock to be had, and every write fails naming the path and why.
 TEST_F(StorageTest, AReadOnlyFolderHasNoLockAndRefusesWrites) {
-  test::ReadOnlyFolder read_only(data_dir_, [](const fs::path& folder) {
-    WriteRaw(folder / "save.json", "old");
-  });
+  test::ReadOnlyFolder read_only(
+      data_dir_, [](const fs::path& folder) { WriteRaw(folder / "save.json", "old"); });
   if (!read_only.read_only())
     GTEST_SKIP() << read_only.skipped();
   EXPECT_EQ(storage_.LockFolder(), Storage::FolderLock::Unavailable);
   EXPECT_FALSE(storage_.held_elsewhere());
   const IoResult written = storage_.WriteFileAtomic(storage_.PathOf("save.json"), "new");
   EXPECT_FALSE(written);
-  EXPECT_TRUE(written.error.starts_with("cannot write " + storage_.PathOf("save.json").string() +
-                                        ": "))
+  EXPECT_TRUE(
+      written.error.starts_with("cannot write " + storage_.PathOf("save.json").string() + ": "))
       << written.error;
   EXPECT_EQ(ReadRaw(storage_.PathOf("save.json")), "old");
 }
