@@ -134,9 +134,17 @@ void Vorlan_SaveLoad::LoadProgress() {
   vd::Log::Info("Game Load Successful --> " + path);
 }
 
-void Vorlan_SaveLoad::ResetDamaged() {
+vd::IoResult Vorlan_SaveLoad::StartNewGame(const std::function<void()>& adopt) {
   SaveData::Instance = std::make_shared<SaveData>();
-  DeleteProgress();
+  vd::Log::Info("New Game Creation Successful --> " + GetSavePath());
+  if (adopt)
+    adopt();
+  return SaveProgress();
+}
+
+void Vorlan_SaveLoad::ResetDamaged() {
+  // Written over the damaged file, as every save is.
+  SaveData::Instance = std::make_shared<SaveData>();
   SaveProgress();
   vd::Log::Warning("Save file modification detected, Resetting your progress !");
 }

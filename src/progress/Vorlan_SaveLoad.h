@@ -4,6 +4,7 @@
 // operations; the file is its only state.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,10 @@ class Vorlan_SaveLoad {
   // reported for the player to see (ReportUnsaved); the record in memory stays as it is.
   static vd::IoResult SaveProgress();
   static void LoadProgress();
+  // A new live record written over the file by the same atomic replace, never by deleting the
+  // file first: a file that cannot be removed never brings the old progress back. Before the
+  // write, `adopt` lets the registries take the new record's lists.
+  static vd::IoResult StartNewGame(const std::function<void()>& adopt = {});
   static void DeleteProgress();
   // The record as digested: every member, the digest itself empty; shares the record's lists.
   static std::shared_ptr<SaveData> SaveObjectCreator();

@@ -10,6 +10,7 @@
 #include "progress/Vorlan_ModeManager.h"
 #include "progress/Vorlan_SaveLoad.h"
 #include "session/AdRequests.h"
+#include "session/ProgressNotice.h"
 #include "session/ScreenStart.h"
 
 namespace vorlan {
@@ -133,17 +134,18 @@ void Vorlan_MainMenu::Exit() {
 }
 
 void Vorlan_MainMenu::ResetSaveData() {
-  SaveData::Instance.reset();
-  Vorlan_SaveLoad::DeleteProgress();
-  SaveData::Instance = std::make_shared<SaveData>();
-  Vorlan_SaveLoad::LoadProgress();
   // The registry and the lookup work on the record's lists: they take the new record's, filled
   // from their configuration, so the modes and the inventory are whole again at once.
-  if (Vorlan_InventoryManager* lookup = Vorlan_InventoryManager::instance.get())
-    lookup->AdoptNewRecord();
-  if (Vorlan_ModeManager* registry = Vorlan_ModeManager::Instance.get())
-    registry->AdoptNewRecord();
-  Vorlan_SaveLoad::SaveProgress();
+  const vd::IoResult written = Vorlan_SaveLoad::StartNewGame([] {
+    if (Vorlan_InventoryManager* lookup = Vorlan_InventoryManager::instance.get())
+      lookup->AdoptNewRecord();
+    if (Vorlan_ModeManager* registry = Vorlan_ModeManager::Instance.get())
+      registry->AdoptNewRecord();
+  });
+  if (!written) {
+    ProgressNotice::Show("The progress was not reset: " + written.error +
+                         ". The saved game is still the old one.");
+  }
 }
 
 void Vorlan_MainMenu::OnClaimPrizeDailyRewards(int day) {

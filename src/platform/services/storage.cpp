@@ -370,6 +370,9 @@ IoResult Storage::DeleteFile(const fs::path& path) {
   if (held_elsewhere()) {
     return Failure("cannot delete", path, lock_problem_);
   }
+  if (delete_fault_ && delete_fault_(path)) {
+    return Failure("cannot delete", path, ErrorText(EPERM));
+  }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
     return Failure("cannot delete", path, ErrorText(errno));
   }

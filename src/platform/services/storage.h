@@ -45,6 +45,10 @@ class Storage : public EngineService {
   using SyncFault = std::function<bool(SyncStep step, const std::filesystem::path& path)>;
 
   // A storage of `data_dir` that takes no lock (LockFolder does).
+  // Test seam for deletes: told the path, returning true fails DeleteFile as if the file could
+  // not be removed (EPERM).
+  using DeleteFault = std::function<bool(const std::filesystem::path& path)>;
+
   explicit Storage(std::filesystem::path data_dir);
   // engine.Service<Storage>(): the folder of the engine's options (DefaultDataDir of its
   // data_folder when none is given), locked (LockFolder) and, when the lock is this run's, with
@@ -116,6 +120,7 @@ class Storage : public EngineService {
   // An empty function turns fault injection off.
   void SetWriteFault(WriteFault fault) { write_fault_ = std::move(fault); }
   void SetSyncFault(SyncFault fault) { sync_fault_ = std::move(fault); }
+  void SetDeleteFault(DeleteFault fault) { delete_fault_ = std::move(fault); }
 
  private:
   // 0 or the errno of the failed sync; consults the sync seam first.
@@ -129,6 +134,7 @@ class Storage : public EngineService {
   int lock_fd_ = -1;
   WriteFault write_fault_;
   SyncFault sync_fault_;
+  DeleteFault delete_fault_;
 };
 
 }  // namespace vd
