@@ -1,5 +1,7 @@
 // Saves that do not land are told to the player once a run, on screen, over whatever screen is
 // shown, naming the file and why; the game goes on with its progress in memory.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -113,6 +115,24 @@ TEST_F(ProgressNoticeTest, EachRunTellsItsOwnFirstFailure) {
   SaveData::Instance = std::make_shared<SaveData>();
   Vorlan_SaveLoad::SaveProgress();
   EXPECT_EQ(Boxes(), 1) << "a new run tells again";
+}
+
+// A second instance on a data folder another holds: its start-up saves are refused, and the
+// player is told who holds the folder.
+TEST_F(ProgressNoticeTest, ASecondInstanceIsToldItKeepsNoProgress) {
+  engine_.reset();
+  GameManager::ResetProcessState();
+  vd::Storage first(data_dir_.path());
+  ASSERT_EQ(first.LockFolder(), vd::Storage::FolderLock::Held);
+  StartEngine();
+  ASSERT_TRUE(engine_->Service<vd::Storage>().held_elsewhere());
+  ASSERT_TRUE(engine_->LoadFirstScreen());
+  GameManager::Instance().InitializeGame();
+  ASSERT_EQ(Boxes(), 1);
+  EXPECT_EQ(Message(), Unsaved("the data folder " + data_dir_.path().string() +
+                               " is in use by another instance of the game (process " +
+                               std::to_string(::getpid()) + ")"));
+  EXPECT_FALSE(fs::exists(SavePath())) << "the second instance wrote the save";
 }
 
 // A real read-only data folder: the start-up's own saves fail, and the player is told why.
