@@ -189,9 +189,10 @@ Storage::FolderLock Storage::LockFolder() {
     // A link is never locked through (no run locks one, so none is in use): the link goes.
     fd = OpenRetrying(path, flags, 0644);
   }
+  const int open_error = errno;
   FileHandle file(fd);
   if (!file.valid())
-    return unavailable(path.string() + ": " + ErrorText(errno));
+    return unavailable(path.string() + ": " + ErrorText(open_error));
   struct stat info {};
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
     return unavailable(path.string() + " is not a regular file");
@@ -200,8 +201,8 @@ Storage::FolderLock Storage::LockFolder() {
     result = ::flock(file.get(), LOCK_EX | LOCK_NB);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
-    if (errno != EWOULDBLOCK)
-      return unavailable(path.string() + ": " + ErrorText(errno));
+    if (const int error = errno; error != EWOULDBLOCK)
+      return unavailable(path.string() + ": " + ErrorText(error));
     lock_ = FolderLock::HeldElsewhere;
     const long holder = HolderOf(file.get());
     lock_problem_ = "the data folder " + data_dir_.string() +
@@ -213,7 +214,8 @@ Storage::FolderLock Storage::LockFolder() {
   const std::string pid = std::to_string(::getpid()) + "\n";
   if (::ftruncate(file.get(), 0) != 0 ||
       ::pwrite(file.get(), pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-    Log::Warning("cannot write the process id in " + path.string() + ": " + ErrorText(errno));
+    const int error = errno;
+    Log::Warning("cannot write the process id in " + path.string() + ": " + ErrorText(error));
   }
   lock_ = FolderLock::Held;
   lock_problem_.clear();
