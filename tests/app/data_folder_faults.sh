@@ -22,7 +22,7 @@ file_error="cannot write $scratch/file/SavedGame.json: $scratch/file is not a fo
 expect_some "^\[error\] $file_error\$" "each save names the path and the reason"
 [ "$(cat "$scratch/file")" = "not a folder" ] || fail "the file in the way was changed"
 
-# A folder that does not exist yet: made by the first save, loaded by the next start.
+# A folder that does not exist yet: made at the start (its lock goes in it), loaded by the next start.
 data="$scratch/a/b/c"
 run missing "$play" --headless --data-dir "$data" --content "$content" --script -
 expect_code 0 "a missing data folder"
