@@ -2,7 +2,8 @@
 // a display (and --headless is not given), else headless. `vorlan-drive --help` lists the options.
 //
 // Exit codes: 0 when the script ends or the game quits, 1 for a failed expectation, 2 for bad
-// arguments, an unreadable script or a malformed line, a screenshot that could not be taken.
+// arguments, an unreadable script or a malformed line, a screenshot that could not be taken, a
+// headless run on a data folder another instance holds.
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -35,6 +36,7 @@
 #include "platform/services/ads.h"
 #include "platform/services/daily_calendar.h"
 #include "platform/services/settings_store.h"
+#include "platform/services/storage.h"
 #include "vorlan-drive/content_check.h"
 #include "vorlan-drive/game_types.h"
 #include "vorlan-drive/script_commands.h"
@@ -386,6 +388,12 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
         make_runner(*demo_script, (content_dir / "demo.txt").string());
       }
     }
+  }
+  // Another instance holds the data folder: in the window this one plays without saving and says
+  // so on screen; headless no player would see that, so it does not start.
+  if (const auto& storage = engine.Service<vd::Storage>(); !desktop && storage.held_elsewhere()) {
+    EndingError("not starting headless: " + storage.lock_problem());
+    return 2;
   }
   if (options.screenshot && !desktop) {
     EndingError("No screenshot: the window is not available");

@@ -1,6 +1,5 @@
 #include "economy/Vorlan_RewardedItems.h"
 
-#include "economy/MessageBox.h"
 #include "economy/Vorlan_AdsManager.h"
 #include "platform/core/codec.h"
 #include "platform/core/engine.h"
@@ -8,6 +7,7 @@
 #include "platform/core/scene_object.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_SaveLoad.h"
+#include "session/MessageBox.h"
 
 namespace vorlan {
 

@@ -1,6 +1,5 @@
 #include "economy/Vorlan_StoreManager.h"
 
-#include "economy/MessageBox.h"
 #include "platform/core/codec.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -9,6 +8,7 @@
 #include "progress/SaveData.h"
 #include "progress/Vorlan_InventoryManager.h"
 #include "progress/Vorlan_SaveLoad.h"
+#include "session/MessageBox.h"
 
 namespace vorlan {
 namespace {

@@ -12,6 +12,11 @@ std::function<void()>& Slot() {
   return start;
 }
 
+std::function<void(const std::string&)>& ReportSlot() {
+  static std::function<void(const std::string&)> report;
+  return report;
+}
+
 }  // namespace
 
 void SetSessionStart(std::function<void()> start) {
@@ -24,6 +29,15 @@ void StartSession() {
     return;
   }
   Slot()();
+}
+
+void SetUnsavedReport(std::function<void(const std::string& reason)> report) {
+  ReportSlot() = std::move(report);
+}
+
+void ReportUnsaved(const std::string& reason) {
+  if (ReportSlot())
+    ReportSlot()(reason);
 }
 
 }  // namespace vorlan

@@ -12,6 +12,7 @@
 #include "platform/services/settings_store.h"
 #include "platform/services/sha256.h"
 #include "platform/services/storage.h"
+#include "progress/SessionStart.h"
 
 namespace vorlan {
 namespace {
@@ -125,9 +126,9 @@ std::string Vorlan_SaveLoad::HashGenerator(const std::string& saveContent) {
 
 // The record's text is written once, with the digest member empty; the digest of that text is
 // then put in its place.
-bool Vorlan_SaveLoad::SaveProgress() {
+vd::IoResult Vorlan_SaveLoad::SaveProgress() {
   if (held_saves > 0)
-    return true;
+    return {true, {}};
   SaveData& live = *SaveData::Instance;
   RecordText record = WriteRecord(*SaveObjectCreator(), true);
   live.hashOfSaveData = vd::Sha256Hex(record.text);
@@ -137,9 +138,11 @@ bool Vorlan_SaveLoad::SaveProgress() {
   // Written through a temporary file and renamed, so an interrupted save leaves the old file
   // whole; a failed write leaves it too, and the game goes on with the record in memory.
   vd::IoResult written = Store().WriteFileAtomic(Store().PathOf(kSaveFile), record.text);
-  if (!written)
+  if (!written) {
     vd::Log::Error(written.error);
-  return written.ok;
+    ReportUnsaved(written.error);
+  }
+  return written;
 }
 
 bool Vorlan_SaveLoad::SaveTogether(const std::function<void()>& changes) {
@@ -154,7 +157,7 @@ bool Vorlan_SaveLoad::SaveTogether(const std::function<void()>& changes) {
     if (changes)
       changes();
   }
-  return SaveProgress();
+  return SaveProgress().ok;
 }
 
 void Vorlan_SaveLoad::LoadProgress() {
@@ -192,9 +195,17 @@ void Vorlan_SaveLoad::LoadProgress() {
   vd::Log::Info("Game Load Successful --> " + path);
 }
 
-void Vorlan_SaveLoad::ResetDamaged() {
+vd::IoResult Vorlan_SaveLoad::StartNewGame(const std::function<void()>& adopt) {
   SaveData::Instance = std::make_shared<SaveData>();
-  DeleteProgress();
+  vd::Log::Info("New Game Creation Successful --> " + GetSavePath());
+  if (adopt)
+    adopt();
+  return SaveProgress();
+}
+
+void Vorlan_SaveLoad::ResetDamaged() {
+  // Written over the damaged file, as every save is.
+  SaveData::Instance = std::make_shared<SaveData>();
   SaveProgress();
   vd::Log::Warning("Save file modification detected, Resetting your progress !");
 }

@@ -8,20 +8,26 @@
 #include <memory>
 #include <string>
 
+#include "platform/services/storage.h"
 #include "progress/SaveData.h"
 
 namespace vorlan {
 
 class Vorlan_SaveLoad {
  public:
-  // False when the file could not be written (the error logged); the record stays in memory.
-  // While SaveTogether runs, only notes that a save is due.
-  static bool SaveProgress();
+  // Writes the live record over the file (an atomic replace). A failure is an error line and is
+  // reported for the player to see (ReportUnsaved); the record in memory stays as it is. While
+  // SaveTogether runs, only notes that a save is due (and answers ok).
+  static vd::IoResult SaveProgress();
   // Runs `changes` with the saves it asks for put off, then saves once: what it changes reaches
   // the file in one write or not at all. The result of that save; inside another SaveTogether,
   // true, the outer one saving.
   static bool SaveTogether(const std::function<void()>& changes);
   static void LoadProgress();
+  // A new live record written over the file by the same atomic replace, never by deleting the
+  // file first: a file that cannot be removed never brings the old progress back. Before the
+  // write, `adopt` lets the registries take the new record's lists.
+  static vd::IoResult StartNewGame(const std::function<void()>& adopt = {});
   static void DeleteProgress();
   // The record as digested: every member, the digest itself empty; shares the record's lists.
   static std::shared_ptr<SaveData> SaveObjectCreator();

@@ -8,6 +8,7 @@
 #include "progress/Vorlan_InventoryManager.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "progress/Vorlan_SaveLoad.h"
+#include "session/ProgressNotice.h"
 
 namespace vorlan {
 void GameManager::Describe(vd::Describer<GameManager>& d) {
@@ -40,6 +41,7 @@ GameManager& GameManager::Instance() {
 
 void GameManager::ConnectProgress() {
   SetSessionStart([] { Instance().InitializeGame(); });
+  SetUnsavedReport(&ProgressNotice::TellUnsaved);
 }
 
 void GameManager::ResetProcessState() {
@@ -47,6 +49,7 @@ void GameManager::ResetProcessState() {
   SaveData::Instance.reset();
   Vorlan_ModeManager::Instance = {};
   Vorlan_InventoryManager::instance = {};
+  ProgressNotice::Forget();
 }
 
 void GameManager::InitializeGame() {

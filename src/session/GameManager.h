@@ -60,8 +60,8 @@ class GameManager {
   void PauseTimer();
   void ResumeTimer();
 
-  // Fills the saved progress's start-up seam, so that the mode registry and the inventory lookup
-  // start the session when they are made first.
+  // Fills the saved progress's seams: the mode registry and the inventory lookup start the
+  // session when they are made first, and a save that did not land is told on screen.
   static void ConnectProgress();
 
   // Forgets the process-wide session, record and registries, as a new process would start.

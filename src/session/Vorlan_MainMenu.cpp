@@ -11,6 +11,7 @@
 #include "progress/Vorlan_ModeManager.h"
 #include "progress/Vorlan_SaveLoad.h"
 #include "session/AdRequests.h"
+#include "session/ProgressNotice.h"
 #include "session/ScreenStart.h"
 
 namespace vorlan {
@@ -149,21 +150,22 @@ void Vorlan_MainMenu::Exit() {
 void Vorlan_MainMenu::ResetSaveData() {
   // The progress starts over, the daily calendar does not: a day claimed stays claimed.
   const std::shared_ptr<const SaveData> old = SaveData::Instance;
-  SaveData::Instance.reset();
-  Vorlan_SaveLoad::DeleteProgress();
-  SaveData::Instance = std::make_shared<SaveData>();
-  if (old) {
-    SaveData::Instance->dailyRewardsClaimed = old->dailyRewardsClaimed;
-    SaveData::Instance->dailyRewardsDate = old->dailyRewardsDate;
-  }
-  Vorlan_SaveLoad::LoadProgress();
   // The registry and the lookup work on the record's lists: they take the new record's, filled
   // from their configuration, so the modes and the inventory are whole again at once.
-  if (Vorlan_InventoryManager* lookup = Vorlan_InventoryManager::instance.get())
-    lookup->AdoptNewRecord();
-  if (Vorlan_ModeManager* registry = Vorlan_ModeManager::Instance.get())
-    registry->AdoptNewRecord();
-  Vorlan_SaveLoad::SaveProgress();
+  const vd::IoResult written = Vorlan_SaveLoad::StartNewGame([&old] {
+    if (old) {
+      SaveData::Instance->dailyRewardsClaimed = old->dailyRewardsClaimed;
+      SaveData::Instance->dailyRewardsDate = old->dailyRewardsDate;
+    }
+    if (Vorlan_InventoryManager* lookup = Vorlan_InventoryManager::instance.get())
+      lookup->AdoptNewRecord();
+    if (Vorlan_ModeManager* registry = Vorlan_ModeManager::Instance.get())
+      registry->AdoptNewRecord();
+  });
+  if (!written) {
+    ProgressNotice::Show("The progress was not reset: " + written.error +
+                         ". The saved game is still the old one.");
+  }
 }
 
 // The menu pays every claim of its calendars as their listener; an authored hook of one of them

@@ -13,13 +13,16 @@ play+=$'click /Canvas/PrivacyPanel/AcceptButton\nframes 200\nexpect coins 0\n'
 
 # A file where the data folder should be.
 printf 'not a folder' >"$scratch/file"
-run file "$play" --headless --data-dir "$scratch/file" --content "$content" --script -
+# The player is told on screen, once, and the game goes on.
+told=$'expect shown "/Progress Notice"\nexpect text "/Progress Notice/Message" Your progress cannot be kept: '
+run file "$play${told}cannot write $scratch/file/SavedGame.json: $scratch/file is not a folder"$'\n' \
+  --headless --data-dir "$scratch/file" --content "$content" --script -
 expect_code 0 "a data folder that is a file: the game goes on"
 file_error="cannot write $scratch/file/SavedGame.json: $scratch/file is not a folder"
 expect_some "^\[error\] $file_error\$" "each save names the path and the reason"
 [ "$(cat "$scratch/file")" = "not a folder" ] || fail "the file in the way was changed"
 
-# A folder that does not exist yet: made by the first save, loaded by the next start.
+# A folder that does not exist yet: made at the start (its lock goes in it), loaded by the next start.
 data="$scratch/a/b/c"
 run missing "$play" --headless --data-dir "$data" --content "$content" --script -
 expect_code 0 "a missing data folder"
@@ -47,7 +50,8 @@ if mount -t tmpfs -o size=1m vd-test "$ro" 2>/dev/null; then
   cp "$data/SavedGame.json" "$ro/"
   before="$(cat "$ro/SavedGame.json")"
   if mount -o remount,ro "$ro" 2>/dev/null; then
-    run readonly "$play" --headless --data-dir "$ro" --content "$content" --script -
+    run readonly "$play${told}cannot write $ro/SavedGame.json: Read-only file system"$'\n' \
+      --headless --data-dir "$ro" --content "$content" --script -
     expect_code 0 "a read-only data folder: the game goes on"
     expect_lines "^\[info\] Game Load Successful --> $ro/SavedGame.json\$" 1 "the saved game loads"
     expect_some "^\[error\] (settings: )?cannot write $ro/[a-z]+\.json: Read-only file system" \

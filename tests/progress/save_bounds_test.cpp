@@ -53,6 +53,9 @@ class SaveBoundsTest : public vd::test::GameFixture {
   // The game's start-up (the record loaded, the mode registry made from the content) in a child
   // under the memory limit; true when it ended normally.
   bool StartUnderMemoryLimit() {
+    // The child is the one instance on the data folder while it runs (the folder's lock is one
+    // process's).
+    engine_.reset();
     const pid_t child = ::fork();
     if (child == 0) {
 #if !defined(__SANITIZE_ADDRESS__)
@@ -66,9 +69,9 @@ class SaveBoundsTest : public vd::test::GameFixture {
       ::_exit(0);
     }
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-      return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;
+    StartEngine();
+    return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   int SavedCoins() const {
     vd::Json saved;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "session/GameManager.h"
+#include "platform/services/storage.h"
 #include "support/save_file_fixture.h"
 #include "support/tmpfs_mount.h"
 
@@ -30,10 +31,12 @@ using vd::test::TmpfsMount;
 
 class SaveFaultsTest : public vd::test::SaveFileFixture {
  protected:
+  // The data folder's files, its lock file aside.
   std::set<std::string> DataFiles() const {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(data_dir_.path()))
       names.insert(entry.path().filename().string());
+    names.erase(std::string(vd::Storage::kLockFile));
     return names;
   }
   // The coins go up and the save fails: the old file is there as it was, alone, an error names

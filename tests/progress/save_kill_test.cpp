@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/parse_number.h"
+#include "platform/services/storage.h"
 #include "support/child_process.h"
 #include "support/save_file_fixture.h"
 
@@ -29,17 +30,29 @@ std::optional<int> SavedCoins(const std::string& line) {
   return vd::ParseWhole<int>(std::string_view(line).substr(6));
 }
 
-class SaveKillTest : public vd::test::SaveFileFixture {};
+class SaveKillTest : public vd::test::SaveFileFixture {
+ protected:
+  // Temporaries of the save in the data folder (each process names its own).
+  int Temporaries() const {
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(data_dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      found += name.starts_with(".SavedGame.json.") && name.ends_with(".tmp") ? 1 : 0;
+    }
+    return found;
+  }
+};
 
 TEST_F(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
   const int trials = vd::test::KillTrials(300);
-  const fs::path temporary = data_dir_.path() / ".SavedGame.json.tmp";
   std::mt19937 random(20240611);
   int file_coins = 0;  // the coins of the file as the last start loaded it
   int leftovers = 0;
   int landed_in_flight = 0;
   for (int trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("kill " + std::to_string(trial + 1) + " of " + std::to_string(trials));
+    // The saver is the one instance on the data folder while it runs.
+    engine_.reset();
     vd::test::ChildProcess saver({VD_SAVE_LOOP, data_dir_.path().string()});
     ASSERT_TRUE(saver.started()) << VD_SAVE_LOOP;
     ASSERT_EQ(saver.NextLine(), "loaded " + std::to_string(file_coins));
@@ -57,12 +70,15 @@ TEST_F(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
       ASSERT_TRUE(coins) << "the saver said: " << line;
       confirmed = *coins;
     }
-    if (fs::exists(temporary))
+    if (Temporaries() > 0)
       ++leftovers;
 
-    // The next start: the leftover goes, the file loads as it was saved.
+    // The next start: the killed saver's lock is no more, the leftover goes, the file loads as
+    // it was saved.
     Restart();
-    EXPECT_FALSE(fs::exists(temporary)) << "a leftover temporary file survived the start";
+    ASSERT_EQ(engine_->Service<vd::Storage>().LockFolder(), vd::Storage::FolderLock::Held)
+        << engine_->Service<vd::Storage>().lock_problem();
+    EXPECT_EQ(Temporaries(), 0) << "a leftover temporary file survived the start";
     log_.Clear();
     LoadIntoNewRecord();
     ASSERT_FALSE(log_.Contains(vd::LogLevel::Warning, vd::test::kModifiedWarning))

@@ -1,5 +1,7 @@
 // The main menu: its start sequence, the daily reward claims, the reset, the store pages and the
 // back key.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,9 +16,11 @@
 #include "platform/services/settings_store.h"
 #include "platform/services/storage.h"
 #include "platform/ui/input.h"
+#include "platform/ui/ui.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_InventoryManager.h"
 #include "progress/Vorlan_ModeManager.h"
+#include "progress/Vorlan_SaveLoad.h"
 #include "session/Vorlan_MainMenu.h"
 #include "support/game_fixture.h"
 
@@ -229,6 +233,23 @@ TEST_F(MenuClaimTest, TheSettingsReopenNoClaimedDay) {
   EXPECT_FALSE(log_.Contains(vd::LogLevel::Warning, "modification"));
 }
 
+// A reset starts the progress over but not the calendar: the day claimed today stays claimed,
+// in memory and in the file the next start reads, so a reset never pays a day twice.
+TEST_F(MenuClaimTest, AResetKeepsTheClaimedDays) {
+  Calendar().ClaimDay(1);
+  ASSERT_EQ(SaveData::Instance->Coins, 100);
+  menu_->ResetSaveData();
+  EXPECT_EQ(SaveData::Instance->Coins, 0);
+  EXPECT_EQ(Calendar().State(), (vd::DailyClaimState{1, kToday}));
+  NextRun();
+  EXPECT_EQ(Calendar().State(), (vd::DailyClaimState{1, kToday}));
+  log_.Clear();
+  Calendar().ClaimDay(1);
+  EXPECT_TRUE(log_.Contains(vd::LogLevel::Info, "Daily reward: Day 1 is already claimed"));
+  EXPECT_EQ(SaveData::Instance->Coins, 0);
+  EXPECT_FALSE(log_.Contains(vd::LogLevel::Warning, "modification"));
+}
+
 // An author who also binds the calendar's hook to the payout: each claim still pays once, the
 // menu's own payment, whichever way it is reported; the hook's call is refused with a warning.
 // A calendar the menu does not listen to is paid by its hook alone.
@@ -297,6 +318,65 @@ TEST_F(MainMenuTest, ResetStartsANewGameWithTheModesAndTheInventoryWhole) {
   Boot();
   EXPECT_FALSE(log_.Contains(vd::LogLevel::Warning, "Save file modification detected"));
   EXPECT_EQ(SaveData::Instance->modesData.size(), 3u);
+}
+
+// The old record on disk, the coins raised, the menu's reset pressed.
+class MainMenuResetTest : public MainMenuTest {
+ protected:
+  std::string SaveOldProgress() {
+    SaveData::Instance->Coins = 500;
+    SaveData::Instance->UnlockPlayer(2);
+    EXPECT_TRUE(Vorlan_SaveLoad::SaveProgress());
+    return ReadSave();
+  }
+  std::string Notice() const {
+    vd::SceneObject* message = engine_->FindPath("/Progress Notice/Message");
+    return message != nullptr && message->shown() ? message->Get<vd::TextLabel>()->text : "";
+  }
+};
+
+// A file that cannot be removed (every delete refused) is written over, as every save is: the
+// next start has the new game, and the old coins never come back.
+TEST_F(MainMenuResetTest, AResetWritesOverAFileThatCannotBeDeleted) {
+  SaveOldProgress();
+  std::vector<std::string> deletes;
+  engine_->Service<vd::Storage>().SetDeleteFault([&deletes](const std::filesystem::path& path) {
+    deletes.push_back(path.string());
+    return true;
+  });
+  menu_->ResetSaveData();
+  EXPECT_EQ(SaveData::Instance->Coins, 0);
+  EXPECT_EQ(Notice(), "") << "nothing to tell: the reset landed";
+  EXPECT_EQ(vd::Json::parse(ReadSave())["Coins"], 0);
+  EXPECT_TRUE(deletes.empty()) << "the reset deleted " << deletes.front();
+
+  Restart();
+  Boot();
+  EXPECT_EQ(SaveData::Instance->Coins, 0) << "the old coins came back";
+  EXPECT_TRUE(SaveData::Instance->UnlockedPlayers.empty());
+  EXPECT_FALSE(log_.Contains(vd::LogLevel::Warning, "Save file modification detected"));
+  EXPECT_EQ(SaveData::Instance->modesData.size(), 3u);
+}
+
+// A reset whose write fails leaves the old file whole, and the player is told on screen.
+TEST_F(MainMenuResetTest, AResetThatCannotBeWrittenIsToldOnScreen) {
+  const std::string before = SaveOldProgress();
+  engine_->Service<vd::Storage>().SetWriteFault([](std::size_t) { return true; });
+  menu_->ResetSaveData();
+  EXPECT_EQ(Notice(), "The progress was not reset: cannot write " + SavePath().string() + ": " +
+                          std::strerror(ENOSPC) + ". The saved game is still the old one.");
+  EXPECT_EQ(ReadSave(), before);
+  EXPECT_TRUE(log_.Contains(vd::LogLevel::Error, "cannot write " + SavePath().string()));
+  // Closed, and a later reset that fails is told again: it is the player's own request.
+  ASSERT_TRUE(engine_->FindPath("/Progress Notice/OK")->Get<vd::Button>()->Press());
+  engine_->Frame();
+  EXPECT_EQ(Notice(), "");
+  menu_->ResetSaveData();
+  EXPECT_NE(Notice(), "");
+  // Once it can write, the reset lands.
+  engine_->Service<vd::Storage>().SetWriteFault(nullptr);
+  menu_->ResetSaveData();
+  EXPECT_EQ(vd::Json::parse(ReadSave())["Coins"], 0);
 }
 
 TEST_F(MainMenuTest, StorePagesComeFromTheSettings) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -57,6 +58,8 @@ class FileHandle {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  // Hands the descriptor on: it is no longer closed here.
+  void Release() { fd_ = -1; }
   // 0 or the errno of a failed close. Linux frees the descriptor even when close reports EINTR,
   // so it is never retried.
   int Close() {
@@ -113,6 +116,17 @@ fs::path HomeDir() {
   return ".";
 }
 
+// The process id the lock's holder wrote in the lock file, or 0.
+long HolderOf(int fd) {
+  char text[32] = {};
+  const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+  if (n <= 0)
+    return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(text, &end, 10);
+  return pid > 0 && end != text ? pid : 0;
+}
+
 bool IsOurTemporaryName(const std::string& name) {
   return name.size() > kTempPrefix.size() + kTempSuffix.size() && name.starts_with(kTempPrefix) &&
          name.ends_with(kTempSuffix);
@@ -146,7 +160,74 @@ fs::path DefaultDataDir(std::string_view folder) {
 Storage::Storage(fs::path data_dir) : data_dir_(std::move(data_dir)) {}
 
 Storage::Storage(Engine& engine) : Storage(DataDirOf(engine.options())) {
-  RemoveLeftoverTemporaries();
+  // Only the run that alone writes here may take what looks left over.
+  if (LockFolder() == FolderLock::Held)
+    RemoveLeftoverTemporaries();
+}
+
+Storage::~Storage() {
+  if (lock_fd_ >= 0)
+    ::close(lock_fd_);
+}
+
+Storage::FolderLock Storage::LockFolder() {
+  if (lock_asked_)
+    return lock_;
+  lock_asked_ = true;
+  const auto unavailable = [this](const std::string& why) {
+    lock_ = FolderLock::Unavailable;
+    lock_problem_ = "cannot lock the data folder " + data_dir_.string() + ": " + why;
+    Log::Warning(lock_problem_ + "; a second instance on it would not be stopped");
+    return lock_;
+  };
+  if (IoResult made = EnsureDataDir(); !made)
+    return unavailable(made.error);
+  const fs::path path = PathOf(kLockFile);
+  const int flags = O_RDWR | O_CREAT | O_NOFOLLOW;
+  int fd = OpenRetrying(path, flags, 0644);
+  if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0) {
+    // A link is never locked through (no run locks one, so none is in use): the link goes.
+    fd = OpenRetrying(path, flags, 0644);
+  }
+  const int open_error = errno;
+  FileHandle file(fd);
+  if (!file.valid())
+    return unavailable(path.string() + ": " + ErrorText(open_error));
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    return unavailable(path.string() + " is not a regular file");
+  int result = -1;
+  do {
+    result = ::flock(file.get(), LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    if (const int error = errno; error != EWOULDBLOCK)
+      return unavailable(path.string() + ": " + ErrorText(error));
+    lock_ = FolderLock::HeldElsewhere;
+    const long holder = HolderOf(file.get());
+    lock_problem_ = "the data folder " + data_dir_.string() +
+                    " is in use by another instance of the game" +
+                    (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string());
+    Log::Error(lock_problem_ + "; this one keeps no progress");
+    return lock_;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(file.get(), 0) != 0 ||
+      ::pwrite(file.get(), pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+    const int error = errno;
+    Log::Warning("cannot write the process id in " + path.string() + ": " + ErrorText(error));
+  }
+  lock_ = FolderLock::Held;
+  lock_problem_.clear();
+  lock_fd_ = file.get();
+  file.Release();
+  return lock_;
+}
+
+fs::path Storage::TemporaryOf(const fs::path& path) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  return folder / (std::string(kTempPrefix) + path.filename().string() + "." +
+                   std::to_string(::getpid()) + std::string(kTempSuffix));
 }
 
 fs::path Storage::PathOf(std::string_view file_name) const {
@@ -193,6 +274,9 @@ IoResult Storage::WriteFileAtomic(const fs::path& path, std::string_view data) {
   if (name.empty() || name == "." || name == "..") {
     return Failure("cannot write", path, "not a file name");
   }
+  if (held_elsewhere()) {
+    return Failure("cannot write", path, lock_problem_);
+  }
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::error_code ec;
   const fs::file_status folder_status = fs::status(folder, ec);
@@ -206,8 +290,7 @@ IoResult Storage::WriteFileAtomic(const fs::path& path, std::string_view data) {
     }
   }
 
-  const fs::path temp =
-      folder / (std::string(kTempPrefix) + name.string() + std::string(kTempSuffix));
+  const fs::path temp = TemporaryOf(path);
   const int temp_flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
   int temp_fd = OpenRetrying(temp, temp_flags, 0644);
   if (temp_fd < 0 && errno == ELOOP && ::unlink(temp.c_str()) == 0) {
@@ -286,6 +369,12 @@ int Storage::SyncFolderOf(const fs::path& folder) const {
 }
 
 IoResult Storage::DeleteFile(const fs::path& path) {
+  if (held_elsewhere()) {
+    return Failure("cannot delete", path, lock_problem_);
+  }
+  if (delete_fault_ && delete_fault_(path)) {
+    return Failure("cannot delete", path, ErrorText(EPERM));
+  }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
     return Failure("cannot delete", path, ErrorText(errno));
   }

@@ -44,12 +44,21 @@ class Storage : public EngineService {
   enum class SyncStep { File, Folder };
   using SyncFault = std::function<bool(SyncStep step, const std::filesystem::path& path)>;
 
+  // A storage of `data_dir` that takes no lock (LockFolder does).
+  // Test seam for deletes: told the path, returning true fails DeleteFile as if the file could
+  // not be removed (EPERM).
+  using DeleteFault = std::function<bool(const std::filesystem::path& path)>;
+
   explicit Storage(std::filesystem::path data_dir);
   // engine.Service<Storage>(): the folder of the engine's options (DefaultDataDir of its
-  // data_folder when none is given), with the leftovers of an interrupted write removed before
-  // anything writes. Throws std::invalid_argument when they name neither, or a data_folder that
-  // is not one safe folder name: there is no game's folder to fall back on.
+  // data_folder when none is given), locked (LockFolder) and, when the lock is this run's, with
+  // the leftovers of an interrupted write removed before anything writes. Throws
+  // std::invalid_argument when they name neither, or a data_folder that is not one safe folder
+  // name: there is no game's folder to fall back on.
   explicit Storage(Engine& engine);
+  ~Storage() override;
+  Storage(const Storage&) = delete;
+  Storage& operator=(const Storage&) = delete;
 
   const std::filesystem::path& data_dir() const { return data_dir_; }
   // data_dir / file_name.
@@ -71,24 +80,47 @@ class Storage : public EngineService {
   bool Exists(const std::filesystem::path& path) const;
 
   // Replaces the file so that a crash or failure at any point leaves either the old content or
-  // the new, never a mix: writes ".<name>.tmp" next to the target, syncs it, renames it over the
-  // target and syncs the folder. Creates the target's folder when missing. On failure the
+  // the new, never a mix: writes TemporaryOf(path) next to the target, syncs it, renames it over
+  // the target and syncs the folder. Creates the target's folder when missing. On failure the
   // temporary is removed and the old file is untouched. A failed folder sync, after the rename,
-  // leaves the new content in place and is a warning. Two writers must not share a target.
+  // leaves the new content in place and is a warning. Refused while another process holds the
+  // data folder's lock (held_elsewhere()).
   IoResult WriteFileAtomic(const std::filesystem::path& path, std::string_view data);
+  // ".<name>.<process id>.tmp" beside `path`: no two processes share a temporary.
+  static std::filesystem::path TemporaryOf(const std::filesystem::path& path);
 
-  // Removes the file. A file that is already gone counts as deleted.
+  // Removes the file. A file that is already gone counts as deleted. Refused like a write while
+  // another process holds the data folder's lock.
   IoResult DeleteFile(const std::filesystem::path& path);
 
-  // Removes the ".<name>.tmp" files a crash mid-write can leave directly in the data folder.
-  // Meant for start-up, before anything writes. A link of such a name is removed itself (never
-  // followed), a folder only when empty; a folder with something in it stays, with a warning, and
-  // writes of its file then fail naming it.
+  // Removes the ".<name>[.<process id>].tmp" files a crash mid-write can leave directly in the
+  // data folder. Meant for start-up, before anything writes, by the run that holds the folder's
+  // lock: every other live run on the folder writes nothing, so no temporary there is in use. A
+  // link of such a name is removed itself (never followed), a folder only when empty; a folder
+  // with something in it stays, with a warning, and writes of its file then fail naming it.
   void RemoveLeftoverTemporaries();
+
+  // The data folder's lock file, kept in the folder.
+  static constexpr std::string_view kLockFile = ".lock";
+  enum class FolderLock {
+    Held,           // this run's: it alone writes in the folder
+    HeldElsewhere,  // another live process's: this run writes nothing there
+    Unavailable,    // not to be had (a read-only folder, a file in the way): writes go ahead
+  };
+  // Takes the folder's lock: an advisory lock (flock) on kLockFile, made with the folder when
+  // missing, which the system lets go when the process ends however it ends, so a killed run
+  // never blocks the next. The holder writes its process id in the file for the message another
+  // run gives. Once taken it is kept until the storage goes; asked again, it answers the same.
+  FolderLock LockFolder();
+  bool held_elsewhere() const { return lock_ == FolderLock::HeldElsewhere; }
+  // Why the lock is not this run's, naming the folder and the holder or the system's reason.
+  // Empty while held or not yet asked for.
+  const std::string& lock_problem() const { return lock_problem_; }
 
   // An empty function turns fault injection off.
   void SetWriteFault(WriteFault fault) { write_fault_ = std::move(fault); }
   void SetSyncFault(SyncFault fault) { sync_fault_ = std::move(fault); }
+  void SetDeleteFault(DeleteFault fault) { delete_fault_ = std::move(fault); }
 
  private:
   // 0 or the errno of the failed sync; consults the sync seam first.
@@ -96,8 +128,13 @@ class Storage : public EngineService {
   int SyncFolderOf(const std::filesystem::path& folder) const;
 
   std::filesystem::path data_dir_;
+  bool lock_asked_ = false;
+  FolderLock lock_ = FolderLock::Unavailable;
+  std::string lock_problem_;
+  int lock_fd_ = -1;
   WriteFault write_fault_;
   SyncFault sync_fault_;
+  DeleteFault delete_fault_;
 };
 
 }  // namespace vd

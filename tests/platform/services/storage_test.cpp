@@ -1,5 +1,9 @@
 #include "platform/services/storage.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +21,7 @@
 
 #include "platform/core/log.h"
 #include "support/hostile_files.h"
+#include "support/read_only_folder.h"
 #include "support/scratch_dir.h"
 #include "support/tmpfs_mount.h"
 
@@ -229,7 +234,8 @@ std::string Holds(const fs::path& path, const std::string& old_content,
 
 TEST_F(StorageTest, SyncsTheDataBeforeTheRenameAndTheFolderAfterIt) {
   const fs::path target = storage_.PathOf("save.json");
-  const fs::path temp = data_dir_ / ".save.json.tmp";
+  const fs::path temp = Storage::TemporaryOf(target);
+  EXPECT_EQ(temp, data_dir_ / (".save.json." + std::to_string(::getpid()) + ".tmp"));
   const std::string old_content = "old save";
   const std::string new_content = LargeContent();
   ASSERT_TRUE(storage_.WriteFileAtomic(target, old_content));
@@ -422,20 +428,165 @@ TEST_F(StorageTest, ALinkOrFolderWhereTheTemporaryGoesIsNeverWrittenThrough) {
   const fs::path outside = scratch_.path() / "outside.json";
   WriteRaw(outside, "someone else's");
   const fs::path target = storage_.PathOf("settings.json");
+  const fs::path temp = Storage::TemporaryOf(target);
   // Made after the start's tidy-up: the write itself takes the link away.
-  fs::create_symlink(outside, data_dir_ / ".settings.json.tmp");
+  fs::create_symlink(outside, temp);
   EXPECT_TRUE(storage_.WriteFileAtomic(target, "new"));
   EXPECT_EQ(ReadRaw(target), "new");
   EXPECT_EQ(ReadRaw(outside), "someone else's");
   EXPECT_EQ(Names(data_dir_), std::set<std::string>{"settings.json"});
 
-  fs::create_directories(data_dir_ / ".settings.json.tmp" / "inside");
+  fs::create_directories(temp / "inside");
   const IoResult blocked = storage_.WriteFileAtomic(target, "newer");
   EXPECT_FALSE(blocked);
-  EXPECT_EQ(blocked.error, "cannot write " + target.string() + ": " +
-                               (data_dir_ / ".settings.json.tmp").string() +
-                               " is a folder in the way");
+  EXPECT_EQ(blocked.error,
+            "cannot write " + target.string() + ": " + temp.string() + " is a folder in the way");
   EXPECT_EQ(ReadRaw(target), "new");
+}
+
+// --- the data folder's lock ---
+
+// A process other than this one that holds the lock on `folder` until killed.
+class OtherHolder {
+ public:
+  explicit OtherHolder(const fs::path& folder) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+      return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      Storage storage(folder);
+      const char said = storage.LockFolder() == Storage::FolderLock::Held ? 'y' : 'n';
+      if (::write(ready[1], &said, 1) != 1)
+        ::_exit(1);
+      for (;;)
+        ::pause();
+    }
+    ::close(ready[1]);
+    char said = 0;
+    held_ = pid_ > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
+    ::close(ready[0]);
+  }
+  ~OtherHolder() { Kill(); }
+  OtherHolder(const OtherHolder&) = delete;
+  OtherHolder& operator=(const OtherHolder&) = delete;
+
+  bool held() const { return held_; }
+  pid_t pid() const { return pid_; }
+  // SIGKILL: the process ends without letting go of anything itself.
+  void Kill() {
+    if (pid_ <= 0)
+      return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+TEST_F(StorageTest, TheLockKeepsASecondStorageFromWritingOrDeleting) {
+  const fs::path target = storage_.PathOf("save.json");
+  ASSERT_EQ(storage_.LockFolder(), Storage::FolderLock::Held) << storage_.lock_problem();
+  EXPECT_EQ(ReadRaw(data_dir_ / ".lock"), std::to_string(::getpid()) + "\n");
+  ASSERT_TRUE(storage_.WriteFileAtomic(target, "the first's"));
+
+  Storage second(data_dir_);
+  ASSERT_EQ(second.LockFolder(), Storage::FolderLock::HeldElsewhere);
+  EXPECT_TRUE(second.held_elsewhere());
+  const std::string problem = "the data folder " + data_dir_.string() +
+                              " is in use by another instance of the game (process " +
+                              std::to_string(::getpid()) + ")";
+  EXPECT_EQ(second.lock_problem(), problem);
+  EXPECT_TRUE(log_.Contains(LogLevel::Error, problem + "; this one keeps no progress"));
+  const IoResult written = second.WriteFileAtomic(target, "the second's");
+  EXPECT_FALSE(written);
+  EXPECT_EQ(written.error, "cannot write " + target.string() + ": " + problem);
+  const IoResult deleted = second.DeleteFile(target);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(deleted.error, "cannot delete " + target.string() + ": " + problem);
+  EXPECT_EQ(ReadRaw(target), "the first's");
+  EXPECT_EQ(Names(data_dir_), (std::set<std::string>{".lock", "save.json"}));
+  // The holder goes on writing; asked again, each answers the same.
+  EXPECT_TRUE(storage_.WriteFileAtomic(target, "the first's again"));
+  EXPECT_EQ(storage_.LockFolder(), Storage::FolderLock::Held);
+  EXPECT_EQ(second.LockFolder(), Storage::FolderLock::HeldElsewhere);
+}
+
+// Another process holds the folder: a start on it takes no temporary (one may be that process's
+// save in flight), writes nothing, and names the holder. Once the holder is killed, its lock is
+// no more: the next start holds the folder and clears what was left.
+TEST_F(StorageTest, AStartOnAHeldFolderTouchesNothingAndAKilledHolderBlocksNoOne) {
+  ASSERT_TRUE(storage_.EnsureDataDir());
+  OtherHolder other(data_dir_);
+  ASSERT_TRUE(other.held());
+  const std::vector<std::string> temporaries = {
+      ".save.json." + std::to_string(other.pid()) + ".tmp", ".settings.json.tmp"};
+  for (const std::string& name : temporaries)
+    WriteRaw(data_dir_ / name, "in flight");
+  EngineOptions options;
+  options.data_dir = data_dir_;
+  {
+    Engine engine(options);
+    Storage& second = engine.Service<Storage>();
+    EXPECT_TRUE(second.held_elsewhere());
+    EXPECT_EQ(second.lock_problem(), "the data folder " + data_dir_.string() +
+                                         " is in use by another instance of the game (process " +
+                                         std::to_string(other.pid()) + ")");
+    EXPECT_FALSE(second.WriteFileAtomic(second.PathOf("save.json"), "x"));
+    for (const std::string& name : temporaries)
+      EXPECT_EQ(ReadRaw(data_dir_ / name), "in flight") << name;
+  }
+
+  other.Kill();
+  Engine engine(options);
+  Storage& next = engine.Service<Storage>();
+  EXPECT_EQ(next.LockFolder(), Storage::FolderLock::Held) << next.lock_problem();
+  EXPECT_EQ(Names(data_dir_), std::set<std::string>{".lock"}) << "the leftovers went";
+  EXPECT_EQ(ReadRaw(data_dir_ / ".lock"), std::to_string(::getpid()) + "\n");
+  EXPECT_TRUE(next.WriteFileAtomic(next.PathOf("save.json"), "x"));
+}
+
+// A lock file that is not a plain file: a link goes (never locked through), anything else leaves
+// the folder unlocked with a warning, and writes go ahead.
+TEST_F(StorageTest, ALockFileThatIsNotAFile) {
+  ASSERT_TRUE(storage_.EnsureDataDir());
+  const fs::path outside = scratch_.path() / "outside";
+  WriteRaw(outside, "someone else's");
+  const fs::path lock = data_dir_ / ".lock";
+  fs::create_symlink(outside, lock);
+  EXPECT_EQ(storage_.LockFolder(), Storage::FolderLock::Held) << storage_.lock_problem();
+  EXPECT_FALSE(fs::is_symlink(lock));
+  EXPECT_EQ(ReadRaw(outside), "someone else's");
+
+  Storage blocked(scratch_.path() / "other");
+  ASSERT_TRUE(blocked.EnsureDataDir());
+  fs::create_directories(blocked.PathOf(".lock") / "inside");
+  EXPECT_EQ(blocked.LockFolder(), Storage::FolderLock::Unavailable);
+  EXPECT_EQ(blocked.lock_problem(), "cannot lock the data folder " + blocked.data_dir().string() +
+                                        ": " + blocked.PathOf(".lock").string() + ": " +
+                                        std::strerror(EISDIR));
+  EXPECT_TRUE(log_.Contains(LogLevel::Warning, blocked.lock_problem()));
+  EXPECT_TRUE(blocked.WriteFileAtomic(blocked.PathOf("save.json"), "x"));
+}
+
+// A real read-only folder: no lock to be had, and every write fails naming the path and why.
+TEST_F(StorageTest, AReadOnlyFolderHasNoLockAndRefusesWrites) {
+  test::ReadOnlyFolder read_only(
+      data_dir_, [](const fs::path& folder) { WriteRaw(folder / "save.json", "old"); });
+  if (!read_only.read_only())
+    GTEST_SKIP() << read_only.skipped();
+  EXPECT_EQ(storage_.LockFolder(), Storage::FolderLock::Unavailable);
+  EXPECT_FALSE(storage_.held_elsewhere());
+  const IoResult written = storage_.WriteFileAtomic(storage_.PathOf("save.json"), "new");
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(
+      written.error.starts_with("cannot write " + storage_.PathOf("save.json").string() + ": "))
+      << written.error;
+  EXPECT_EQ(ReadRaw(storage_.PathOf("save.json")), "old");
 }
 
 class StorageHostileReadTest : public StorageTest,

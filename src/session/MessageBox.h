@@ -1,4 +1,5 @@
-// The message box of a store or rewards panel: a text label whose parent object is the box.
+// A message box: a text label whose parent object is the box (a store or rewards panel, the
+// progress notice).
 #pragma once
 
 #include <string>

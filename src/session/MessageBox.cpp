@@ -1,4 +1,4 @@
-#include "economy/MessageBox.h"
+#include "session/MessageBox.h"
 
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
