@@ -116,7 +116,18 @@ PlayerAttributes* Vorlan_PlayerSelection::Current() {
 }
 
 void Vorlan_PlayerSelection::SetPlayers() {
-  const SaveData& record = *SaveData::Instance;
+  SaveData& record = *SaveData::Instance;
+  // A bought vehicle this game no longer offers (an edited file, or content with fewer vehicles)
+  // is dropped, as a level count above the content's is cut: the rest of the progress stays.
+  for (auto it = record.UnlockedPlayers.begin(); it != record.UnlockedPlayers.end();) {
+    if (*it >= 0 && static_cast<std::size_t>(*it) < Players.size()) {
+      ++it;
+      continue;
+    }
+    vd::Log::Warning("The save file holds vehicle " + std::to_string(*it) + ", but " +
+                     std::to_string(Players.size()) + " vehicles are offered: dropped");
+    it = record.UnlockedPlayers.erase(it);
+  }
   SetText(Selection_UI.TotalCoins, std::to_string(record.Coins));
   unlockedPlayers = record.UnlockedPlayers;
   for (std::size_t i = 0; i < Players.size(); ++i) {

@@ -153,6 +153,20 @@ TEST_F(PlayerSelectionTest, LockStateAndConditionTexts) {
 }
 
 // The field hides the condition texts only: the lock and the price stay as they are.
+// A bought vehicle beyond the ones offered is dropped with a warning; the others stay bought.
+TEST_F(PlayerSelectionTest, ABoughtVehicleThatIsNotOfferedIsDropped) {
+  Start(Vehicle(0, true, Coins(100)) + "," + Vehicle(1, true, Coins(100)), 0, 1, {1, 2, 7});
+  EXPECT_EQ(std::vector<int>(SaveData::Instance->UnlockedPlayers.begin(),
+                             SaveData::Instance->UnlockedPlayers.end()),
+            std::vector<int>({1}));
+  EXPECT_TRUE(log_.Contains(vd::LogLevel::Warning,
+                            "The save file holds vehicle 2, but 2 vehicles are offered: dropped"));
+  EXPECT_TRUE(log_.Contains(vd::LogLevel::Warning,
+                            "The save file holds vehicle 7, but 2 vehicles are offered: dropped"));
+  EXPECT_FALSE(screen_->Players[1].Locked);
+  EXPECT_TRUE(screen_->Players[0].Locked);
+}
+
 TEST_F(PlayerSelectionTest, UnlockConditionsHiddenByTheField) {
   for (const bool show : {true, false}) {
     SCOPED_TRACE(show ? "shown" : "hidden");
