@@ -32,7 +32,8 @@ std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshCollider& collider, gl
                                                 bool dynamic) {
   Engine& engine = collider.engine();
   ModelTriangles found;
-  const auto model = engine.Service<ModelLibrary>().Get(collider.model);
+  const auto model = collider.generated != nullptr ? collider.generated
+                                                   : engine.Service<ModelLibrary>().Get(collider.model);
   const bool has_mesh = model != nullptr && CollectTriangles(*model, collider.mesh, found);
   if (model != nullptr && !has_mesh) {
     Log::Error(collider.object().path() + ": MeshCollider: " + collider.model.file +
