@@ -22,11 +22,35 @@ struct TriangleHolder {
   std::unique_ptr<btTriangleMesh> triangles = std::make_unique<btTriangleMesh>();
 };
 
+// With the angles between neighbouring triangles, so that a body sliding over an edge inside the
+// mesh (or a seam of its chunks' triangles) is not thrown up by it (SmoothMeshContact).
 class OwnedTriangleShape final : private TriangleHolder, public btBvhTriangleMeshShape {
  public:
   explicit OwnedTriangleShape(std::unique_ptr<btTriangleMesh> mesh)
-      : TriangleHolder{std::move(mesh)}, btBvhTriangleMeshShape(triangles.get(), true) {}
+      : TriangleHolder{std::move(mesh)}, btBvhTriangleMeshShape(triangles.get(), true) {
+    btGenerateInternalEdgeInfo(this, &edges_);
+  }
+
+ private:
+  btTriangleInfoMap edges_;
 };
+
+// The contact on one triangle of a mesh that sits in a body's compound: Bullet's adjustment looks
+// the edge angles up on the body's own shape, so it is shown the mesh as that shape.
+void SmoothOn(btManifoldPoint& point, const btCollisionObjectWrapper* triangle,
+              const btCollisionObjectWrapper* other, int part, int index) {
+  if (triangle->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE ||
+      triangle->m_parent == nullptr)
+    return;
+  const btCollisionShape* mesh = triangle->m_parent->getCollisionShape();
+  if (mesh->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE)
+    return;
+  btCollisionObject stand_in;
+  stand_in.setCollisionShape(const_cast<btCollisionShape*>(mesh));
+  const btCollisionObjectWrapper wrapped(triangle->m_parent, triangle->getCollisionShape(),
+                                         &stand_in, triangle->getWorldTransform(), part, index);
+  btAdjustInternalEdgeContacts(point, &wrapped, other, part, index);
+}
 
 std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshCollider& collider, glm::vec3 scale,
                                                 bool dynamic) {
@@ -58,6 +82,13 @@ std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshCollider& collider, gl
 }
 
 }  // namespace
+
+bool SmoothMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* a, int part_a,
+                       int index_a, const btCollisionObjectWrapper* b, int part_b, int index_b) {
+  SmoothOn(point, b, a, part_b, index_b);
+  SmoothOn(point, a, b, part_a, index_a);
+  return true;
+}
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, bool dynamic) {
   const glm::vec3 scale = glm::abs(collider.object().world_scale());
@@ -165,6 +196,11 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
   entry.body = std::make_unique<btRigidBody>(info);
   btRigidBody& body = *entry.body;
   body.setUserPointer(static_cast<Owner*>(&entry));
+  for (const auto& shape : entry.shapes) {
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+      body.setCollisionFlags(body.getCollisionFlags() |
+                             btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+  }
   if (entry.motion == Motion::Kinematic) {
     body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setActivationState(DISABLE_DEACTIVATION);

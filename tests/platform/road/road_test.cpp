@@ -246,5 +246,29 @@ TEST_F(RoadTest, BadDataIsOneErrorNamingTheObjectAndFieldAndNoRoad) {
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "/Far: OnRoad.distance: "));
 }
 
+TEST_F(RoadTest, ABodySlidingFastAlongTheSurfaceIsNotThrownUpByItsInternalEdges) {
+  // A gentle bend in one chunk: many triangles, every edge between them crossed at speed.
+  Road& road = MakeRoad({{{0, 0, 0}, 10, 0}, {{0, 0, 150}, 10, 0}, {{30, 0, 300}, 10, 0}});
+  road.chunkLength = 1000.0f;
+  road.tolerance = 0.01f;
+  road.kerbWidth = 0.0f;
+  engine_.RunFrames(2);
+  ASSERT_GT(road.curve()->samples().size(), 30u);
+  SceneObject& sled = engine_.CreateObject("Sled");
+  const RoadFrame start = road.At(5.0f);
+  sled.SetWorldPosition(start.Offset(-0.7f, 0.26f));
+  sled.Add<BoxCollider>().size = glm::vec3(1.0f, 0.5f, 2.0f);
+  RigidBody& body = sled.Add<RigidBody>();
+  body.mass = 100.0f;
+  body.SetVelocity(start.forward * 30.0f);
+  float worst = 0.0f;
+  for (int i = 0; i < 300; ++i) {
+    engine_.Frame();
+    worst = std::max(worst, std::fabs(body.velocity().y));
+  }
+  EXPECT_LT(worst, 1.5f) << "thrown up at an edge";
+  EXPECT_GT(road.NearestDistance(sled.world_position()), 100.0f);
+}
+
 }  // namespace
 }  // namespace vd
