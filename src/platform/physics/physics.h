@@ -132,6 +132,10 @@ class MeshCollider : public Collider {
   std::string mesh;
   bool convex = false;
   std::shared_ptr<const ModelAsset> generated;  // not authored
+  // Other meshes of the same model, in the same frame, that continue this one edge to edge (the
+  // chunks beside a road's chunk): the edges along the seam are smoothed as inner edges. Not
+  // authored.
+  std::vector<std::string> continuedBy;
 
   // The model the triangles come from: `generated`, or `model` as the library reads it; null when
   // it cannot be read.

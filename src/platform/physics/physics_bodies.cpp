@@ -22,13 +22,33 @@ struct TriangleHolder {
   std::unique_ptr<btTriangleMesh> triangles = std::make_unique<btTriangleMesh>();
 };
 
+void AddTriangles(btTriangleMesh& to, const ModelTriangles& from, glm::vec3 scale) {
+  auto point = [&](std::uint32_t index) { return ToBt(from.positions[index] * scale); };
+  for (std::size_t i = 0; i + 2 < from.indices.size(); i += 3)
+    to.addTriangle(point(from.indices[i]), point(from.indices[i + 1]), point(from.indices[i + 2]),
+                   true);
+}
+
 // With the angles between neighbouring triangles, so that a body sliding over an edge inside the
-// mesh (or a seam of its chunks' triangles) is not thrown up by it (SmoothMeshContact).
+// mesh is not thrown up by it (SmoothMeshContact). The triangles of `beside` (meshes that continue
+// this one: the next chunks of a road) count for the angles only, so that the edges along a seam
+// are inner edges too.
 class OwnedTriangleShape final : private TriangleHolder, public btBvhTriangleMeshShape {
  public:
-  explicit OwnedTriangleShape(std::unique_ptr<btTriangleMesh> mesh)
+  OwnedTriangleShape(std::unique_ptr<btTriangleMesh> mesh, const ModelTriangles& own,
+                     const ModelTriangles& beside, glm::vec3 scale)
       : TriangleHolder{std::move(mesh)}, btBvhTriangleMeshShape(triangles.get(), true) {
-    btGenerateInternalEdgeInfo(this, &edges_);
+    if (beside.indices.empty()) {
+      btGenerateInternalEdgeInfo(this, &edges_);
+      return;
+    }
+    // This mesh's triangles first, so that their indices (the keys of the angles) are the same.
+    btTriangleMesh wider;
+    AddTriangles(wider, own, scale);
+    AddTriangles(wider, beside, scale);
+    btBvhTriangleMeshShape wide(&wider, true);
+    btGenerateInternalEdgeInfo(&wide, &edges_);
+    setTriangleInfoMap(&edges_);
   }
 
  private:
@@ -75,10 +95,18 @@ std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshCollider& collider, gl
     return hull;
   }
   auto mesh = std::make_unique<btTriangleMesh>();
-  for (std::size_t i = 0; i + 2 < found.indices.size(); i += 3)
-    mesh->addTriangle(point(found.indices[i]), point(found.indices[i + 1]),
-                      point(found.indices[i + 2]), true);
-  return std::make_unique<OwnedTriangleShape>(std::move(mesh));
+  AddTriangles(*mesh, found, scale);
+  ModelTriangles beside;
+  for (const std::string& name : collider.continuedBy) {
+    ModelTriangles more;
+    if (!CollectTriangles(*model, name, more))
+      continue;
+    const auto base = static_cast<std::uint32_t>(beside.positions.size());
+    beside.positions.insert(beside.positions.end(), more.positions.begin(), more.positions.end());
+    for (std::uint32_t index : more.indices)
+      beside.indices.push_back(base + index);
+  }
+  return std::make_unique<OwnedTriangleShape>(std::move(mesh), found, beside, scale);
 }
 
 }  // namespace

@@ -211,6 +211,16 @@ void Road::MakeGeometry(SceneObject& under) {
       auto& collider = part_object.Add<MeshCollider>();
       collider.generated = shared;
       collider.mesh = asset->meshes[i].name;
+      // Seams between chunks are smoothed like the edges inside one.
+      const std::size_t n = surface_meshes;
+      const bool has_before = i > 0 || closed;
+      const bool has_after = i + 1 < n || closed;
+      for (std::size_t other : {has_before ? (i + n - 1) % n : i, has_after ? (i + 1) % n : i}) {
+        const std::string& name = asset->meshes[other].name;
+        if (other != i && std::find(collider.continuedBy.begin(), collider.continuedBy.end(),
+                                    name) == collider.continuedBy.end())
+          collider.continuedBy.push_back(name);
+      }
     }
   }
 

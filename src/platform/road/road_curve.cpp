@@ -52,11 +52,15 @@ glm::vec3 CatmullRom(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, flo
   return ((t2 - t) * b1 + (t - t1) * b2) / (t2 - t1);
 }
 
-float PointToChord(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+// How far along the chord from a to b its point nearest to p lies, 0 to 1.
+float ChordFraction(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
   const glm::vec3 ab = b - a;
   const float len2 = glm::dot(ab, ab);
-  const float k = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-  return glm::distance(p, a + k * ab);
+  return len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+}
+
+float PointToChord(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+  return glm::distance(p, glm::mix(a, b, ChordFraction(p, a, b)));
 }
 
 }  // namespace
@@ -233,13 +237,11 @@ float RoadCurve::NearestDistance(glm::vec3 point) const {
   for (std::size_t i = 1; i < samples_.size(); ++i) {
     const glm::vec3 a = samples_[i - 1].frame.position;
     const glm::vec3 b = samples_[i].frame.position;
-    const glm::vec3 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    const float k = len2 > 0.0f ? std::clamp(glm::dot(point - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-    const float d = glm::distance(point, a + k * ab);
+    const float k = ChordFraction(point, a, b);
+    const float d = glm::distance(point, glm::mix(a, b, k));
     if (d < best) {
       best = d;
-      best_distance = samples_[i - 1].frame.distance + k * std::sqrt(len2);
+      best_distance = samples_[i - 1].frame.distance + k * glm::distance(a, b);
     }
   }
   return best_distance;

@@ -246,14 +246,16 @@ TEST_F(RoadTest, BadDataIsOneErrorNamingTheObjectAndFieldAndNoRoad) {
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "/Far: OnRoad.distance: "));
 }
 
-TEST_F(RoadTest, ABodySlidingFastAlongTheSurfaceIsNotThrownUpByItsInternalEdges) {
-  // A gentle bend in one chunk: many triangles, every edge between them crossed at speed.
+TEST_F(RoadTest, ABodySlidingFastAlongTheSurfaceIsNotThrownUpByItsEdgesOrSeams) {
+  // A gentle bend: many triangles, every edge between them and the seams between its chunks
+  // crossed at speed.
   Road& road = MakeRoad({{{0, 0, 0}, 10, 0}, {{0, 0, 150}, 10, 0}, {{30, 0, 300}, 10, 0}});
-  road.chunkLength = 1000.0f;
+  road.chunkLength = 40.0f;
   road.tolerance = 0.01f;
   road.kerbWidth = 0.0f;
   engine_.RunFrames(2);
   ASSERT_GT(road.curve()->samples().size(), 30u);
+  ASSERT_GT(road.object().GetAllInChildren<MeshCollider>(true).size(), 3u);
   SceneObject& sled = engine_.CreateObject("Sled");
   const RoadFrame start = road.At(5.0f);
   sled.SetWorldPosition(start.Offset(-0.7f, 0.26f));
