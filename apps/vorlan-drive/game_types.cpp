@@ -13,6 +13,7 @@
 #include "platform/core/reflection.h"
 #include "platform/model/model_object.h"
 #include "platform/physics/physics.h"
+#include "platform/road/road.h"
 #include "platform/services/daily_calendar.h"
 #include "platform/ui/ui.h"
 #include "platform/view/view.h"
@@ -40,6 +41,7 @@ void RegisterGameTypes() {
   vd::RegisterServiceTypes();
   vd::RegisterViewTypes();
   vd::RegisterModelTypes();
+  vd::RegisterRoadTypes();
 
   auto& registry = vd::TypeRegistry::Global();
   // progress

@@ -11,7 +11,7 @@ expect_fixed() {
   [ "$n" -eq 1 ] || fail "$n lines read '$1', expected 1 (stdout: $out)"
 }
 
-for folder in "$shipped" "$contents/gameplay" "$contents/economy" "$contents/window"; do
+for folder in "$shipped" "$contents/gameplay" "$contents/economy" "$contents/window" "$contents/road"; do
   run passes '' --check-content --content "$folder"
   expect_code 0 "$folder passes"
   expect_lines '^\[error\]' 0 "$folder has no errors"

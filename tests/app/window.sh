@@ -241,6 +241,17 @@ out=$(cat "$scratch/clock.out")
 expect_code 0 "the window runs until the player quits"
 check "$scratch/clock.png" 6 700,540=51,153,77
 
+# The road fixture: the generated road drawn like a model's parts, its surface, left kerb and
+# centre line where the camera sees them, over the ground.
+window --data-dir "$scratch/road" --content "$here/../content/road" --script - \
+  <<<"frames 5"$'\n'"screenshot $scratch/road.png" >"$scratch/road.out" 2>&1
+code=$?
+out=$(cat "$scratch/road.out")
+expect_code 0 "the road fixture"
+expect_lines '^\[error\]' 0 "no error line in the road fixture"
+check "$scratch/road.png" 8 720,330=61,61,67 640,340=208,56,50 790,370=255,255,255 \
+  600,500=84,153,70 640,20=115,173,235
+
 # Headless runs refuse a screenshot before anything plays.
 run headless '' --headless --data-dir "$scratch/fixture" --screenshot "$scratch/no.png"
 expect_code 2 "--screenshot with --headless"

@@ -82,10 +82,16 @@ void SphereCollider::Describe(Describer<SphereCollider>& d) {
   d.field("radius", &SphereCollider::radius);
 }
 
+std::shared_ptr<const ModelAsset> MeshCollider::Source() const {
+  if (generated != nullptr)
+    return generated;
+  return engine().Service<ModelLibrary>().Read(model).model;
+}
+
 glm::vec3 MeshCollider::LocalHalfExtents() const {
   glm::vec3 half(0.0f);
   ModelTriangles triangles;
-  if (auto asset = engine().Service<ModelLibrary>().Read(model).model;
+  if (auto asset = Source();
       asset != nullptr && CollectTriangles(*asset, mesh, triangles)) {
     for (const glm::vec3& p : triangles.positions)
       half = glm::max(half, glm::abs(p));

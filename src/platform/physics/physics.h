@@ -49,6 +49,7 @@
 namespace vd {
 
 class PhysicsWorld;
+struct ModelAsset;
 
 struct Bounds {
   glm::vec3 min{0.0f};
@@ -123,12 +124,23 @@ class CapsuleCollider : public Collider {
 // The triangles of a model's mesh (model/): `mesh` names one mesh as it is; empty takes every mesh
 // the model shows, placed by its nodes. On a static or kinematic body the triangles themselves
 // collide (roads, ramps, buildings); a dynamic body, or `convex`, takes their convex hull. A model
-// that cannot be read, or a mesh it lacks, is logged once and collides with nothing.
+// that cannot be read, or a mesh it lacks, is logged once and collides with nothing. Code that
+// makes its triangles (a road's surface) gives them as `generated`, which is used in place of
+// `model`.
 class MeshCollider : public Collider {
  public:
   AssetPath model;
   std::string mesh;
   bool convex = false;
+  std::shared_ptr<const ModelAsset> generated;  // not authored
+  // Other meshes of the same model, in the same frame, that continue this one edge to edge (the
+  // chunks beside a road's chunk): the edges along the seam are smoothed as inner edges. Not
+  // authored.
+  std::vector<std::string> continuedBy;
+
+  // The model the triangles come from: `generated`, or `model` as the library reads it; null when
+  // it cannot be read.
+  std::shared_ptr<const ModelAsset> Source() const;
 
   // Around the triangles and the object's origin, before scale.
   glm::vec3 LocalHalfExtents() const override;

@@ -22,17 +22,62 @@ struct TriangleHolder {
   std::unique_ptr<btTriangleMesh> triangles = std::make_unique<btTriangleMesh>();
 };
 
+void AddTriangles(btTriangleMesh& to, const ModelTriangles& from, glm::vec3 scale) {
+  auto point = [&](std::uint32_t index) { return ToBt(from.positions[index] * scale); };
+  for (std::size_t i = 0; i + 2 < from.indices.size(); i += 3)
+    to.addTriangle(point(from.indices[i]), point(from.indices[i + 1]), point(from.indices[i + 2]),
+                   true);
+}
+
+// With the angles between neighbouring triangles, so that a body sliding over an edge inside the
+// mesh is not thrown up by it (SmoothMeshContact). The triangles of `beside` (meshes that continue
+// this one: the next chunks of a road) count for the angles only, so that the edges along a seam
+// are inner edges too.
 class OwnedTriangleShape final : private TriangleHolder, public btBvhTriangleMeshShape {
  public:
-  explicit OwnedTriangleShape(std::unique_ptr<btTriangleMesh> mesh)
-      : TriangleHolder{std::move(mesh)}, btBvhTriangleMeshShape(triangles.get(), true) {}
+  OwnedTriangleShape(std::unique_ptr<btTriangleMesh> mesh, const ModelTriangles& own,
+                     const ModelTriangles& beside, glm::vec3 scale)
+      : TriangleHolder{std::move(mesh)}, btBvhTriangleMeshShape(triangles.get(), true) {
+    if (beside.indices.empty()) {
+      btGenerateInternalEdgeInfo(this, &edges_);
+      return;
+    }
+    // This mesh's triangles first, so that their indices (the keys of the angles) are the same.
+    btTriangleMesh wider;
+    AddTriangles(wider, own, scale);
+    AddTriangles(wider, beside, scale);
+    btBvhTriangleMeshShape wide(&wider, true);
+    btGenerateInternalEdgeInfo(&wide, &edges_);
+    setTriangleInfoMap(&edges_);
+  }
+
+ private:
+  btTriangleInfoMap edges_;
 };
+
+// The contact on one triangle of a mesh that sits in a body's compound: Bullet's adjustment looks
+// the edge angles up on the body's own shape, so it is shown the mesh as that shape.
+void SmoothOn(btManifoldPoint& point, const btCollisionObjectWrapper* triangle,
+              const btCollisionObjectWrapper* other, int part, int index) {
+  if (triangle->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE ||
+      triangle->m_parent == nullptr)
+    return;
+  const btCollisionShape* mesh = triangle->m_parent->getCollisionShape();
+  if (mesh->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE)
+    return;
+  btCollisionObject stand_in;
+  stand_in.setCollisionShape(const_cast<btCollisionShape*>(mesh));
+  const btCollisionObjectWrapper wrapped(triangle->m_parent, triangle->getCollisionShape(),
+                                         &stand_in, triangle->getWorldTransform(), part, index);
+  btAdjustInternalEdgeContacts(point, &wrapped, other, part, index);
+}
 
 std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshCollider& collider, glm::vec3 scale,
                                                 bool dynamic) {
   Engine& engine = collider.engine();
   ModelTriangles found;
-  const auto model = engine.Service<ModelLibrary>().Get(collider.model);
+  const auto model = collider.generated != nullptr ? collider.generated
+                                                   : engine.Service<ModelLibrary>().Get(collider.model);
   const bool has_mesh = model != nullptr && CollectTriangles(*model, collider.mesh, found);
   if (model != nullptr && !has_mesh) {
     Log::Error(collider.object().path() + ": MeshCollider: " + collider.model.file +
@@ -50,13 +95,28 @@ std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshCollider& collider, gl
     return hull;
   }
   auto mesh = std::make_unique<btTriangleMesh>();
-  for (std::size_t i = 0; i + 2 < found.indices.size(); i += 3)
-    mesh->addTriangle(point(found.indices[i]), point(found.indices[i + 1]),
-                      point(found.indices[i + 2]), true);
-  return std::make_unique<OwnedTriangleShape>(std::move(mesh));
+  AddTriangles(*mesh, found, scale);
+  ModelTriangles beside;
+  for (const std::string& name : collider.continuedBy) {
+    ModelTriangles more;
+    if (!CollectTriangles(*model, name, more))
+      continue;
+    const auto base = static_cast<std::uint32_t>(beside.positions.size());
+    beside.positions.insert(beside.positions.end(), more.positions.begin(), more.positions.end());
+    for (std::uint32_t index : more.indices)
+      beside.indices.push_back(base + index);
+  }
+  return std::make_unique<OwnedTriangleShape>(std::move(mesh), found, beside, scale);
 }
 
 }  // namespace
+
+bool SmoothMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* a, int part_a,
+                       int index_a, const btCollisionObjectWrapper* b, int part_b, int index_b) {
+  SmoothOn(point, b, a, part_b, index_b);
+  SmoothOn(point, a, b, part_a, index_a);
+  return true;
+}
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, bool dynamic) {
   const glm::vec3 scale = glm::abs(collider.object().world_scale());
@@ -164,6 +224,11 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
   entry.body = std::make_unique<btRigidBody>(info);
   btRigidBody& body = *entry.body;
   body.setUserPointer(static_cast<Owner*>(&entry));
+  for (const auto& shape : entry.shapes) {
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+      body.setCollisionFlags(body.getCollisionFlags() |
+                             btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+  }
   if (entry.motion == Motion::Kinematic) {
     body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setActivationState(DISABLE_DEACTIVATION);

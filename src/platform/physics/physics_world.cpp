@@ -70,6 +70,8 @@ void PhysicsWorld::Impl::Flush() {
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>()) {
+  // One function for every world; it acts on bodies flagged for it only.
+  gContactAddedCallback = &SmoothMeshContact;
   engine.SetPhysicsStep([this](Engine& e) { Advance(e.clock().delta()); });
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -82,6 +83,10 @@ inline btTransform ToTransform(const Pose& pose) {
 // centre). Bodies and triggers make theirs the same way; a dynamic body's mesh is a hull.
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, bool dynamic = false);
 btTransform ChildOffset(const Collider& collider);
+// Bullet's callback for new contacts on bodies that ask for it (those with a triangle mesh): the
+// contact normal at an edge inside a mesh is turned to the triangles' own.
+bool SmoothMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* a, int part_a,
+                       int index_a, const btCollisionObjectWrapper* b, int part_b, int index_b);
 
 static_assert(sizeof(Placement) == 10 * sizeof(float) && sizeof(glm::vec3) == 3 * sizeof(float),
               "placements compare as their bytes");
