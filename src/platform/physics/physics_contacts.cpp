@@ -87,8 +87,10 @@ void PhysicsWorld::Impl::ScanContacts(std::vector<ContactReport>& reports) {
       ++it;
     }
   }
-  for (const auto& [key, touch] : now) {
-    if (!touching.insert_or_assign(key, 0).second)
+  for (const auto& entry : now) {
+    // Named, not bound: a lambda below uses it (clang 14 cannot capture a structured binding).
+    const auto& touch = entry.second;
+    if (!touching.insert_or_assign(entry.first, 0).second)
       continue;  // in contact already
     const glm::vec3 relative = touch.a->velocity_before - touch.b->velocity_before;
     const float speed = glm::length(relative);
