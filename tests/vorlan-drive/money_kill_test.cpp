@@ -8,6 +8,7 @@
 // most once, and nothing that was told to the player lost.
 //
 // VD_KILL_TRIALS sets the number of kills per action (tools/fuzz/kill-saves runs thousands).
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -91,7 +92,9 @@ struct MoneyAction {
   // the runs from 0.
   std::function<std::string(int trial)> start;
   std::vector<Step> steps;
-  // The longest pause before a kill, after the chosen report: about a run's steps.
+  // The longest pause before a kill, after the chosen report, to start with: about a run's steps.
+  // The trials shorten it when runs end before their kill and lengthen it when kills come in
+  // time, so that most kills land whatever the speed of the machine.
   int most_pause_us = 0;
 };
 
@@ -306,6 +309,7 @@ void MoneyKillTest::KillRuns(const MoneyAction& action, std::optional<Holdings> 
   Holdings last = *from;
   const int trials = vd::test::KillTrials(200);
   std::mt19937 random(20261230);
+  int most_pause_us = action.most_pause_us;
   std::optional<Step> in_flight;  // the step the last kill may have cut, after `last`
   int killed = 0, landed_in_flight = 0, faults = 0, wrong_reports = 0;
   for (int trial = 0; trial <= trials; ++trial) {
@@ -373,7 +377,7 @@ void MoneyKillTest::KillRuns(const MoneyAction& action, std::optional<Holdings> 
       check_report(*report);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(
-        std::uniform_int_distribution<int>(0, action.most_pause_us)(random)));
+        std::uniform_int_distribution<int>(0, most_pause_us)(random)));
     for (const std::string& line : game->KillAndDrain()) {
       Remember(line);
       if (const auto report = FromDump(line))
@@ -381,9 +385,11 @@ void MoneyKillTest::KillRuns(const MoneyAction& action, std::optional<Holdings> 
     }
     if (game->killed()) {
       ++killed;
+      most_pause_us = std::min(most_pause_us + most_pause_us / 20 + 1, 4 * action.most_pause_us);
       if (told < action.steps.size())
         in_flight = action.steps[told];
     } else {
+      most_pause_us = most_pause_us * 3 / 4;
       ASSERT_EQ(game->exit_code(), 0) << Output();
       ASSERT_EQ(told, action.steps.size()) << Output();
     }
