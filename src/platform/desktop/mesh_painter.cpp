@@ -312,10 +312,7 @@ void MeshPainter::Draw(const Engine& engine, int width, int height) {
       const int index = mesh->primitives[i].material;
       const ModelMaterial* material =
           index >= 0 ? &part.model->materials[static_cast<std::size_t>(index)] : nullptr;
-      glm::vec4 color = material != nullptr ? material->base_color : glm::vec4(1.0f);
-      if (part.has_base_color)
-        color =
-            glm::vec4(part.base_color.r, part.base_color.g, part.base_color.b, part.base_color.a);
+      const glm::vec4 color = part.BaseColor(index);
       gl::Uniform4f(u_color, color.r, color.g, color.b, color.a);
       gl::Uniform1i(u_two_sided, material != nullptr && material->double_sided ? 1 : 0);
       gl::BindVertexArray(buffers[i].vao);

@@ -1,5 +1,6 @@
 #include "platform/model/model_object.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/content/content.h"
@@ -11,6 +12,7 @@ namespace vd {
 void ModelOverride::Describe(Describer<ModelOverride>& d) {
   d.name("ModelOverride")
       .field("node", &ModelOverride::node)
+      .field("material", &ModelOverride::material)
       .field("baseColor", &ModelOverride::baseColor);
 }
 
@@ -18,6 +20,17 @@ const ModelMesh* ModelPart::mesh_data() const {
   if (model == nullptr || mesh < 0 || static_cast<std::size_t>(mesh) >= model->meshes.size())
     return nullptr;
   return &model->meshes[static_cast<std::size_t>(mesh)];
+}
+
+glm::vec4 ModelPart::BaseColor(int material) const {
+  if (const auto it = material_colors.find(material); it != material_colors.end())
+    return glm::vec4(it->second.r, it->second.g, it->second.b, it->second.a);
+  if (has_base_color)
+    return glm::vec4(base_color.r, base_color.g, base_color.b, base_color.a);
+  if (model != nullptr && material >= 0 &&
+      static_cast<std::size_t>(material) < model->materials.size())
+    return model->materials[static_cast<std::size_t>(material)].base_color;
+  return glm::vec4(1.0f);
 }
 
 void ModelPart::Describe(Describer<ModelPart>& d) {
@@ -46,11 +59,20 @@ void Model::BuildNode(int index, SceneObject& parent) {
     auto& part = made.Add<ModelPart>();
     part.model = asset_;
     part.mesh = node.mesh;
-    // The last override that applies wins: one for all nodes, then one for this node.
+    // The last override that applies wins: one for all nodes, then one for this node; one for
+    // every material, then one for a material.
     for (const ModelOverride& o : overrides) {
-      if (o.node.empty() || o.node == node.name) {
+      if (!o.node.empty() && o.node != node.name)
+        continue;
+      if (o.material.empty()) {
         part.has_base_color = true;
         part.base_color = o.baseColor;
+        part.material_colors.clear();
+        continue;
+      }
+      for (std::size_t m = 0; m < asset_->materials.size(); ++m) {
+        if (asset_->materials[m].name == o.material)
+          part.material_colors[static_cast<int>(m)] = o.baseColor;
       }
     }
   }
@@ -80,9 +102,15 @@ void CheckModel(const Model& m, CheckReport& report) {
     return;
   for (std::size_t i = 0; i < m.overrides.size(); ++i) {
     const std::string& node = m.overrides[i].node;
-    if (!node.empty() && model->FindNode(node) == nullptr) {
-      report.Error(m.object(), report.Label(&m.overrides) + "[" + std::to_string(i) + "].node",
-                   m.model.file + " has no node \"" + node + "\"");
+    const std::string at = report.Label(&m.overrides) + "[" + std::to_string(i) + "].";
+    if (!node.empty() && model->FindNode(node) == nullptr)
+      report.Error(m.object(), at + "node", m.model.file + " has no node \"" + node + "\"");
+    const std::string& material = m.overrides[i].material;
+    if (!material.empty() &&
+        std::none_of(model->materials.begin(), model->materials.end(),
+                     [&](const ModelMaterial& mm) { return mm.name == material; })) {
+      report.Error(m.object(), at + "material",
+                   m.model.file + " has no material \"" + material + "\"");
     }
   }
 }

@@ -4,6 +4,7 @@
 // the window draws. A model that cannot be read logs one error and shows nothing.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 
 namespace vd {
 
-// A material changed for one object: the paint of one car. An empty `node` means every node.
+// A material changed for one object: the paint of one car. An empty `node` means every node, an
+// empty `material` every material of it.
 struct ModelOverride {
   std::string node;
   Color baseColor;
+  std::string material;
 
   static void Describe(Describer<ModelOverride>& d);
 };
@@ -29,10 +32,13 @@ class ModelPart : public Component {
  public:
   std::shared_ptr<const ModelAsset> model;
   int mesh = -1;
-  bool has_base_color = false;  // an override replaces the materials' base colour
+  bool has_base_color = false;  // an override replaces every material's base colour
   Color base_color;
+  std::map<int, Color> material_colors;  // by material index: overrides of one material
 
   const ModelMesh* mesh_data() const;
+  // What a material (an index into the model's, -1 the default) is drawn in.
+  glm::vec4 BaseColor(int material) const;
   static void Describe(Describer<ModelPart>& d);
 };
 

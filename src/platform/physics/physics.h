@@ -211,12 +211,12 @@ struct CollisionInfo {
 // Bullet types stay in the physics sources. Local frame of the body: +Y up, +Z forward, +X left.
 struct RaycastWheelSetup {
   glm::vec3 connection{0.0f};  // where the suspension is fixed to the body, local
+  float radius = 0.35f;
   bool steers = false;
 };
 
 struct RaycastVehicleSetup {
   std::vector<RaycastWheelSetup> wheels;
-  float wheel_radius = 0.35f;
   float suspension_rest_length = 0.3f;
   float suspension_stiffness = 20.0f;   // per kg of body mass, as the suspension works
   float suspension_relaxation = 4.5f;   // damping while the spring extends
@@ -233,8 +233,12 @@ struct RaycastWheelControl {
 
 struct RaycastWheelState {
   bool on_ground = false;
+  // From the connection down to the hub, m: the rest length in the air, shorter as it compresses.
   float suspension_length = 0.0f;
   glm::vec3 contact_point{0.0f};  // world, when on the ground
+  // rad about the axle (+X), positive as the car rolls forwards; grows without bound.
+  float rotation = 0.0f;
+  float steering = 0.0f;  // rad about +Y, positive to the left, as applied in the last step
 };
 
 // What a cast through the world met.

@@ -73,7 +73,7 @@ void PhysicsWorld::Impl::BuildVehicle(BodyEntry& entry) {
   const btVector3 axle(-1.0f, 0.0f, 0.0f);  // makes +Z the rolling direction
   for (const RaycastWheelSetup& wheel : setup.wheels) {
     btWheelInfo& info = entry.vehicle->addWheel(ToBt(wheel.connection), down, axle, rest,
-                                                Size(setup.wheel_radius), tuning, wheel.steers);
+                                                Size(wheel.radius), tuning, wheel.steers);
     info.m_rollInfluence = Finite(setup.roll_influence);
   }
   entry.vehicle->resetSuspension();
@@ -132,6 +132,9 @@ std::vector<RaycastWheelState> PhysicsWorld::VehicleWheels(const SceneObject& ob
     state.on_ground = info.m_raycastInfo.m_isInContact;
     state.suspension_length = info.m_raycastInfo.m_suspensionLength;
     state.contact_point = ToGlm(info.m_raycastInfo.m_contactPointWS);
+    // Bullet turns a wheel by -m_rotation about its axle, which is -X here.
+    state.rotation = info.m_rotation;
+    state.steering = info.m_steering;
     wheels.push_back(state);
   }
   return wheels;

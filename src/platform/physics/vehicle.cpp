@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/trigonometric.hpp>
@@ -13,9 +14,41 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/model/model.h"
+#include "platform/model/model_object.h"
 
 namespace vd {
 namespace {
+
+constexpr float kTurn = 6.28318530718f;
+
+glm::mat4 Matrix(const Placement& p) {
+  return glm::translate(glm::mat4(1.0f), p.position) * glm::mat4_cast(p.rotation) *
+         glm::scale(glm::mat4(1.0f), p.scale);
+}
+
+// The placement of `object` in the frame of `car`, one of its ancestors (or `car` itself:
+// none), by the local placements between them; its rotation in `rotation`.
+glm::mat4 InCarFrame(const SceneObject& object, const SceneObject& car, glm::quat& rotation) {
+  glm::mat4 frame(1.0f);
+  rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  for (const SceneObject* o = &object; o != nullptr && o != &car; o = o->parent()) {
+    frame = Matrix(o->local()) * frame;
+    rotation = o->local().rotation * rotation;
+  }
+  return frame;
+}
+
+// The first object of that name at or below `car`, hidden ones too.
+SceneObject* FindNodeObject(const SceneObject& car, const std::string& name) {
+  SceneObject* found = nullptr;
+  car.VisitSelfAndDescendants(true, [&](const SceneObject& o) {
+    if (&o != &car && o.name() == name)
+      found = const_cast<SceneObject*>(&o);
+    return found == nullptr;
+  });
+  return found;
+}
 
 float Axis(float value) {
   return std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
@@ -23,6 +56,44 @@ float Axis(float value) {
 
 float Finite(float value) {
   return std::isfinite(value) ? value : 0.0f;
+}
+
+// Wheels from the model: on a car that shows a Model, four or more wheels each name a node of
+// it that has a mesh (its radius); a wheel naming a node needs a Model that has it.
+void CheckWheelNodes(const VehicleController& car, CheckReport& report) {
+  const std::string label = report.Label(&car.wheels);
+  const Model* model = car.object().Get<Model>();
+  const ModelAsset* asset = nullptr;
+  if (model != nullptr && !model->model.empty())
+    asset = car.engine().Service<ModelLibrary>().Read(model->model).model.get();
+  int named = 0;
+  for (std::size_t i = 0; i < car.wheels.size(); ++i) {
+    const std::string& node = car.wheels[i].node;
+    if (node.empty())
+      continue;
+    ++named;
+    const std::string field = label + "[" + std::to_string(i) + "].node";
+    if (model == nullptr) {
+      report.Error(car.object(), field,
+                   "the wheel names the node \"" + node + "\", but the object shows no Model");
+      continue;
+    }
+    if (asset == nullptr)
+      continue;  // the Model's own check reports a model that does not read
+    const ModelNode* found = asset->FindNode(node);
+    if (found == nullptr) {
+      report.Error(car.object(), field, model->model.file + " has no node \"" + node + "\"");
+    } else if (found->mesh < 0) {
+      report.Error(car.object(), field,
+                   model->model.file + ": the node \"" + node +
+                       "\" has no mesh to take the wheel's radius from");
+    }
+  }
+  if (asset != nullptr && named < 4) {
+    report.Error(car.object(), label,
+                 "the vehicle shows " + model->model.file + " but names " + std::to_string(named) +
+                     " of its wheel nodes; it needs four or more");
+  }
 }
 
 }  // namespace
@@ -37,6 +108,7 @@ void VehiclePart::Describe(Describer<VehiclePart>& d) {
 
 void VehicleWheel::Describe(Describer<VehicleWheel>& d) {
   d.name("VehicleWheel")
+      .field("node", &VehicleWheel::node)
       .field("position", &VehicleWheel::position)
       .field("steers", &VehicleWheel::steers)
       .field("driven", &VehicleWheel::driven);
@@ -56,10 +128,10 @@ std::vector<VehiclePart> VehicleController::DefaultParts() {
 // Front wheels steer, rear wheels drive.
 std::vector<VehicleWheel> VehicleController::DefaultWheels() {
   return {
-      {{0.8f, -0.3f, 1.3f}, true, false},
-      {{-0.8f, -0.3f, 1.3f}, true, false},
-      {{0.8f, -0.3f, -1.3f}, false, true},
-      {{-0.8f, -0.3f, -1.3f}, false, true},
+      {"", {0.8f, -0.3f, 1.3f}, true, false},
+      {"", {-0.8f, -0.3f, 1.3f}, true, false},
+      {"", {0.8f, -0.3f, -1.3f}, false, true},
+      {"", {-0.8f, -0.3f, -1.3f}, false, true},
   };
 }
 
@@ -186,14 +258,89 @@ void VehicleController::OnCollision(const CollisionInfo& collision) {
     ApplyDamage(collision);
 }
 
+std::vector<RaycastWheelSetup> VehicleController::Setups() {
+  std::vector<RaycastWheelSetup> setups;
+  wheel_nodes_.assign(wheels.size(), WheelNode{});
+  Model* model = object().Get<Model>();
+  const ModelAsset* asset = model != nullptr && model->Build() ? model->asset().get() : nullptr;
+  // How far the springs give under the car's weight: each pushes with stiffness x compression
+  // per kg of the car, so together they carry it at g / (wheels x stiffness).
+  const float rest = std::fabs(Finite(suspensionRestLength));
+  const float stiffness = Finite(suspensionStiffness);
+  const float g = glm::length(engine().Service<PhysicsWorld>().gravity());
+  float sag = stiffness > 0.0f && !wheels.empty()
+                  ? g / (static_cast<float>(wheels.size()) * stiffness)
+                  : 0.0f;
+  sag = std::isfinite(sag) ? std::clamp(sag, 0.0f, rest) : 0.0f;
+  for (std::size_t i = 0; i < wheels.size(); ++i) {
+    const VehicleWheel& wheel = wheels[i];
+    RaycastWheelSetup setup{wheel.position, wheelRadius, wheel.steers};
+    if (!wheel.node.empty()) {
+      const ModelNode* data = asset != nullptr ? asset->FindNode(wheel.node) : nullptr;
+      SceneObject* node = data != nullptr ? FindNodeObject(object(), wheel.node) : nullptr;
+      if (node == nullptr || data->mesh < 0) {
+        Log::Error(object().path() + ": VehicleController: wheels[" + std::to_string(i) +
+                   "].node: the model has no node \"" + wheel.node + "\" with a mesh");
+      } else {
+        glm::quat rotation;
+        const glm::mat4 frame = InCarFrame(*node, object(), rotation);
+        const glm::vec3 hub(frame[3]);
+        // The wheel's radius: its mesh's farthest reach from the axle.
+        float radius = 0.0f;
+        for (const ModelPrimitive& primitive :
+             asset->meshes[static_cast<std::size_t>(data->mesh)].primitives) {
+          for (const glm::vec3& p : primitive.positions)
+            radius = std::max(radius, glm::length(glm::vec3(frame * glm::vec4(0, p.y, p.z, 0))));
+        }
+        setup.connection = hub + glm::vec3(0.0f, rest - sag, 0.0f);
+        setup.radius = radius;
+        wheel_nodes_[i] = WheelNode{node->ref(), rotation};
+      }
+    }
+    setups.push_back(setup);
+  }
+  return setups;
+}
+
+void VehicleController::PlaceWheelNodes() {
+  if (std::none_of(wheel_nodes_.begin(), wheel_nodes_.end(),
+                   [](const WheelNode& n) { return n.object.get() != nullptr; }))
+    return;
+  const PhysicsWorld* world = engine().FindService<PhysicsWorld>();
+  if (world == nullptr)
+    return;
+  const std::vector<RaycastWheelState> states = world->VehicleWheels(object());
+  if (states.size() != setups_.size() || states.size() != wheel_nodes_.size())
+    return;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    SceneObject* node = wheel_nodes_[i].object.get();
+    if (node == nullptr)
+      continue;
+    const RaycastWheelState& state = states[i];
+    const glm::vec3 hub = setups_[i].connection - glm::vec3(0.0f, state.suspension_length, 0.0f);
+    const glm::quat spin = glm::angleAxis(std::fmod(state.rotation, kTurn), glm::vec3(1, 0, 0));
+    const glm::quat steer = glm::angleAxis(state.steering, glm::vec3(0, 1, 0));
+    const glm::quat turned = steer * spin * wheel_nodes_[i].rest_rotation;
+    SceneObject* parent = node->parent();
+    if (parent == &object()) {
+      node->SetLocalPosition(hub);
+      node->SetLocalRotation(turned);
+    } else if (parent != nullptr) {
+      glm::quat parent_rotation;
+      const glm::mat4 parent_frame = InCarFrame(*parent, object(), parent_rotation);
+      node->SetLocalPosition(glm::vec3(glm::inverse(parent_frame) * glm::vec4(hub, 1.0f)));
+      node->SetLocalRotation(glm::inverse(parent_rotation) * turned);
+    }
+  }
+}
+
 void VehicleController::Attach() {
   if (attached_)
     return;
   PhysicsWorld& world = engine().Service<PhysicsWorld>();
   RaycastVehicleSetup setup;
-  for (const VehicleWheel& wheel : wheels)
-    setup.wheels.push_back(RaycastWheelSetup{wheel.position, wheel.steers});
-  setup.wheel_radius = wheelRadius;
+  setups_ = Setups();
+  setup.wheels = setups_;
   setup.suspension_rest_length = suspensionRestLength;
   setup.suspension_stiffness = suspensionStiffness;
   setup.suspension_relaxation = suspensionDamping;
@@ -242,6 +389,10 @@ void VehicleController::OnStarted() {
   }
 }
 
+void VehicleController::OnFrame() {
+  PlaceWheelNodes();
+}
+
 void VehicleController::OnHidden() {
   Detach();
 }
@@ -268,6 +419,7 @@ void VehicleController::Describe(Describer<VehicleController>& d) {
       .field("minimumDamageSpeed", &VehicleController::minimumDamageSpeed)
       .field("damagePerSpeed", &VehicleController::damagePerSpeed)
       .field("parts", &VehicleController::parts)
+      .check(&CheckWheelNodes)
       .op("Repair", &VehicleController::Repair);
 }
 

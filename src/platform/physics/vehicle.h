@@ -4,11 +4,18 @@
 //
 // The car's local frame: +Y up, +Z forward, +X to its left. The wheel and suspension fields are
 // read when the controller is shown; the driving and damage fields at each use.
+//
+// Wheels from a model: a wheel that names a `node` of the Model on the car's object takes its
+// place and radius from that node (its origin at the hub, its mesh round about the axle, X): the
+// suspension is fixed above the hub by as much as it gives under the car's weight, so a car at
+// rest stands as modelled. Every frame the node objects follow their wheels: the spin about the
+// axle, the steering angle about +Y and the suspension's travel.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/component.h"
@@ -32,6 +39,8 @@ struct VehiclePart {
 };
 
 struct VehicleWheel {
+  // A node of the object's Model ("wheel_front_left"); empty: `position` and the wheelRadius.
+  std::string node;
   glm::vec3 position{0.0f};  // where the suspension meets the car, local
   bool steers = false;
   bool driven = false;
@@ -46,7 +55,7 @@ class VehicleController : public Component {
   float brakeForce = 3000.0f;   // N per wheel at full brake
   float maxSteerAngle = 30.0f;  // degrees, at full steering
   std::vector<VehicleWheel> wheels = DefaultWheels();
-  float wheelRadius = 0.35f;
+  float wheelRadius = 0.35f;  // of the wheels without a node
   float suspensionRestLength = 0.3f;
   float suspensionStiffness = 20.0f;
   float suspensionDamping = 4.5f;      // while the spring extends
@@ -100,8 +109,12 @@ class VehicleController : public Component {
   // Every part back to no damage, then onRepaired.
   void Repair();
 
+  // Each wheel as the physics world was given it when the controller was last shown.
+  const std::vector<RaycastWheelSetup>& wheel_setups() const { return setups_; }
+
   void OnShown() override;
   void OnStarted() override;
+  void OnFrame() override;
   void OnHidden() override;
   void OnDestroyed() override;
 
@@ -114,11 +127,23 @@ class VehicleController : public Component {
   void Detach();
   void OnCollision(const CollisionInfo& collision);
   std::vector<RaycastWheelControl> Controls() const;
+  // The wheels as set up for the world; finds the wheel nodes.
+  std::vector<RaycastWheelSetup> Setups();
+  // The wheel nodes to where their wheels are now.
+  void PlaceWheelNodes();
+
+  // A wheel's node object and its placement as authored, in the car's frame.
+  struct WheelNode {
+    Ref<SceneObject> object;
+    glm::quat rest_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
 
   float throttle_ = 0.0f;
   float steer_ = 0.0f;
   float brake_ = 0.0f;
   bool attached_ = false;
+  std::vector<RaycastWheelSetup> setups_;
+  std::vector<WheelNode> wheel_nodes_;  // one per wheel; empty refs for wheels without a node
   PhysicsWorld::ListenerId contact_listener_ = 0;
 };
 

@@ -378,8 +378,9 @@ TEST_F(ModelFileTest, AModelMakesItsNodesChildObjectsNamedAsInTheFile) {
   SceneObject& car = engine_.CreateObject("Car");
   auto& model = car.Add<Model>();
   model.model = AssetPath{"models/car.glb"};
-  model.overrides = {ModelOverride{"", Color{0, 0, 1, 1}},
-                     ModelOverride{"wheel_front_left", Color{0.1f, 0.1f, 0.1f, 1}}};
+  model.overrides = {ModelOverride{"", Color{0, 0, 1, 1}, ""},
+                     ModelOverride{"wheel_front_left", Color{0.1f, 0.1f, 0.1f, 1}, ""},
+                     ModelOverride{"body", Color{1, 0, 0, 1}, "Paint"}};
   EXPECT_EQ(car.child_count(), 0u);
   engine_.Frame();  // starts it
 
@@ -409,14 +410,25 @@ TEST_F(ModelFileTest, AModelMakesItsNodesChildObjectsNamedAsInTheFile) {
   EXPECT_TRUE(hull->has_base_color);
   EXPECT_EQ(hull->base_color, (Color{0, 0, 1, 1}));
   EXPECT_EQ(tyre->base_color, (Color{0.1f, 0.1f, 0.1f, 1}));
+  // One material's override goes over the one for all of them, for that material only.
+  EXPECT_EQ(hull->BaseColor(0), glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(hull->BaseColor(-1), glm::vec4(0, 0, 1, 1));
+  EXPECT_EQ(tyre->BaseColor(0), glm::vec4(0.1f, 0.1f, 0.1f, 1));
 
   // A second car shares the model; building again adds nothing.
   SceneObject& other = engine_.CreateObject("Other");
   auto& second = other.Add<Model>();
   second.model = AssetPath{"models/car.glb"};
+  second.overrides = {ModelOverride{"", Color{0, 1, 0, 1}, "Paint"}};
   EXPECT_TRUE(second.Build());
   EXPECT_TRUE(second.Build());
   EXPECT_EQ(other.child_count(), 1u);
+  // Without an override for every material the others keep the file's colour.
+  const ModelPart* painted = other.child(0)->Get<ModelPart>();
+  ASSERT_NE(painted, nullptr);
+  EXPECT_EQ(painted->BaseColor(0), glm::vec4(0, 1, 0, 1));
+  EXPECT_EQ(painted->BaseColor(-1), glm::vec4(1));
+  EXPECT_EQ(other.child(0)->child(0)->Get<ModelPart>()->BaseColor(-1), glm::vec4(1));
   EXPECT_EQ(second.asset(), model.asset());
   EXPECT_TRUE(log_.lines().empty());
 }
