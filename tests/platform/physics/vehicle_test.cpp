@@ -1,6 +1,8 @@
 #include "platform/physics/vehicle.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -10,10 +12,13 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/model/model.h"
+#include "platform/model/model_object.h"
 #include "platform/physics/physics.h"
 #include "platform/script/commands.h"
 #include "platform/script/script_runner.h"
 #include "support/fixture.h"
+#include "support/glb_builder.h"
 
 namespace vd {
 namespace {
@@ -351,6 +356,191 @@ TEST_F(VehicleTest, AVehicleWithoutABodyIsAnError) {
   lonely.Add<VehicleController>();
   engine_.Frame();
   EXPECT_EQ(log_.Count(LogLevel::Error, "The vehicle /Lonely needs a RigidBody"), 1);
+}
+
+// --- a car whose wheels come from its model ---
+
+// A box body 2 x 1 x 4 m standing 0.3 m above the ground, front wheels of 0.3 m and rear wheels
+// of 0.4 m radius, each a node at its hub.
+class ModelCarTest : public VehicleTest {
+ protected:
+  static constexpr float kFront = 0.3f;
+  static constexpr float kRear = 0.4f;
+
+  ModelCarTest() {
+    RegisterModelTypes();
+    engine_.Service<ModelLibrary>().SetFolder(data_dir_.path());
+    test::GlbBuilder b;
+    const int body = b.Mesh("body", {{{-1, 0.3f, -2},
+                                      {1, 0.3f, -2},
+                                      {1, 1.3f, -2},
+                                      {-1, 1.3f, -2},
+                                      {-1, 0.3f, 2},
+                                      {1, 0.3f, 2},
+                                      {1, 1.3f, 2},
+                                      {-1, 1.3f, 2}},
+                                     {},
+                                     {},
+                                     {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                      3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5},
+                                     -1});
+    std::vector<int> roots{b.Node({{"name", "body"}, {"mesh", body}})};
+    for (const auto& [name, radius, z] : {std::tuple{"front", kFront, 1.3f},
+                                          std::tuple{"rear", kRear, -1.3f}}) {
+      const int wheel = b.Mesh(std::string("wheel_") + name, Disc(radius));
+      for (const auto& [side, x] : {std::pair{"left", 0.8f}, std::pair{"right", -0.8f}}) {
+        roots.push_back(b.Node({{"name", std::string("wheel_") + name + "_" + side},
+                                {"mesh", wheel},
+                                {"translation", {x, radius, z}}}));
+      }
+    }
+    b.Scene(roots);
+    std::filesystem::create_directories(data_dir_.path() / "models");
+    std::ofstream(data_dir_.path() / "models/car.glb", std::ios::binary) << b.Glb();
+  }
+
+  // A flat disc about the X axis: a fan of 12 triangles.
+  static test::GlbBuilder::MeshData Disc(float radius) {
+    test::GlbBuilder::MeshData disc;
+    disc.positions.push_back({0, 0, 0});
+    for (int k = 0; k < 12; ++k) {
+      const float t = 6.2831853f * static_cast<float>(k) / 12.0f;
+      disc.positions.push_back({0, radius * std::cos(t), radius * std::sin(t)});
+      disc.indices.insert(disc.indices.end(), {0, static_cast<std::uint16_t>(1 + k),
+                                               static_cast<std::uint16_t>(1 + (k + 1) % 12)});
+    }
+    return disc;
+  }
+
+  VehicleController& ModelCar(glm::vec3 position = {0, 0.2f, 0}) {
+    // Made hidden: the wheels are read as the controller is shown.
+    SceneObject& car = engine_.CreateObject("Car");
+    car.SetShown(false);
+    car.SetLocalPosition(position);
+    auto& model = car.Add<Model>();
+    model.model = AssetPath{"models/car.glb"};
+    auto& hull = car.Add<MeshCollider>();
+    hull.model = model.model;
+    hull.mesh = "body";
+    car.Add<RigidBody>().mass = 1500.0f;
+    auto& controller = car.Add<VehicleController>();
+    controller.wheels = {{"wheel_front_left", {}, true, false},
+                         {"wheel_front_right", {}, true, false},
+                         {"wheel_rear_left", {}, false, true},
+                         {"wheel_rear_right", {}, false, true}};
+    car.SetShown(true);
+    return controller;
+  }
+
+  SceneObject& Node(VehicleController& car, const char* name) {
+    SceneObject* node = car.object().FindChild(name);
+    EXPECT_NE(node, nullptr) << name;
+    return *node;
+  }
+
+  // How far the springs give under the car's weight: g / (4 wheels x stiffness 20).
+  static float Sag() { return 9.81f / 80.0f; }
+};
+
+TEST_F(ModelCarTest, EachWheelTakesItsPlaceAndRadiusFromItsNodeAndTheCarStandsAsModelled) {
+  Road();
+  VehicleController& car = ModelCar();
+  engine_.Frame();
+  const auto& setups = car.wheel_setups();
+  ASSERT_EQ(setups.size(), 4u);
+  const float radii[] = {kFront, kFront, kRear, kRear};
+  const glm::vec3 hubs[] = {{0.8f, kFront, 1.3f}, {-0.8f, kFront, 1.3f},
+                            {0.8f, kRear, -1.3f}, {-0.8f, kRear, -1.3f}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(setups[i].radius, radii[i], 1e-5f) << i;
+    EXPECT_NEAR(setups[i].connection.x, hubs[i].x, 1e-5f) << i;
+    EXPECT_NEAR(setups[i].connection.z, hubs[i].z, 1e-5f) << i;
+    // Fixed above the hub by the spring's rest length less what the weight takes.
+    EXPECT_NEAR(setups[i].connection.y, hubs[i].y + car.suspensionRestLength - Sag(), 1e-4f) << i;
+  }
+
+  engine_.RunFrames(180);
+  ASSERT_EQ(car.WheelsOnGround(), 4);
+  // The model's origin is on the ground, and each wheel node is back at its hub.
+  EXPECT_NEAR(car.object().world_position().y, 0.0f, 0.02f);
+  const char* names[] = {"wheel_front_left", "wheel_front_right", "wheel_rear_left",
+                         "wheel_rear_right"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const glm::vec3 at = Node(car, names[i]).local().position;
+    EXPECT_NEAR(at.x, hubs[i].x, 1e-4f) << names[i];
+    EXPECT_NEAR(at.y, hubs[i].y, 0.02f) << names[i];
+    EXPECT_NEAR(at.z, hubs[i].z, 1e-4f) << names[i];
+  }
+  EXPECT_EQ(log_.Count(LogLevel::Error, ""), 0);
+}
+
+// Rolling forwards the top of each wheel goes forwards, by the distance over its radius.
+TEST_F(ModelCarTest, TheWheelNodesSpinAsTheWheelsRoll) {
+  Road();
+  VehicleController& car = ModelCar();
+  engine_.RunFrames(60);
+  car.SetInput(1, 0, 0);
+  engine_.RunFrames(90);
+  for (const auto& [name, radius] : {std::pair{"wheel_front_left", kFront},
+                                     std::pair{"wheel_rear_right", kRear}}) {
+    SceneObject& node = Node(car, name);
+    const glm::quat before = node.local().rotation;
+    const float z = car.object().world_position().z;
+    engine_.Frame();
+    const float travelled = car.object().world_position().z - z;
+    const glm::quat turn = node.local().rotation * glm::inverse(before);
+    // About +X by travelled / radius: the top point (0, 1, 0) tips towards +Z.
+    const glm::vec3 top = turn * glm::vec3(0, 1, 0);
+    ASSERT_GT(travelled, 0.1f);
+    EXPECT_NEAR(std::atan2(top.z, top.y), travelled / radius, 0.1f * travelled / radius) << name;
+    EXPECT_NEAR(top.x, 0.0f, 1e-4f) << name;
+  }
+}
+
+TEST_F(ModelCarTest, TheFrontWheelNodesTurnWithTheSteering) {
+  Road();
+  VehicleController& car = ModelCar();
+  engine_.RunFrames(60);
+  car.SetInput(0, 1, 0);  // full right, standing
+  engine_.RunFrames(2);
+  for (const char* name : {"wheel_front_left", "wheel_front_right"}) {
+    const glm::vec3 forward = Node(car, name).local().rotation * glm::vec3(0, 0, 1);
+    // Right is -X: turned by the full 30 degrees.
+    EXPECT_NEAR(std::atan2(forward.x, forward.z), -glm::radians(car.maxSteerAngle), 1e-3f)
+        << name;
+  }
+  for (const char* name : {"wheel_rear_left", "wheel_rear_right"}) {
+    const glm::vec3 forward = Node(car, name).local().rotation * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(forward.x, 0.0f, 1e-4f) << name;
+  }
+}
+
+// Off the ground each wheel hangs at the spring's full length, below where it stands; on a kerb
+// under one wheel that wheel is pushed up.
+TEST_F(ModelCarTest, TheWheelNodesFollowTheSuspension) {
+  Road();
+  VehicleController& car = ModelCar();
+  engine_.RunFrames(120);
+  SceneObject& front_left = Node(car, "wheel_front_left");
+  SceneObject& rear_right = Node(car, "wheel_rear_right");
+  const float standing = front_left.local().position.y;
+
+  car.object().SetWorldPosition({0, 5, 0});
+  engine_.Frame();
+  ASSERT_EQ(car.WheelsOnGround(), 0);
+  EXPECT_NEAR(front_left.local().position.y, kFront - Sag(), 1e-4f);
+  EXPECT_NEAR(rear_right.local().position.y, kRear - Sag(), 1e-4f);
+  EXPECT_LT(front_left.local().position.y, standing - 0.1f);
+
+  SceneObject& kerb = engine_.CreateObject("Kerb");
+  kerb.SetLocalPosition({10.8f, 0.05f, 1.3f});
+  kerb.Add<BoxCollider>().size = {0.6f, 0.1f, 0.6f};
+  car.object().SetWorldPosition({10, 0.2f, 0});
+  engine_.RunFrames(120);
+  ASSERT_EQ(car.WheelsOnGround(), 4);
+  const float raised = Node(car, "wheel_front_left").local().position.y -
+                       Node(car, "wheel_front_right").local().position.y;
+  EXPECT_GT(raised, 0.03f);
 }
 
 }  // namespace
