@@ -21,6 +21,7 @@
 #include "progress/Vorlan_ModeManager.h"
 #include "selection/Vorlan_LevelSelection.h"
 #include "selection/Vorlan_ModeSelection.h"
+#include "selection/Turntable.h"
 #include "selection/Vorlan_PlayerSelection.h"
 #include "session/AdRequests.h"
 #include "session/GameManager.h"
@@ -54,6 +55,7 @@ void RegisterGameTypes() {
   registry.Register<Vorlan_ModeSelection>();
   registry.Register<Vorlan_LevelSelection>();
   registry.Register<Vorlan_PlayerSelection>();
+  registry.Register<Turntable>();
   // economy
   registry.Register<Vorlan_StoreManager>();
   registry.Register<Vorlan_RewardedItems>();
