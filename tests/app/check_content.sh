@@ -53,6 +53,10 @@ $g.WreckReason: the loss reason 3 of a wreck is not among the 1 States
 [error] resources/Props/Car.json: /Car/Trailer: Model.model: missing file models/trailer.glb
 [error] resources/Props/Car.json: /Car/Wreck: Model.model: models/broken.glb: truncated: the header gives 1824 bytes, the file has 100
 [error] resources/Props/Car.json: /Car/Wreck: MeshCollider.mesh: models/car.glb has no mesh "roof"
+[error] resources/Vehicles/Kart.json: /Kart: Model.overrides[0].material: models/car.glb has no material "Chrome"
+[error] resources/Vehicles/Kart.json: /Kart: VehicleController.wheels[1].node: models/car.glb has no node "wheel_rear_right"
+[error] resources/Vehicles/Kart.json: /Kart: VehicleController.wheels: the vehicle shows models/car.glb but names 2 of its wheel nodes; it needs four or more
+[error] resources/Vehicles/Kart.json: /Kart/Sidecar: VehicleController.wheels[0].node: the wheel names the node "wheel_front_left", but the object shows no Model
 [warning] screens/SplashScreen.json: /Splash: name: an object before it under the same parent has this name, so a path to it reaches that one
 [warning] screens/MainMenu.json: /Canvas/Calendar: DailyCalendar.onClaim[0]: calls Vorlan_MainMenu.OnClaimPrizeDailyRewards, but the menu (/Menu) pays each claim of this screen's calendars already: the hook's call pays nothing
 $w.gameModes[0].levels[0].LevelObject: Level 1 is shown at start: it is there with every other level's world until the controller removes all but the played one
@@ -67,7 +71,7 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 26 ] && [ "$warnings" -eq 7 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 30 ] && [ "$warnings" -eq 7 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"
