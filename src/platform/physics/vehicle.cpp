@@ -39,6 +39,20 @@ glm::mat4 InCarFrame(const SceneObject& object, const SceneObject& car, glm::qua
   return frame;
 }
 
+// A node's placement in its model's frame (the frame of the object that shows the model), as
+// the file gives it; its rotation in `rotation`.
+glm::mat4 InModelFrame(const ModelAsset& model, int node, glm::quat& rotation) {
+  glm::mat4 frame(1.0f);
+  rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  for (int n = node; n >= 0 && static_cast<std::size_t>(n) < model.nodes.size();
+       n = model.nodes[static_cast<std::size_t>(n)].parent) {
+    const Placement& local = model.nodes[static_cast<std::size_t>(n)].local;
+    frame = Matrix(local) * frame;
+    rotation = local.rotation * rotation;
+  }
+  return frame;
+}
+
 // The first object of that name at or below `car`, hidden ones too.
 SceneObject* FindNodeObject(const SceneObject& car, const std::string& name) {
   SceneObject* found = nullptr;
@@ -282,8 +296,10 @@ std::vector<RaycastWheelSetup> VehicleController::Setups() {
         Log::Error(object().path() + ": VehicleController: wheels[" + std::to_string(i) +
                    "].node: the model has no node \"" + wheel.node + "\" with a mesh");
       } else {
+        // As the file places it: the node object itself may have been turned and sprung since.
         glm::quat rotation;
-        const glm::mat4 frame = InCarFrame(*node, object(), rotation);
+        const glm::mat4 frame =
+            InModelFrame(*asset, static_cast<int>(data - asset->nodes.data()), rotation);
         const glm::vec3 hub(frame[3]);
         // The wheel's radius: its mesh's farthest reach from the axle.
         float radius = 0.0f;

@@ -474,6 +474,28 @@ TEST_F(ModelCarTest, EachWheelTakesItsPlaceAndRadiusFromItsNodeAndTheCarStandsAs
   EXPECT_EQ(log_.Count(LogLevel::Error, ""), 0);
 }
 
+// Hidden and shown again (a revive, a respawn) the wheels come from the model as authored, not
+// from where the turning, sprung node objects stood.
+TEST_F(ModelCarTest, AWheelsPlaceIsTheModelsNotWhereItsNodeWasLeft) {
+  Road();
+  VehicleController& car = ModelCar();
+  engine_.Frame();
+  const std::vector<RaycastWheelSetup> first = car.wheel_setups();
+  car.SetInput(1, 1, 0);
+  engine_.RunFrames(60);
+  car.object().SetWorldPosition({0, 4, 0});  // in the air: the springs at full length
+  engine_.Frame();
+  car.object().SetShown(false);
+  engine_.Frame();
+  car.object().SetShown(true);
+  engine_.Frame();
+  ASSERT_EQ(car.wheel_setups().size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(car.wheel_setups()[i].connection, first[i].connection) << i;
+    EXPECT_EQ(car.wheel_setups()[i].radius, first[i].radius) << i;
+  }
+}
+
 // Rolling forwards the top of each wheel goes forwards, by the distance over its radius.
 TEST_F(ModelCarTest, TheWheelNodesSpinAsTheWheelsRoll) {
   Road();
