@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/model/model.h"
@@ -63,7 +65,8 @@ void SmoothOn(btManifoldPoint& point, const btCollisionObjectWrapper* triangle,
       triangle->m_parent == nullptr)
     return;
   const btCollisionShape* mesh = triangle->m_parent->getCollisionShape();
-  if (mesh->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE)
+  if (mesh->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE &&
+      mesh->getShapeType() != TERRAIN_SHAPE_PROXYTYPE)
     return;
   btCollisionObject stand_in;
   stand_in.setCollisionShape(const_cast<btCollisionShape*>(mesh));
@@ -109,6 +112,27 @@ std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshCollider& collider, gl
   return std::make_unique<OwnedTriangleShape>(std::move(mesh), found, beside, scale);
 }
 
+// A height grid as Bullet's heightfield, which reads the heights where they are: the shape holds
+// the grid. Bullet centres the heights between the lowest and highest it is told, so it is told a
+// range symmetric about 0 and the heights stay where they are.
+class GridShape final : public btHeightfieldTerrainShape {
+ public:
+  GridShape(std::shared_ptr<const HeightGrid> grid, glm::vec3 scale)
+      : btHeightfieldTerrainShape(grid->columns, grid->rows, grid->heights.data(), -Reach(*grid),
+                                  Reach(*grid), 1, false),
+        grid_(std::move(grid)) {
+    setLocalScaling(btVector3(grid_->spacing.x * scale.x, scale.y, grid_->spacing.y * scale.z));
+    btGenerateInternalEdgeInfo(this, &edges_);
+  }
+
+ private:
+  static float Reach(const HeightGrid& grid) {
+    return std::max({std::fabs(grid.min_height), std::fabs(grid.max_height), 0.001f});
+  }
+  std::shared_ptr<const HeightGrid> grid_;
+  btTriangleInfoMap edges_;
+};
+
 }  // namespace
 
 bool SmoothMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* a, int part_a,
@@ -122,6 +146,14 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, bool dynam
   const glm::vec3 scale = glm::abs(collider.object().world_scale());
   if (const auto* mesh = dynamic_cast<const MeshCollider*>(&collider))
     return MakeMeshShape(*mesh, scale, dynamic);
+  if (const auto* ground = dynamic_cast<const HeightfieldCollider*>(&collider)) {
+    const auto& grid = ground->grid;
+    if (grid == nullptr || grid->columns < 2 || grid->rows < 2 ||
+        grid->heights.size() !=
+            static_cast<std::size_t>(grid->columns) * static_cast<std::size_t>(grid->rows))
+      return std::make_unique<btCompoundShape>();
+    return std::make_unique<GridShape>(grid, scale);
+  }
   if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
     const float largest = std::max({scale.x, scale.y, scale.z});
     return std::make_unique<btSphereShape>(Size(sphere->radius * largest));
@@ -225,7 +257,8 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
   btRigidBody& body = *entry.body;
   body.setUserPointer(static_cast<Owner*>(&entry));
   for (const auto& shape : entry.shapes) {
-    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE ||
+        shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE)
       body.setCollisionFlags(body.getCollisionFlags() |
                              btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   }
