@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -59,14 +60,43 @@ class OwnedTriangleShape final : private TriangleHolder, public btBvhTriangleMes
 
 // The contact on one triangle of a mesh that sits in a body's compound: Bullet's adjustment looks
 // the edge angles up on the body's own shape, so it is shown the mesh as that shape.
+// A contact on a heightfield's triangle pushes along the triangle's face: a grid of ground has no
+// edge a body should catch on, and working out its edge angles (as a mesh's are) for a large grid
+// costs far more than the rest of a level's build.
+void GroundContact(btManifoldPoint& point, const btCollisionObjectWrapper& triangle,
+                   bool triangle_is_b) {
+  const auto* shape = static_cast<const btTriangleShape*>(triangle.getCollisionShape());
+  const btMatrix3x3& basis = triangle.getWorldTransform().getBasis();
+  btVector3 face = basis * (shape->m_vertices1[1] - shape->m_vertices1[0])
+                               .cross(shape->m_vertices1[2] - shape->m_vertices1[0]);
+  if (face.length2() <= SIMD_EPSILON)
+    return;
+  face.normalize();
+  // The normal on B points toward A: out of the ground when the ground is B, into it when A.
+  const btVector3 out = triangle_is_b ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+  if (face.dot(out) < 0.0f)
+    face = -face;
+  point.m_normalWorldOnB = triangle_is_b ? face : -face;
+  if (triangle_is_b) {
+    point.m_positionWorldOnB = point.m_positionWorldOnA - point.m_normalWorldOnB * point.m_distance1;
+    point.m_localPointB = triangle.getWorldTransform().invXform(point.m_positionWorldOnB);
+  } else {
+    point.m_positionWorldOnA = point.m_positionWorldOnB + point.m_normalWorldOnB * point.m_distance1;
+    point.m_localPointA = triangle.getWorldTransform().invXform(point.m_positionWorldOnA);
+  }
+}
+
 void SmoothOn(btManifoldPoint& point, const btCollisionObjectWrapper* triangle,
-              const btCollisionObjectWrapper* other, int part, int index) {
+              const btCollisionObjectWrapper* other, int part, int index, bool triangle_is_b) {
   if (triangle->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE ||
       triangle->m_parent == nullptr)
     return;
   const btCollisionShape* mesh = triangle->m_parent->getCollisionShape();
-  if (mesh->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE &&
-      mesh->getShapeType() != TERRAIN_SHAPE_PROXYTYPE)
+  if (mesh->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+    GroundContact(point, *triangle, triangle_is_b);
+    return;
+  }
+  if (mesh->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE)
     return;
   btCollisionObject stand_in;
   stand_in.setCollisionShape(const_cast<btCollisionShape*>(mesh));
@@ -122,7 +152,6 @@ class GridShape final : public btHeightfieldTerrainShape {
                                   Reach(*grid), 1, false),
         grid_(std::move(grid)) {
     setLocalScaling(btVector3(grid_->spacing.x * scale.x, scale.y, grid_->spacing.y * scale.z));
-    btGenerateInternalEdgeInfo(this, &edges_);
   }
 
  private:
@@ -130,15 +159,14 @@ class GridShape final : public btHeightfieldTerrainShape {
     return std::max({std::fabs(grid.min_height), std::fabs(grid.max_height), 0.001f});
   }
   std::shared_ptr<const HeightGrid> grid_;
-  btTriangleInfoMap edges_;
 };
 
 }  // namespace
 
 bool SmoothMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* a, int part_a,
                        int index_a, const btCollisionObjectWrapper* b, int part_b, int index_b) {
-  SmoothOn(point, b, a, part_b, index_b);
-  SmoothOn(point, a, b, part_a, index_a);
+  SmoothOn(point, b, a, part_b, index_b, true);
+  SmoothOn(point, a, b, part_a, index_a, false);
   return true;
 }
 
