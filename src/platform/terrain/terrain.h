@@ -7,7 +7,8 @@
 // slope.
 //
 // Units and axes: metres and degrees; +Y up; the grid is centred on the object in X and Z, its
-// rows along +Z, heights up from the object's origin.
+// rows along +Z (a height image's first row at -Z, its first column at -X), heights up from the
+// object's origin. The ground is levelled once, at the start: a road rebuilt later is not followed.
 //
 // Bad data (a height image that is missing or not an image, a size or height scale not above 0,
 // a blend width below 0) is one error naming the object and field, and no terrain.
