@@ -14,6 +14,7 @@
 #include "platform/model/model_object.h"
 #include "platform/physics/physics.h"
 #include "platform/road/road.h"
+#include "platform/terrain/terrain.h"
 #include "platform/services/daily_calendar.h"
 #include "platform/ui/ui.h"
 #include "platform/view/view.h"
@@ -43,6 +44,7 @@ void RegisterGameTypes() {
   vd::RegisterViewTypes();
   vd::RegisterModelTypes();
   vd::RegisterRoadTypes();
+  vd::RegisterTerrainTypes();
 
   auto& registry = vd::TypeRegistry::Global();
   // progress

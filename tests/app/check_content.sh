@@ -11,7 +11,7 @@ expect_fixed() {
   [ "$n" -eq 1 ] || fail "$n lines read '$1', expected 1 (stdout: $out)"
 }
 
-for folder in "$shipped" "$contents/gameplay" "$contents/economy" "$contents/window" "$contents/road"; do
+for folder in "$shipped" "$contents/gameplay" "$contents/economy" "$contents/window" "$contents/road" "$contents/terrain"; do
   run passes '' --check-content --content "$folder"
   expect_code 0 "$folder passes"
   expect_lines '^\[error\]' 0 "$folder has no errors"
@@ -53,6 +53,10 @@ $g.WreckReason: the loss reason 3 of a wreck is not among the 1 States
 [error] resources/Props/Car.json: /Car/Trailer: Model.model: missing file models/trailer.glb
 [error] resources/Props/Car.json: /Car/Wreck: Model.model: models/broken.glb: truncated: the header gives 1824 bytes, the file has 100
 [error] resources/Props/Car.json: /Car/Wreck: MeshCollider.mesh: models/car.glb has no mesh "roof"
+[error] resources/Props/Ground.json: /Ground/Hills: Terrain.heightImage: models/car.glb: is not an image (unknown image type)
+[error] resources/Props/Ground.json: /Ground/Valley: Terrain.heightImage: missing file terrain/valley.png
+[error] resources/Props/Ground.json: /Ground/Plain: Terrain.blendWidth: must be at least 0
+[error] resources/Props/Ground.json: /Ground/Dot: Terrain.size: must be above 0
 [error] resources/Vehicles/Kart.json: /Kart: Model.overrides[0].material: models/car.glb has no material "Chrome"
 [error] resources/Vehicles/Kart.json: /Kart: VehicleController.wheels[1].node: models/car.glb has no node "wheel_rear_right"
 [error] resources/Vehicles/Kart.json: /Kart: VehicleController.wheels: the vehicle shows models/car.glb but names 2 of its wheel nodes; it needs four or more
@@ -71,7 +75,7 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 30 ] && [ "$warnings" -eq 7 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 34 ] && [ "$warnings" -eq 7 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"

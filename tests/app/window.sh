@@ -252,6 +252,18 @@ expect_lines '^\[error\]' 0 "no error line in the road fixture"
 check "$scratch/road.png" 8 720,330=61,61,67 640,340=208,56,50 790,370=255,255,255 \
   600,500=84,153,70 640,20=115,173,235
 
+# The terrain fixture, the car at the road's foot: the ground drawn like a model's parts, grass on
+# both sides of the road and on past its foot (no hole where the road starts), the road on it, the
+# rocky peak on the skyline.
+window --data-dir "$scratch/terrain" --content "$here/../content/terrain" --script - \
+  <<<"frames 120"$'\n'"screenshot $scratch/terrain.png" >"$scratch/terrain.out" 2>&1
+code=$?
+out=$(cat "$scratch/terrain.out")
+expect_code 0 "the terrain fixture"
+expect_lines '^\[error\]' 0 "no error line in the terrain fixture"
+check "$scratch/terrain.png" 8 200,400=92,154,61 1100,300=91,151,60 640,600=89,148,59 \
+  560,300=67,67,73 640,20=140,191,242 360,135=154,151,144
+
 # Headless runs refuse a screenshot before anything plays.
 run headless '' --headless --data-dir "$scratch/fixture" --screenshot "$scratch/no.png"
 expect_code 2 "--screenshot with --headless"

@@ -137,6 +137,17 @@ def dirt(x, y):
     return tuple(ch + g for ch in c)
 
 
+def rock(x, y):
+    u, v = x / SIZE, y / SIZE
+    strata = fbm(u, v * 3.0, 4, 3, 51)
+    # Cracks where a smooth noise crosses its middle: thin dark lines that wander.
+    crack = abs(fbm(u, v, 4, 2, 52) - 0.5)
+    g = 0.38 + 0.22 * strata
+    g -= 0.16 * (1.0 - smoothstep(0.0, 0.025, crack))
+    n = 0.05 * (hash01(x, y, 53) - 0.5)
+    return (g + n, g * 0.97 + n, g * 0.93 + n)
+
+
 def concrete(x, y):
     u, v = x / SIZE, y / SIZE
     blotch = fbm(u, v, 2, 3, 41)
@@ -260,6 +271,7 @@ TEXTURES = [
     ('asphalt.png', 3, asphalt),
     ('grass.png', 3, grass),
     ('dirt.png', 3, dirt),
+    ('rock.png', 3, rock),
     ('concrete.png', 3, concrete),
     ('kerb.png', 3, kerb),
     ('road_markings.png', 4, road_markings),

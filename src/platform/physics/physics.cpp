@@ -113,6 +113,18 @@ void MeshCollider::Describe(Describer<MeshCollider>& d) {
       });
 }
 
+glm::vec3 HeightfieldCollider::LocalHalfExtents() const {
+  if (grid == nullptr || grid->columns < 2 || grid->rows < 2)
+    return glm::vec3(0.0f);
+  return glm::vec3(grid->spacing.x * static_cast<float>(grid->columns - 1) * 0.5f,
+                   std::max(std::fabs(grid->min_height), std::fabs(grid->max_height)),
+                   grid->spacing.y * static_cast<float>(grid->rows - 1) * 0.5f);
+}
+
+void HeightfieldCollider::Describe(Describer<HeightfieldCollider>& d) {
+  d.name("HeightfieldCollider");
+}
+
 glm::vec3 CapsuleCollider::LocalHalfExtents() const {
   const float r = std::fabs(radius);
   return glm::vec3(r, std::max(r, std::fabs(height) * 0.5f), r);

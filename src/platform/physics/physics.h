@@ -39,6 +39,7 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/asset.h"
@@ -145,6 +146,29 @@ class MeshCollider : public Collider {
   // Around the triangles and the object's origin, before scale.
   glm::vec3 LocalHalfExtents() const override;
   static void Describe(Describer<MeshCollider>& d);
+};
+
+// Heights on a regular grid, for a HeightfieldCollider: `columns` samples along X by `rows` along
+// Z, row by row (the sample at column c of row r is heights[r * columns + c]), `spacing` metres
+// apart, centred on the object's origin in X and Z; heights in metres up from it.
+struct HeightGrid {
+  int columns = 0;
+  int rows = 0;
+  glm::vec2 spacing{1.0f};
+  std::vector<float> heights;
+  float min_height = 0.0f;
+  float max_height = 0.0f;
+};
+
+// Ground from a height grid (a terrain's), static: each grid cell is two triangles, split along
+// the diagonal from its corner at (column + 1, row) to (column, row + 1); contacts on inner edges
+// are smoothed as a mesh's are. Not authored: code that makes the heights gives them.
+class HeightfieldCollider : public Collider {
+ public:
+  std::shared_ptr<const HeightGrid> grid;
+
+  glm::vec3 LocalHalfExtents() const override;
+  static void Describe(Describer<HeightfieldCollider>& d);
 };
 
 // Makes the solid colliders of its object one moving body. A mass that is not above 0 (or not a

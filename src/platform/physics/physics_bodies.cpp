@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/model/model.h"
@@ -57,12 +60,42 @@ class OwnedTriangleShape final : private TriangleHolder, public btBvhTriangleMes
 
 // The contact on one triangle of a mesh that sits in a body's compound: Bullet's adjustment looks
 // the edge angles up on the body's own shape, so it is shown the mesh as that shape.
+// A contact on a heightfield's triangle pushes along the triangle's face: a grid of ground has no
+// edge a body should catch on, and working out its edge angles (as a mesh's are) for a large grid
+// costs far more than the rest of a level's build.
+void GroundContact(btManifoldPoint& point, const btCollisionObjectWrapper& triangle,
+                   bool triangle_is_b) {
+  const auto* shape = static_cast<const btTriangleShape*>(triangle.getCollisionShape());
+  const btMatrix3x3& basis = triangle.getWorldTransform().getBasis();
+  btVector3 face = basis * (shape->m_vertices1[1] - shape->m_vertices1[0])
+                               .cross(shape->m_vertices1[2] - shape->m_vertices1[0]);
+  if (face.length2() <= SIMD_EPSILON)
+    return;
+  face.normalize();
+  // The normal on B points toward A: out of the ground when the ground is B, into it when A.
+  const btVector3 out = triangle_is_b ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+  if (face.dot(out) < 0.0f)
+    face = -face;
+  point.m_normalWorldOnB = triangle_is_b ? face : -face;
+  if (triangle_is_b) {
+    point.m_positionWorldOnB = point.m_positionWorldOnA - point.m_normalWorldOnB * point.m_distance1;
+    point.m_localPointB = triangle.getWorldTransform().invXform(point.m_positionWorldOnB);
+  } else {
+    point.m_positionWorldOnA = point.m_positionWorldOnB + point.m_normalWorldOnB * point.m_distance1;
+    point.m_localPointA = triangle.getWorldTransform().invXform(point.m_positionWorldOnA);
+  }
+}
+
 void SmoothOn(btManifoldPoint& point, const btCollisionObjectWrapper* triangle,
-              const btCollisionObjectWrapper* other, int part, int index) {
+              const btCollisionObjectWrapper* other, int part, int index, bool triangle_is_b) {
   if (triangle->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE ||
       triangle->m_parent == nullptr)
     return;
   const btCollisionShape* mesh = triangle->m_parent->getCollisionShape();
+  if (mesh->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+    GroundContact(point, *triangle, triangle_is_b);
+    return;
+  }
   if (mesh->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE)
     return;
   btCollisionObject stand_in;
@@ -109,12 +142,31 @@ std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshCollider& collider, gl
   return std::make_unique<OwnedTriangleShape>(std::move(mesh), found, beside, scale);
 }
 
+// A height grid as Bullet's heightfield, which reads the heights where they are: the shape holds
+// the grid. Bullet centres the heights between the lowest and highest it is told, so it is told a
+// range symmetric about 0 and the heights stay where they are.
+class GridShape final : public btHeightfieldTerrainShape {
+ public:
+  GridShape(std::shared_ptr<const HeightGrid> grid, glm::vec3 scale)
+      : btHeightfieldTerrainShape(grid->columns, grid->rows, grid->heights.data(), -Reach(*grid),
+                                  Reach(*grid), 1, false),
+        grid_(std::move(grid)) {
+    setLocalScaling(btVector3(grid_->spacing.x * scale.x, scale.y, grid_->spacing.y * scale.z));
+  }
+
+ private:
+  static float Reach(const HeightGrid& grid) {
+    return std::max({std::fabs(grid.min_height), std::fabs(grid.max_height), 0.001f});
+  }
+  std::shared_ptr<const HeightGrid> grid_;
+};
+
 }  // namespace
 
 bool SmoothMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* a, int part_a,
                        int index_a, const btCollisionObjectWrapper* b, int part_b, int index_b) {
-  SmoothOn(point, b, a, part_b, index_b);
-  SmoothOn(point, a, b, part_a, index_a);
+  SmoothOn(point, b, a, part_b, index_b, true);
+  SmoothOn(point, a, b, part_a, index_a, false);
   return true;
 }
 
@@ -122,6 +174,14 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, bool dynam
   const glm::vec3 scale = glm::abs(collider.object().world_scale());
   if (const auto* mesh = dynamic_cast<const MeshCollider*>(&collider))
     return MakeMeshShape(*mesh, scale, dynamic);
+  if (const auto* ground = dynamic_cast<const HeightfieldCollider*>(&collider)) {
+    const auto& grid = ground->grid;
+    if (grid == nullptr || grid->columns < 2 || grid->rows < 2 ||
+        grid->heights.size() !=
+            static_cast<std::size_t>(grid->columns) * static_cast<std::size_t>(grid->rows))
+      return std::make_unique<btCompoundShape>();
+    return std::make_unique<GridShape>(grid, scale);
+  }
   if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
     const float largest = std::max({scale.x, scale.y, scale.z});
     return std::make_unique<btSphereShape>(Size(sphere->radius * largest));
@@ -225,7 +285,8 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
   btRigidBody& body = *entry.body;
   body.setUserPointer(static_cast<Owner*>(&entry));
   for (const auto& shape : entry.shapes) {
-    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE ||
+        shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE)
       body.setCollisionFlags(body.getCollisionFlags() |
                              btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   }
