@@ -186,8 +186,9 @@ TEST_F(ShippedPropsTest, EveryTemplateIsDrawnByItsModelAndCollidesWhereItStands)
   }
 }
 
-// The cones and crates of the levels keep their own colliders (play is unchanged) and are drawn by
-// models that fill them.
+// The props of the levels that the car knocks away are drawn by models that fill their colliders:
+// the cones and crates, which keep the colliders they had before they were drawn by models (so
+// play is unchanged), and the template instances among them.
 TEST_F(ShippedPropsTest, TheLevelsKnockablePropsAreDrawnTheSizeOfTheirColliders) {
   engine_->LoadScreen("GamePlay");
   engine_->Frame();
@@ -199,11 +200,11 @@ TEST_F(ShippedPropsTest, TheLevelsKnockablePropsAreDrawnTheSizeOfTheirColliders)
     for (const vd::RigidBody* body : holder->GetAllInChildren<vd::RigidBody>(true)) {
       const vd::SceneObject& prop = body->object();
       SCOPED_TRACE(prop.path());
-      const vd::BoxCollider* box = prop.Get<vd::BoxCollider>();
-      ASSERT_NE(box, nullptr);
+      const vd::Collider* collider = prop.Get<vd::Collider>();
+      ASSERT_NE(collider, nullptr);
       EXPECT_EQ(prop.Get<vd::Mesh>(), nullptr) << "a primitive is drawn";
       const Box drawn = DrawnBox(prop);
-      const Box shape = ColliderBox(*box);
+      const Box shape = ColliderBox(*collider);
       EXPECT_TRUE(Within(shape, drawn, kTolerance) && Within(drawn, shape, kTolerance))
           << "collides as the box it is drawn in: " << shape << " drawn " << drawn;
       ++props;
