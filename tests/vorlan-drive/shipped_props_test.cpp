@@ -2,6 +2,7 @@
 // stands: every template under resources/Props and resources/Scenery, and every prop of the
 // levels that the car can knock away.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -183,6 +184,40 @@ TEST_F(ShippedPropsTest, EveryTemplateIsDrawnByItsModelAndCollidesWhereItStands)
                         std::all_of(colliders.begin(), colliders.end(),
                                     [](const vd::Collider* c) { return c->isTrigger; });
     EXPECT_TRUE(solid || pickup);
+  }
+}
+
+// A prop the car knocks away, set down on the ground, rests there as set: its collider is the
+// shape it is drawn in, so it neither sinks, nor hops, nor topples.
+TEST_F(ShippedPropsTest, EveryKnockablePropRestsWhereItIsSetDown) {
+  vd::SceneObject& ground = engine_->CreateObject("Ground");
+  ground.SetWorldPosition({0.0f, -0.5f, 0.0f});
+  ground.Add<vd::BoxCollider>().size = {400.0f, 1.0f, 40.0f};
+  auto& content = engine_->Service<vd::Content>();
+  struct Placed {
+    std::string name;
+    vd::SceneObject* root;
+    glm::vec3 position;
+  };
+  std::vector<Placed> placed;
+  float x = -150.0f;
+  for (const std::string& name : Templates("Props")) {
+    x += 10.0f;
+    vd::SceneObject& holder = engine_->CreateObject("Spot " + name);
+    holder.SetWorldPosition({x, 0.0f, 0.0f});
+    vd::SceneObject* root = content.Instantiate(vd::TemplateRef{name}, &holder);
+    ASSERT_NE(root, nullptr) << name;
+    const vd::RigidBody* body = root->Get<vd::RigidBody>();
+    if (body != nullptr && body->dynamic())
+      placed.push_back({name, root, root->world_position()});
+  }
+  ASSERT_GE(placed.size(), 4u);
+  engine_->RunFrames(120);
+  for (const Placed& p : placed) {
+    SCOPED_TRACE(p.name);
+    EXPECT_LT(glm::length(p.root->world_position() - p.position), 0.02f);
+    const glm::vec3 up = p.root->world_rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+    EXPECT_GT(up.y, std::cos(glm::radians(2.0f)));
   }
 }
 
