@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/saturating.h"
+#include "platform/model/model_object.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/vehicle.h"
 #include "progress/SaveData.h"
@@ -23,6 +24,31 @@ struct CoinPickup {
   int coins;
 };
 constexpr CoinPickup kCoinPickups[] = {{"Coin50", 50}, {"Coin100", 100}, {"Coin200", 200}};
+
+// What a pickup of that tag pays; 0 for any other tag.
+int PickupCoins(std::string_view tag) {
+  for (const CoinPickup& pickup : kCoinPickups) {
+    if (tag == pickup.tag)
+      return pickup.coins;
+  }
+  return 0;
+}
+
+bool IsPickup(std::string_view tag) {
+  return tag == "Health" || PickupCoins(tag) > 0;
+}
+
+// A model shown on an objective makes its nodes the objective's children when it starts, which
+// turns a plain objective into one that pays on every entry.
+void CheckObjective(const Objective& objective, vd::CheckReport& report) {
+  const vd::SceneObject& object = objective.object();
+  if (IsPickup(object.tag()) || object.child_count() > 0 || object.Get<vd::Model>() == nullptr)
+    return;
+  report.Warning(object, "Model.model",
+                 "the model's nodes become children of this objective when it starts, so it "
+                 "pays " + std::to_string(kObjectiveGemCoins) +
+                     " coins on every entry: show the model on an object beside it");
+}
 
 // The first shown TaskManager; null, with an error line naming the reporter, when there is none.
 TaskManager* FindTaskManager(const vd::Component& reporter) {
@@ -43,7 +69,7 @@ bool IsPlayerContact(vd::Collider& other) {
 // --- Objective ---
 
 void Objective::Describe(vd::Describer<Objective>& d) {
-  d.name("Objective");
+  d.name("Objective").check(&CheckObjective);
 }
 
 void Objective::FindReferences() {
@@ -74,12 +100,8 @@ void Objective::OnTriggerEntered(vd::Collider& other) {
   FindReferences();
   Vorlan_GameController* game = controller.get();
   const std::string& tag = object().tag();
-  int coins = 0;
-  for (const CoinPickup& pickup : kCoinPickups) {
-    if (tag == pickup.tag)
-      coins = pickup.coins;
-  }
-  if (tag == "Health" || coins > 0) {
+  const int coins = PickupCoins(tag);
+  if (IsPickup(tag)) {
     taken = true;
     if (tag == "Health") {
       if (vd::VehicleController* vehicle = car.get()) {

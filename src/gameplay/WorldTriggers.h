@@ -29,7 +29,8 @@ bool IsPlayerContact(vd::Collider& other);
 // By the tag of its own object: "Health" repairs the vehicle, "Coin50", "Coin100" and "Coin200"
 // pay coins and save (both then destroy the parent object: a pickup is a parent holding the
 // trigger object); any other tag is an objective, which pays 10 coins when the object has
-// children and reports one objective to the first shown TaskManager.
+// children and reports one objective to the first shown TaskManager. The checker warns of a Model
+// on a plain objective: its nodes would become such children.
 class Objective : public vd::Component {
  private:
   vd::Ref<Vorlan_GameController> controller;

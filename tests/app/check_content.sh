@@ -65,6 +65,7 @@ $g.WreckReason: the loss reason 3 of a wreck is not among the 1 States
 [warning] screens/MainMenu.json: /Canvas/Calendar: DailyCalendar.onClaim[0]: calls Vorlan_MainMenu.OnClaimPrizeDailyRewards, but the menu (/Menu) pays each claim of this screen's calendars already: the hook's call pays nothing
 $w.gameModes[0].levels[0].LevelObject: Level 1 is shown at start: it is there with every other level's world until the controller removes all but the played one
 $w.gameModes[0].levels[1].Objectives[2].FinishPoint: Level 1/L1 Flag lies in the world of level 1 (Level 1), which is removed when level 2 is played
+[warning] screens/GamePlay.json: /Modelled Flag: Model.model: the model's nodes become children of this objective when it starts, so it pays 10 coins on every entry: show the model on an object beside it
 [warning] screens/GamePlay.json: /Level 2/In Wall: tag: the coin of this coin spot (Props/Coin) would sit inside Level 2/Block, so the spot gets no coin
 $w.gameModes[0].levels[1].FallHeight: Level 2 has neither a fall height nor walls (solid colliders tagged or named "Wall..." in its world): a vehicle that leaves it falls and the level never ends
 LINES
@@ -75,7 +76,7 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 34 ] && [ "$warnings" -eq 7 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 34 ] && [ "$warnings" -eq 8 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"

@@ -2,7 +2,8 @@
 """Checks a screenshot of the window: a PNG of 8-bit RGB or RGBA with at least MIN distinct
 colours, each expected colour at its point (canvas pixels from the top-left of a 1280x720
 window), within TOLERANCE per channel, and each refused colour nowhere in its rectangle (X1,Y1 to
-X2,Y2, sampled every 4 pixels): a panel laid over what must stay in view.
+X2,Y2, sampled every 4 pixels) as a patch of 3 x 3 samples: a panel laid over what must stay in
+view (a thin dark pole or the edge of a shaded tree in the scene is no panel).
 
 Usage: png_check.py FILE MIN_COLOURS [X,Y=R,G,B | X1,Y1:X2,Y2!=R,G,B ...]
 Exit 0 when every check holds; 1 with one line per failed check."""
@@ -83,11 +84,14 @@ def main():
             box, refused = check.split("!=")
             refused = tuple(int(v) for v in refused.split(","))
             (x1, y1), (x2, y2) = ((int(v) for v in corner.split(",")) for corner in box.split(":"))
-            found = [(x, y) for y in range(y1, y2 + 1, 4) for x in range(x1, x2 + 1, 4)
-                     if near(colour_at(x, y), refused)]
-            if found:
-                failures.append(f"{box}: colour {refused} at {len(found)} points, first at "
-                                f"{found[0][0]},{found[0][1]}; expected none")
+            found = {(x, y) for y in range(y1, y2 + 1, 4) for x in range(x1, x2 + 1, 4)
+                     if near(colour_at(x, y), refused)}
+            patches = sorted((y, x) for x, y in found
+                             if all((x + 4 * dx, y + 4 * dy) in found
+                                    for dx in range(3) for dy in range(3)))
+            if patches:
+                failures.append(f"{box}: colour {refused} in {len(patches)} patches, first at "
+                                f"{patches[0][1]},{patches[0][0]}; expected none")
             continue
         point, want = check.split("=")
         x, y = (int(v) for v in point.split(","))

@@ -20,13 +20,13 @@ constexpr glm::vec3 kStart{-100.0f, 1.0f, -150.0f};
 
 class VehicleImpactTest : public test::GameplayFixture {
  protected:
-  // With the shipped game's props in place of the fixture's.
+  // With the shipped game's props (and their models) in place of the fixture's.
   VehicleImpactTest() {
     const std::filesystem::path shipped =
         test::GameplayContentDir().parent_path().parent_path().parent_path() / "content";
-    for (const char* prop : {"Cone", "Barrel"}) {
-      const std::filesystem::path file =
-          std::filesystem::path("resources/Props") / (prop + std::string(".json"));
+    for (const char* file : {"resources/Props/Cone.json", "resources/Props/Barrel.json",
+                             "models/props/cone.glb", "models/props/barrel.glb"}) {
+      std::filesystem::create_directories((content_dir_.path() / file).parent_path());
       std::filesystem::copy_file(shipped / file, content_dir_.path() / file,
                                  std::filesystem::copy_options::overwrite_existing);
     }

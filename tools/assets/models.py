@@ -40,6 +40,8 @@ MATERIALS = {
     'leaves': ((0.05, 0.25, 0.04), 0.0, 0.8, 0.0, None),
     'needles': ((0.02, 0.14, 0.05), 0.0, 0.8, 0.0, None),
     'metal_grey': ((0.15, 0.16, 0.17), 0.7, 0.45, 0.0, None),
+    # lamp posts and flag poles: painted a light grey, to stand out against the sky and the road
+    'pole_grey': ((0.42, 0.44, 0.47), 0.4, 0.45, 0.0, None),
     'lamp': ((1.0, 0.9, 0.6), 0.0, 0.3, 2.0, None),
     'plaster': ((0.8, 0.7, 0.5), 0.0, 0.9, 0.0, None),
     'roof_tiles': ((0.35, 0.07, 0.03), 0.0, 0.8, 0.0, None),

@@ -95,10 +95,10 @@ def tree_broadleaf():
 
 def lamp_post():
     m = g.Mesh()
-    g.cylinder(m, 'y', (0, 0.15, 0), 0.18, 0.3, 10, 'metal_grey')
-    g.cylinder(m, 'y', (0, 3.2, 0), 0.08, 6.0, 10, 'metal_grey', radius_top=0.06)
-    g.box(m, (0, 6.1, 0.6), (0.08, 0.08, 1.3), 'metal_grey')
-    g.box(m, (0, 6.05, 1.25), (0.32, 0.14, 0.6), 'metal_grey')
+    g.cylinder(m, 'y', (0, 0.15, 0), 0.18, 0.3, 10, 'pole_grey')
+    g.cylinder(m, 'y', (0, 3.2, 0), 0.08, 6.0, 10, 'pole_grey', radius_top=0.06)
+    g.box(m, (0, 6.1, 0.6), (0.08, 0.08, 1.3), 'pole_grey')
+    g.box(m, (0, 6.05, 1.25), (0.32, 0.14, 0.6), 'pole_grey')
     g.box(m, (0, 5.97, 1.25), (0.26, 0.02, 0.5), 'lamp')
     return one('lamp_post', m)
 
@@ -251,7 +251,7 @@ def barrel():
 
 def flag():
     m = g.Mesh()
-    g.cylinder(m, 'y', (0, 1.5, 0), 0.04, 3.0, 8, 'metal_grey')
+    g.cylinder(m, 'y', (0, 1.5, 0), 0.04, 3.0, 8, 'pole_grey')
     g.cylinder(m, 'y', (0, 3.02, 0), 0.07, 0.05, 8, 'gold')
     g.prism(m, 'z', [(0.04, 2.95), (1.2, 2.6), (0.04, 2.25)], -0.01, 0.01, 'flag_cloth')
     return one('flag', m)
