@@ -67,7 +67,7 @@ TEST_F(ModeManagerTest, FirstStartBuildsLockedEntriesThenOpensTheFree) {
   EXPECT_EQ(list[1], Modes_Data("Endless", 10, 1, true));
   EXPECT_EQ(list[2], Modes_Data("Simulator", 3, 1, true));
   EXPECT_EQ(log_.Count(LogLevel::Info, "mode"), 3);
-  EXPECT_EQ(saves_, 1 + 3) << "one save for the new entries, then one per configured mode";
+  EXPECT_EQ(saves_, 1 + 1) << "one save for the new entries, then one for all the modes' unlocks";
   EXPECT_TRUE(registry.modesData.SameAs(list)) << "the registry works on the record's list";
   EXPECT_EQ(Vorlan_ModeManager::Instance.get(), &registry);
   EXPECT_TRUE(registry.object().survives_loads());
@@ -181,7 +181,7 @@ TEST_F(ModeManagerTest, MoreSavedEntriesAreKept) {
   MakeRegistry(kThreeModes);
   ASSERT_EQ(SaveData::Instance->modesData.size(), 4u);
   EXPECT_EQ(SaveData::Instance->modesData[3], Modes_Data("Retired", 7, 2, true));
-  EXPECT_EQ(saves_, 3);
+  EXPECT_EQ(saves_, 1) << "one save after evaluating every mode";
 }
 
 TEST_F(ModeManagerTest, ResetDataRebuildsFromTheConfiguration) {
@@ -213,7 +213,7 @@ TEST_F(ModeManagerTest, QueriesAndUpdates) {
   EXPECT_FALSE(registry.ChecklockMode("Endless"));
   registry.UnlockMode("Arcade");
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "Mode not found"));
-  EXPECT_EQ(saves_, 3) << "an unknown name still saves";
+  EXPECT_EQ(saves_, 2) << "an unknown name changes nothing, so nothing is written";
   EXPECT_EQ(registry.GetMode_Index("Simulator"), 2);
   EXPECT_EQ(registry.GetMode_Index("simulator"), -1);
   EXPECT_EQ(registry.GetMode_Data("Arcade"), nullptr);
