@@ -251,40 +251,15 @@ IoResult Storage::EnsureDataDir() {
   return Success();
 }
 
-std::optional<Storage::Stamp> Storage::StampOf(const fs::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-    return std::nullopt;
-  const auto ns = [](const timespec& time) {
-    return static_cast<long long>(time.tv_sec) * 1'000'000'000LL + time.tv_nsec;
-  };
-  return Stamp{static_cast<unsigned long long>(info.st_dev),
-               static_cast<unsigned long long>(info.st_ino),
-               static_cast<unsigned long long>(info.st_size), ns(info.st_mtim), ns(info.st_ctim)};
-}
-
-void Storage::Remember(const fs::path& path, std::string_view bytes,
-                       std::optional<Stamp> stamp) const {
-  if (!stamp || stamp->size != bytes.size()) {
-    held_.erase(path);
-    return;
-  }
-  Held& held = held_[path];
-  held.bytes.assign(bytes);
-  held.stamp = *stamp;
-}
-
 std::optional<std::string> Storage::ReadFile(const fs::path& path, std::string* error) const {
   // A link is refused, not read through: every write replaces it by a plain file, so reading
   // through it would read one file and write another.
-  const std::optional<Stamp> before = StampOf(path);
   FileText read = ReadRegularFile(path, kMaxFileSize, FileLinks::Refuse);
   if (error != nullptr) {
     *error = std::move(read.error);
   }
-  // Remembered only when nothing changed the file while it was read.
-  if (read.text && before && StampOf(path) == before)
-    Remember(path, *read.text, before);
+  if (read.text)
+    held_[path] = *read.text;
   else
     held_.erase(path);
   return std::move(read.text);
@@ -306,9 +281,10 @@ IoResult Storage::WriteFileAtomic(const fs::path& path, std::string_view data) {
   if (held_elsewhere()) {
     return Failure("cannot write", path, lock_problem_);
   }
-  if (const auto known = held_.find(path);
-      known != held_.end() && known->second.bytes == data && StampOf(path) == known->second.stamp) {
-    return Success();
+  if (const auto known = held_.find(path); known != held_.end() && known->second == data) {
+    const FileText now = ReadRegularFile(path, kMaxFileSize, FileLinks::Refuse);
+    if (now.text == data)
+      return Success();
   }
   // Whatever happens now, what the file holds is known again only once the write succeeds.
   held_.erase(path);
@@ -386,7 +362,7 @@ IoResult Storage::WriteFileAtomic(const fs::path& path, std::string_view data) {
     Log::Warning("cannot sync folder " + folder.string() + " after writing " + path.string() +
                  ": " + ErrorText(error));
   }
-  Remember(path, data, StampOf(path));
+  held_[path].assign(data);
   return Success();
 }
 

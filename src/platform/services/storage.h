@@ -87,8 +87,8 @@ class Storage : public EngineService {
   // leaves the new content in place and is a warning. Refused while another process holds the
   // data folder's lock (held_elsewhere()).
   // A write of the very bytes the file already holds does nothing and succeeds: this storage
-  // remembers the bytes it last read from or wrote to each file, with the file's identity,
-  // size and times then, and skips only while the file on disk is still that one, unchanged.
+  // remembers the bytes it last read from or wrote to each file, and when they are the bytes
+  // asked for it reads the file to be sure (a read costs a fraction of a write and its syncs).
   IoResult WriteFileAtomic(const std::filesystem::path& path, std::string_view data);
   // ".<name>.<process id>.tmp" beside `path`: no two processes share a temporary.
   static std::filesystem::path TemporaryOf(const std::filesystem::path& path);
@@ -131,20 +131,6 @@ class Storage : public EngineService {
   int SyncTemporary(int fd, const std::filesystem::path& temp) const;
   int SyncFolderOf(const std::filesystem::path& folder) const;
 
-  // What a file held when this storage last read or wrote it, and the file's stamp then.
-  struct Stamp {
-    unsigned long long device = 0, inode = 0, size = 0;
-    long long modified_ns = 0, changed_ns = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-  struct Held {
-    std::string bytes;
-    Stamp stamp;
-  };
-  // The stamp of the regular file at `path` (never through a link); nullopt for anything else.
-  static std::optional<Stamp> StampOf(const std::filesystem::path& path);
-  void Remember(const std::filesystem::path& path, std::string_view bytes,
-                std::optional<Stamp> stamp) const;
 
   std::filesystem::path data_dir_;
   bool lock_asked_ = false;
@@ -154,7 +140,8 @@ class Storage : public EngineService {
   WriteFault write_fault_;
   SyncFault sync_fault_;
   DeleteFault delete_fault_;
-  mutable std::map<std::filesystem::path, Held> held_;
+  // The bytes this storage last read from or wrote to each file.
+  mutable std::map<std::filesystem::path, std::string> held_;
 };
 
 }  // namespace vd
