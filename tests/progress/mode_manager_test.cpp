@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/json.h"
+#include "platform/services/storage.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "support/game_fixture.h"
@@ -71,6 +73,57 @@ TEST_F(ModeManagerTest, FirstStartBuildsLockedEntriesThenOpensTheFree) {
   EXPECT_TRUE(registry.modesData.SameAs(list)) << "the registry works on the record's list";
   EXPECT_EQ(Vorlan_ModeManager::Instance.get(), &registry);
   EXPECT_TRUE(registry.object().survives_loads());
+}
+
+// The registry evaluates every mode at each start and saves once after: a start on a saved game
+// where nothing changes writes nothing (no write, no sync), one where the configuration now opens
+// a mode writes that, once.
+TEST_F(ModeManagerTest, AStartWritesOnlyWhatChanged) {
+  StartWithSaved({});
+  MakeRegistry(kThreeModes);
+  const std::string saved = ReadSave();
+  ASSERT_THAT(saved, testing::HasSubstr("\"ModeName\": \"Endless\""));
+  struct Case {
+    const char* what;
+    std::vector<GameModeHandler> modes;
+    int writes;
+    bool endless_locked;  // in the file after the start
+  };
+  const Case cases[] = {
+      {"the same modes", kThreeModes, 0, true},
+      {"Endless opens with no level of Default won",
+       {Mode(ModeTypes::Default, 5), Mode(ModeTypes::Endless, 10, {{ModeTypes::Default, 0}}),
+        Mode(ModeTypes::Simulator, 3, {{ModeTypes::Endless, 1}})},
+       1, false},
+      {"Endless and Simulator open together",
+       {Mode(ModeTypes::Default, 5), Mode(ModeTypes::Endless, 10, {{ModeTypes::Default, 0}}),
+        Mode(ModeTypes::Simulator, 3, {{ModeTypes::Endless, 0}})},
+       1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    WriteSave(saved);
+    int writes = 0;
+    int syncs = 0;
+    auto& storage = engine_->Service<vd::Storage>();
+    storage.SetWriteFault([&](std::size_t written) {
+      writes += written == 0 ? 1 : 0;
+      return false;
+    });
+    storage.SetSyncFault([&](vd::Storage::SyncStep, const std::filesystem::path&) {
+      ++syncs;
+      return false;
+    });
+    std::vector<GameModeHandler> modes = c.modes;
+    MakeRegistry(std::move(modes));
+    EXPECT_TRUE(log_.Contains(LogLevel::Info, "Game Load Successful")) << "loaded from the file";
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(syncs, 2 * c.writes);
+    const vd::Json file = vd::Json::parse(ReadSave());
+    EXPECT_EQ(file["modesData"][1]["ModeName"], "Endless");
+    EXPECT_EQ(file["modesData"][1]["locked"], c.endless_locked);
+  }
 }
 
 TEST_F(ModeManagerTest, TheLastConditionDecides) {
