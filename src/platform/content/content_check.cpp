@@ -17,7 +17,8 @@ std::vector<std::string> Content::TemplateNames() const {
   for (const auto& item : fs::recursive_directory_iterator(resources, ec)) {
     if (!item.is_regular_file() || item.path().extension() != kTemplateSuffix)
       continue;
-    std::string resource = fs::relative(item.path(), resources).generic_string();
+    // The iterator's paths lie under `resources` as written: no need to resolve them.
+    std::string resource = item.path().lexically_relative(resources).generic_string();
     resource.resize(resource.size() - kTemplateSuffix.size());
     templates.push_back(std::move(resource));
   }
