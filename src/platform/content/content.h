@@ -93,7 +93,9 @@ class Content : public EngineService {
   // handed out by AssetFile), or only looked at (CheckAsset: there, a regular file, its size).
   enum class FileUse { Looked, Read };
   // Every file of the folder used since it was opened, by its name relative to the folder, each
-  // with its deepest use: what a check of the folder depended on.
+  // with its deepest use: what a check of the folder depended on, which a remembered check
+  // digests (checked_content.h). So every reader of content files finds them through this class
+  // (LoadFile, AssetFile, CheckAsset), never by a path of its own under root().
   const std::map<std::string, FileUse>& used_files() const { return used_; }
   // The object templates under resources/ ("Props/Crate"), sorted: what Check builds beside the
   // screens of the build list.
