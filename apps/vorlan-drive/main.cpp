@@ -34,6 +34,7 @@
 #include "platform/script/script.h"
 #include "platform/script/script_runner.h"
 #include "platform/services/ads.h"
+#include "platform/services/checked_content.h"
 #include "platform/services/daily_calendar.h"
 #include "platform/services/settings_store.h"
 #include "platform/services/storage.h"
@@ -286,6 +287,17 @@ std::filesystem::path ExecutablePath(const char* argv0) {
   return std::filesystem::absolute(argv0, ec);
 }
 
+// Names the checker: this very build of the executable (a new one may check by new rules), on
+// the platform it behaves as.
+std::string CheckerStamp(const std::filesystem::path& executable, vd::PlatformKind platform) {
+  std::error_code size_error, time_error;
+  const auto size = std::filesystem::file_size(executable, size_error);
+  const auto time = std::filesystem::last_write_time(executable, time_error);
+  return executable.string() + " " + (size_error ? "?" : std::to_string(size)) + " bytes " +
+         (time_error ? "?" : std::to_string(time.time_since_epoch().count())) +
+         (platform == vd::PlatformKind::Android ? " android" : " desktop");
+}
+
 // --check-content: every error and warning of the content folder, by file, object and field.
 int CheckContentFolder(const Options& options, const std::filesystem::path& executable) {
   vd::Engine engine(vd::EngineOptions{});
@@ -331,8 +343,11 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
   if (has_content) {
     auto& content = engine.Service<vd::Content>();
     auto errors = content.Open(content_dir, *identity.settings);
-    if (errors.empty())
-      errors = content.Check();
+    if (errors.empty()) {
+      errors = vd::CheckContentOnce(content, engine.Service<vd::Storage>(),
+                                    CheckerStamp(executable, options.platform))
+                   .errors;
+    }
     if (!errors.empty()) {
       for (const auto& error : errors)
         EndingError(error.Text());

@@ -145,9 +145,9 @@ void Vorlan_ModeManager::CheckConditions() {
     } else {
       list[i].locked = false;
     }
-    SaveData::Instance->modesData = list;
-    Vorlan_SaveLoad::SaveProgress();
   }
+  // One save for all the modes; one that would write what the file holds writes nothing.
+  Vorlan_SaveLoad::SaveProgress();
 }
 
 void Vorlan_ModeManager::UnlockMode(const std::string& modeName) {

@@ -64,9 +64,10 @@ struct RecordText {
   std::size_t digest_size = 0;
 };
 
-// The record's text in the order of its description, `record`'s digest as it is; the calendar's
-// members left out for the text of an earlier release.
-RecordText WriteRecord(const SaveData& record, bool with_calendar) {
+// The record's text in the order of its description, `record`'s digest as it is or, with
+// `empty_digest`, an empty one; the calendar's members left out for the text of an earlier
+// release.
+RecordText WriteRecord(const SaveData& record, bool with_calendar, bool empty_digest = false) {
   vd::JsonWriter writer(kTextReserve);
   RecordText out;
   writer.BeginObject();
@@ -75,8 +76,12 @@ RecordText WriteRecord(const SaveData& record, bool with_calendar) {
       continue;
     writer.QuotedKey(member.quoted_key);
     const vd::JsonWriter::Mark mark = writer.Here();
-    member.write_text(&record, writer);
-    if (member.name == kDigestMember) {
+    const bool digest = member.name == kDigestMember;
+    if (digest && empty_digest)
+      writer.String({});
+    else
+      member.write_text(&record, writer);
+    if (digest) {
       out.digest_at = mark.size;
       out.digest_size = writer.text().size() - mark.size;
     }
@@ -130,7 +135,8 @@ vd::IoResult Vorlan_SaveLoad::SaveProgress() {
   if (held_saves > 0)
     return {true, {}};
   SaveData& live = *SaveData::Instance;
-  RecordText record = WriteRecord(*SaveObjectCreator(), true);
+  // Written from the live record, its digest as empty: no snapshot to copy.
+  RecordText record = WriteRecord(live, true, true);
   live.hashOfSaveData = vd::Sha256Hex(record.text);
   vd::JsonWriter digest_text(80);
   digest_text.String(live.hashOfSaveData);

@@ -47,7 +47,10 @@ expect_lines '^\[warning\]' 0 "the save file loads without a reset"
 ro="$scratch/ro"
 mkdir -p "$ro"
 if mount -t tmpfs -o size=1m vd-test "$ro" 2>/dev/null; then
+  # With a line at its end the file is not byte for byte what a save writes, so the start's save
+  # of the loaded record writes (a save of the very bytes the file holds writes nothing).
   cp "$data/SavedGame.json" "$ro/"
+  echo >>"$ro/SavedGame.json"
   before="$(cat "$ro/SavedGame.json")"
   if mount -o remount,ro "$ro" 2>/dev/null; then
     run readonly "$play${told}cannot write $ro/SavedGame.json: Read-only file system"$'\n' \

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/json.h"
+#include "platform/services/storage.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "support/game_fixture.h"
@@ -67,10 +69,61 @@ TEST_F(ModeManagerTest, FirstStartBuildsLockedEntriesThenOpensTheFree) {
   EXPECT_EQ(list[1], Modes_Data("Endless", 10, 1, true));
   EXPECT_EQ(list[2], Modes_Data("Simulator", 3, 1, true));
   EXPECT_EQ(log_.Count(LogLevel::Info, "mode"), 3);
-  EXPECT_EQ(saves_, 1 + 3) << "one save for the new entries, then one per configured mode";
+  EXPECT_EQ(saves_, 1 + 1) << "one save for the new entries, then one for all the modes' unlocks";
   EXPECT_TRUE(registry.modesData.SameAs(list)) << "the registry works on the record's list";
   EXPECT_EQ(Vorlan_ModeManager::Instance.get(), &registry);
   EXPECT_TRUE(registry.object().survives_loads());
+}
+
+// The registry evaluates every mode at each start and saves once after: a start on a saved game
+// where nothing changes writes nothing (no write, no sync), one where the configuration now opens
+// a mode writes that, once.
+TEST_F(ModeManagerTest, AStartWritesOnlyWhatChanged) {
+  StartWithSaved({});
+  MakeRegistry(kThreeModes);
+  const std::string saved = ReadSave();
+  ASSERT_THAT(saved, testing::HasSubstr("\"ModeName\": \"Endless\""));
+  struct Case {
+    const char* what;
+    std::vector<GameModeHandler> modes;
+    int writes;
+    bool endless_locked;  // in the file after the start
+  };
+  const Case cases[] = {
+      {"the same modes", kThreeModes, 0, true},
+      {"Endless opens with no level of Default won",
+       {Mode(ModeTypes::Default, 5), Mode(ModeTypes::Endless, 10, {{ModeTypes::Default, 0}}),
+        Mode(ModeTypes::Simulator, 3, {{ModeTypes::Endless, 1}})},
+       1, false},
+      {"Endless and Simulator open together",
+       {Mode(ModeTypes::Default, 5), Mode(ModeTypes::Endless, 10, {{ModeTypes::Default, 0}}),
+        Mode(ModeTypes::Simulator, 3, {{ModeTypes::Endless, 0}})},
+       1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    WriteSave(saved);
+    int writes = 0;
+    int syncs = 0;
+    auto& storage = engine_->Service<vd::Storage>();
+    storage.SetWriteFault([&](std::size_t written) {
+      writes += written == 0 ? 1 : 0;
+      return false;
+    });
+    storage.SetSyncFault([&](vd::Storage::SyncStep, const std::filesystem::path&) {
+      ++syncs;
+      return false;
+    });
+    std::vector<GameModeHandler> modes = c.modes;
+    MakeRegistry(std::move(modes));
+    EXPECT_TRUE(log_.Contains(LogLevel::Info, "Game Load Successful")) << "loaded from the file";
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(syncs, 2 * c.writes);
+    const vd::Json file = vd::Json::parse(ReadSave());
+    EXPECT_EQ(file["modesData"][1]["ModeName"], "Endless");
+    EXPECT_EQ(file["modesData"][1]["locked"], c.endless_locked);
+  }
 }
 
 TEST_F(ModeManagerTest, TheLastConditionDecides) {
@@ -181,7 +234,7 @@ TEST_F(ModeManagerTest, MoreSavedEntriesAreKept) {
   MakeRegistry(kThreeModes);
   ASSERT_EQ(SaveData::Instance->modesData.size(), 4u);
   EXPECT_EQ(SaveData::Instance->modesData[3], Modes_Data("Retired", 7, 2, true));
-  EXPECT_EQ(saves_, 3);
+  EXPECT_EQ(saves_, 1) << "one save after evaluating every mode";
 }
 
 TEST_F(ModeManagerTest, ResetDataRebuildsFromTheConfiguration) {
@@ -213,7 +266,7 @@ TEST_F(ModeManagerTest, QueriesAndUpdates) {
   EXPECT_FALSE(registry.ChecklockMode("Endless"));
   registry.UnlockMode("Arcade");
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "Mode not found"));
-  EXPECT_EQ(saves_, 3) << "an unknown name still saves";
+  EXPECT_EQ(saves_, 2) << "an unknown name changes nothing, so nothing is written";
   EXPECT_EQ(registry.GetMode_Index("Simulator"), 2);
   EXPECT_EQ(registry.GetMode_Index("simulator"), -1);
   EXPECT_EQ(registry.GetMode_Data("Arcade"), nullptr);

@@ -146,13 +146,18 @@ TEST_F(MainMenuTest, ClaimsPayByUnitAndAlwaysSaveOnce) {
     EXPECT_EQ(SaveData::Instance->Gems, c.gems);
     const InventoryItem* bullets = SaveData::Instance->FindItem("Bullets");
     EXPECT_EQ(bullets != nullptr ? bullets->Amount : -1, c.bullets);
-    EXPECT_EQ(saves_, 1);
+    // One save, which writes nothing when the file holds the same record already (a claim that
+    // pays what the case before paid).
+    EXPECT_LE(saves_, 1);
+    const vd::Json saved = vd::Json::parse(ReadSave());
+    EXPECT_EQ(saved["Coins"], c.coins);
+    EXPECT_EQ(saved["Gems"], c.gems);
   }
-  // A day the calendar has no reward for: nothing paid, still one save.
+  // A day the calendar has no reward for: nothing paid, nothing written.
   saves_ = 0;
   menu_->OnClaimPrizeDailyRewards(9);
   EXPECT_TRUE(log_.Contains(vd::LogLevel::Info, "Item Not Found"));
-  EXPECT_EQ(saves_, 1);
+  EXPECT_EQ(saves_, 0);
 }
 
 // --- a claim of the screen's calendar, as the player makes it ---

@@ -36,6 +36,8 @@ fs::path DataFolder(int64_t where) {
   return base / "vd-bench-save";
 }
 
+constexpr int kCoins = 12500;
+
 void FillRecord(int64_t size_class) {
   using vorlan::InventoryItem;
   using vorlan::Modes_Data;
@@ -43,7 +45,7 @@ void FillRecord(int64_t size_class) {
   SaveData::Instance = std::make_shared<SaveData>();
   SaveData& record = *SaveData::Instance;
   record.UnlockLevels = 4;
-  record.Coins = 12500;
+  record.Coins = kCoins;
   record.Gems = 30;
   // 0.5 KB: 1 mode, 4 vehicles and 3 items; 5 KB: 3 modes, 40 vehicles and 62 items; the load
   // case: 3 modes, 4 vehicles and 10 items.
@@ -83,9 +85,11 @@ struct Bench {
   vd::Storage& store() { return engine->Service<vd::Storage>(); }
   fs::path save_path() { return store().PathOf("SavedGame.json"); }
   fs::path bare_path() { return store().PathOf("Bare.json"); }
-  // Fills the record of `size_class`, saves it and returns the file.
-  std::string SaveRecord(int64_t size_class) {
+  // Fills the record of `size_class` (`extra_coins` above the usual), saves it and returns the
+  // file.
+  std::string SaveRecord(int64_t size_class, int extra_coins = 0) {
     FillRecord(size_class);
+    vorlan::SaveData::Instance->Coins += extra_coins;
     vorlan::Vorlan_SaveLoad::SaveProgress();
     return *store().ReadFile(save_path());
   }
@@ -114,20 +118,26 @@ void BM_SaveAgainstAtomicWrite(benchmark::State& state) {
   if (!FolderUsable(state))
     return;
   Bench bench(state.range(1));
-  const std::string bytes = bench.SaveRecord(state.range(0));
+  // Two records a coin apart, saved in turn: a save of what the file holds writes nothing, so
+  // each save here changes the record, and the bare write alternates the same two files' bytes.
+  const std::string bytes[2] = {bench.SaveRecord(state.range(0), 0),
+                                bench.SaveRecord(state.range(0), 1)};
   const fs::path bare_path = bench.bare_path();
   double whole = 0.0;
   double bare = 0.0;
+  int turn = 0;
   for (auto _ : state) {
+    turn ^= 1;
+    vorlan::SaveData::Instance->Coins = kCoins + turn;
     const auto t0 = Clock::now();
     vorlan::Vorlan_SaveLoad::SaveProgress();
     const auto t1 = Clock::now();
-    benchmark::DoNotOptimize(bench.store().WriteFileAtomic(bare_path, bytes));
+    benchmark::DoNotOptimize(bench.store().WriteFileAtomic(bare_path, bytes[turn]));
     const auto t2 = Clock::now();
     whole += Seconds(t1 - t0);
     bare += Seconds(t2 - t1);
   }
-  Report(state, whole, bare, bytes.size());
+  Report(state, whole, bare, bytes[0].size());
 }
 BENCHMARK(BM_SaveAgainstAtomicWrite)
     ->ArgNames({"record", "disk"})
@@ -140,18 +150,22 @@ void BM_SavePartsAgainstAtomicWrite(benchmark::State& state) {
   if (!FolderUsable(state))
     return;
   Bench bench(state.range(1));
-  const std::string bytes = bench.SaveRecord(state.range(0));
+  // In turn, as the save case does: a write of the bytes the file holds is skipped.
+  const std::string bytes[2] = {bench.SaveRecord(state.range(0), 0),
+                                bench.SaveRecord(state.range(0), 1)};
   const fs::path bare_path = bench.bare_path();
   double text = 0.0;
   double digest = 0.0;
   double bare = 0.0;
+  int turn = 0;
   for (auto _ : state) {
+    turn ^= 1;
     const auto t0 = Clock::now();
     benchmark::DoNotOptimize(vd::RecordToText(*vorlan::SaveData::Instance));
     const auto t1 = Clock::now();
-    benchmark::DoNotOptimize(vd::Sha256Hex(bytes));
+    benchmark::DoNotOptimize(vd::Sha256Hex(bytes[turn]));
     const auto t2 = Clock::now();
-    benchmark::DoNotOptimize(bench.store().WriteFileAtomic(bare_path, bytes));
+    benchmark::DoNotOptimize(bench.store().WriteFileAtomic(bare_path, bytes[turn]));
     const auto t3 = Clock::now();
     text += Seconds(t1 - t0);
     digest += Seconds(t2 - t1);

@@ -49,7 +49,14 @@ std::optional<fs::path> Content::Inside(std::string_view relative, std::string& 
   return full;
 }
 
+void Content::Use(std::string_view file, FileUse use) const {
+  auto [at, added] = used_.try_emplace(std::string(file), use);
+  if (!added && use == FileUse::Read)
+    at->second = use;
+}
+
 ReadError Content::CheckAsset(std::string_view file) const {
+  Use(file, FileUse::Looked);
   std::string error;
   auto full = Inside(file, error);
   if (!full)
@@ -70,6 +77,7 @@ ReadError Content::CheckTemplate(std::string_view resource) const {
 }
 
 fs::path Content::AssetFile(const AssetPath& asset) const {
+  Use(asset.file, FileUse::Read);
   std::string error;
   auto full = Inside(asset.file, error);
   std::error_code ec;
@@ -81,6 +89,7 @@ fs::path Content::AssetFile(const AssetPath& asset) const {
 const Json* Content::LoadFile(const std::string& file, std::vector<ContentError>& errors) {
   if (auto cached = files_.find(file); cached != files_.end())
     return &cached->second;
+  Use(file, FileUse::Read);
   std::string error;
   auto full = Inside(file, error);
   if (!full) {
@@ -110,6 +119,7 @@ bool Content::Locate(const fs::path& root, std::vector<ContentError>& errors) {
   root_ = root;
   canonical_root_ = fs::weakly_canonical(root, ec);
   files_.clear();
+  used_.clear();
   if (ec || !fs::is_directory(canonical_root_, ec)) {
     errors.push_back(ContentError{root.string(), "", "", "not a content folder"});
     root_.clear();
@@ -122,6 +132,7 @@ std::vector<ContentError> Content::Open(const fs::path& root) {
   std::vector<ContentError> errors;
   if (!Locate(root, errors))
     return errors;
+  Use(kSettingsFile, FileUse::Read);
   BuildSettingsLoad loaded = LoadContentSettings(root_, kSettingsFile);
   for (std::string& error : loaded.errors)
     errors.push_back(ContentError{"", "", "", std::move(error)});  // already names its file
@@ -134,6 +145,8 @@ std::vector<ContentError> Content::Open(const fs::path& root, BuildSettings sett
   std::vector<ContentError> errors;
   if (!Locate(root, errors))
     return errors;
+  // Read by the caller, from this folder.
+  Use(kSettingsFile, FileUse::Read);
   settings_ = std::move(settings);
   RegisterScreens(errors);
   return errors;

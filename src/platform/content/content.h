@@ -89,6 +89,18 @@ class Content : public EngineService {
   ReadError CheckAsset(std::string_view file) const;
   ReadError CheckTemplate(std::string_view resource) const;
 
+  // How a file of the folder was used since it was opened: its bytes read (a JSON file, or one
+  // handed out by AssetFile), or only looked at (CheckAsset: there, a regular file, its size).
+  enum class FileUse { Looked, Read };
+  // Every file of the folder used since it was opened, by its name relative to the folder, each
+  // with its deepest use: what a check of the folder depended on, which a remembered check
+  // digests (checked_content.h). So every reader of content files finds them through this class
+  // (LoadFile, AssetFile, CheckAsset), never by a path of its own under root().
+  const std::map<std::string, FileUse>& used_files() const { return used_; }
+  // The object templates under resources/ ("Props/Crate"), sorted: what Check builds beside the
+  // screens of the build list.
+  std::vector<std::string> TemplateNames() const;
+
  private:
   class FileBuild;
   struct Pending;
@@ -116,7 +128,10 @@ class Content : public EngineService {
   std::filesystem::path root_;
   std::filesystem::path canonical_root_;
   BuildSettings settings_;
+  void Use(std::string_view file, FileUse use) const;
+
   std::map<std::string, Json> files_;        // parsed once; content does not change during a run
+  mutable std::map<std::string, FileUse> used_;
   std::vector<std::string> template_stack_;  // guards against a template that holds itself
 };
 

@@ -8,6 +8,24 @@ namespace vd {
 namespace fs = std::filesystem;
 using namespace content_files;
 
+std::vector<std::string> Content::TemplateNames() const {
+  std::vector<std::string> templates;
+  std::error_code ec;
+  const fs::path resources = root_ / kResources;
+  if (!is_open() || !fs::is_directory(resources, ec))
+    return templates;
+  for (const auto& item : fs::recursive_directory_iterator(resources, ec)) {
+    if (!item.is_regular_file() || item.path().extension() != kTemplateSuffix)
+      continue;
+    // The iterator's paths lie under `resources` as written: no need to resolve them.
+    std::string resource = item.path().lexically_relative(resources).generic_string();
+    resource.resize(resource.size() - kTemplateSuffix.size());
+    templates.push_back(std::move(resource));
+  }
+  std::sort(templates.begin(), templates.end());
+  return templates;
+}
+
 std::vector<ContentError> Content::Check() {
   return Check({});
 }
@@ -40,28 +58,15 @@ std::vector<ContentError> Content::Check(
         kept.push_back(root);
     }
   }
-  std::error_code ec;
-  const fs::path resources = root_ / kResources;
-  if (fs::is_directory(resources, ec)) {
-    std::vector<std::string> templates;
-    for (const auto& item : fs::recursive_directory_iterator(resources, ec)) {
-      if (!item.is_regular_file() || item.path().extension() != kTemplateSuffix)
-        continue;
-      std::string resource = fs::relative(item.path(), resources).generic_string();
-      resource.resize(resource.size() - kTemplateSuffix.size());
-      templates.push_back(std::move(resource));
-    }
-    std::sort(templates.begin(), templates.end());
-    for (const std::string& resource : templates) {
-      BuiltFile* file = nullptr;
-      if (inspect)
-        file = &built.emplace_back(BuiltFile{TemplateFile(resource), {}, {}});
-      SceneObject* root = BuildTemplate(resource, nullptr, errors, file);
-      if (root != nullptr && inspect)
-        kept.push_back(root);
-      else if (root != nullptr)
-        engine_.DestroyNow(*root);
-    }
+  for (const std::string& resource : TemplateNames()) {
+    BuiltFile* file = nullptr;
+    if (inspect)
+      file = &built.emplace_back(BuiltFile{TemplateFile(resource), {}, {}});
+    SceneObject* root = BuildTemplate(resource, nullptr, errors, file);
+    if (root != nullptr && inspect)
+      kept.push_back(root);
+    else if (root != nullptr)
+      engine_.DestroyNow(*root);
   }
   if (inspect)
     inspect(built);

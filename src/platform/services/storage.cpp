@@ -258,6 +258,10 @@ std::optional<std::string> Storage::ReadFile(const fs::path& path, std::string* 
   if (error != nullptr) {
     *error = std::move(read.error);
   }
+  if (read.text)
+    held_[path] = *read.text;
+  else
+    held_.erase(path);
   return std::move(read.text);
 }
 
@@ -277,6 +281,13 @@ IoResult Storage::WriteFileAtomic(const fs::path& path, std::string_view data) {
   if (held_elsewhere()) {
     return Failure("cannot write", path, lock_problem_);
   }
+  if (const auto known = held_.find(path); known != held_.end() && known->second == data) {
+    const FileText now = ReadRegularFile(path, kMaxFileSize, FileLinks::Refuse);
+    if (now.text == data)
+      return Success();
+  }
+  // Whatever happens now, what the file holds is known again only once the write succeeds.
+  held_.erase(path);
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::error_code ec;
   const fs::file_status folder_status = fs::status(folder, ec);
@@ -351,6 +362,7 @@ IoResult Storage::WriteFileAtomic(const fs::path& path, std::string_view data) {
     Log::Warning("cannot sync folder " + folder.string() + " after writing " + path.string() +
                  ": " + ErrorText(error));
   }
+  held_[path].assign(data);
   return Success();
 }
 
@@ -375,6 +387,7 @@ IoResult Storage::DeleteFile(const fs::path& path) {
   if (delete_fault_ && delete_fault_(path)) {
     return Failure("cannot delete", path, ErrorText(EPERM));
   }
+  held_.erase(path);
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
     return Failure("cannot delete", path, ErrorText(errno));
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,6 +86,9 @@ class Storage : public EngineService {
   // temporary is removed and the old file is untouched. A failed folder sync, after the rename,
   // leaves the new content in place and is a warning. Refused while another process holds the
   // data folder's lock (held_elsewhere()).
+  // A write of the very bytes the file already holds does nothing and succeeds: this storage
+  // remembers the bytes it last read from or wrote to each file, and when they are the bytes
+  // asked for it reads the file to be sure (a read costs a fraction of a write and its syncs).
   IoResult WriteFileAtomic(const std::filesystem::path& path, std::string_view data);
   // ".<name>.<process id>.tmp" beside `path`: no two processes share a temporary.
   static std::filesystem::path TemporaryOf(const std::filesystem::path& path);
@@ -127,6 +131,7 @@ class Storage : public EngineService {
   int SyncTemporary(int fd, const std::filesystem::path& temp) const;
   int SyncFolderOf(const std::filesystem::path& folder) const;
 
+
   std::filesystem::path data_dir_;
   bool lock_asked_ = false;
   FolderLock lock_ = FolderLock::Unavailable;
@@ -135,6 +140,8 @@ class Storage : public EngineService {
   WriteFault write_fault_;
   SyncFault sync_fault_;
   DeleteFault delete_fault_;
+  // The bytes this storage last read from or wrote to each file.
+  mutable std::map<std::filesystem::path, std::string> held_;
 };
 
 }  // namespace vd

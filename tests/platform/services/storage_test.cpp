@@ -300,6 +300,68 @@ TEST_F(StorageTest, AFailedSyncBeforeTheRenameFailsAndOneAfterItWarns) {
   }
 }
 
+// A write of the bytes the file already holds makes no write and no sync; any other write, or
+// one after the file changed behind the storage's back, is made.
+TEST_F(StorageTest, AWriteOfTheBytesTheFileHoldsIsSkipped) {
+  const fs::path target = storage_.PathOf("save.json");
+  int writes = 0;
+  int syncs = 0;
+  const auto count = [&](Storage& storage) {
+    storage.SetWriteFault([&](std::size_t written) {
+      writes += written == 0 ? 1 : 0;
+      return false;
+    });
+    storage.SetSyncFault([&](SyncStep, const fs::path&) {
+      ++syncs;
+      return false;
+    });
+  };
+  count(storage_);
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    std::string bytes;
+    int writes;  // made by this step
+  };
+  const Step steps[] = {
+      {"the first write", [] {}, "save one", 1},
+      {"the same bytes again", [] {}, "save one", 0},
+      {"other bytes", [] {}, "save two", 1},
+      {"the same bytes after a read", [&] { ASSERT_TRUE(storage_.ReadFile(target)); }, "save two",
+       0},
+      {"changed behind the storage, same size",
+       [&] { WriteRaw(target, "save 2!!"); }, "save two", 1},
+      {"replaced behind the storage by the bytes it holds already",
+       [&] {
+         WriteRaw(data_dir_ / "other", "save two");
+         fs::rename(data_dir_ / "other", target);
+       },
+       "save two", 0},
+      {"deleted", [&] { ASSERT_TRUE(storage_.DeleteFile(target)); }, "save two", 1},
+      {"removed behind the storage", [&] { fs::remove(target); }, "save two", 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.before();
+    writes = syncs = 0;
+    const IoResult result = storage_.WriteFileAtomic(target, step.bytes);
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(writes, step.writes);
+    EXPECT_EQ(syncs, 2 * step.writes) << "the file's and the folder's";
+    EXPECT_EQ(ReadRaw(target), step.bytes);
+  }
+  // Another storage of the folder (the next run) that read the file skips the same bytes too.
+  Storage next(data_dir_);
+  count(next);
+  ASSERT_TRUE(next.ReadFile(target));
+  writes = syncs = 0;
+  EXPECT_TRUE(next.WriteFileAtomic(target, "save two"));
+  EXPECT_EQ(writes + syncs, 0);
+  EXPECT_TRUE(next.WriteFileAtomic(target, "save three"));
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(ReadRaw(target), "save three");
+}
+
 TEST_F(StorageTest, WriteUnderARegularFileFailsCleanly) {
   ASSERT_TRUE(storage_.EnsureDataDir());
   const fs::path blocker = data_dir_ / "blocker";
