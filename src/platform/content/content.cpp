@@ -110,6 +110,7 @@ bool Content::Locate(const fs::path& root, std::vector<ContentError>& errors) {
   root_ = root;
   canonical_root_ = fs::weakly_canonical(root, ec);
   files_.clear();
+  screens_.clear();
   if (ec || !fs::is_directory(canonical_root_, ec)) {
     errors.push_back(ContentError{root.string(), "", "", "not a content folder"});
     root_.clear();
