@@ -1,5 +1,6 @@
 // Screens taken from several files: the parts a screen names put into it before it is built, and
 // the faults found in the whole screen given back to the part they came from.
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -215,8 +216,14 @@ bool Content::Attribute(ContentError& error) const {
                        : error.field + (nested.front() == '[' ? "" : ".") + nested;
     if (field != part.site && !Within(field, part.site))
       continue;
-    if (part.failed)
-      return field == part.site;  // the part's own error stays; what follows from it goes
+    if (part.failed) {
+      // The part's own error stays; what follows from its empty value goes.
+      const std::vector<ContentError>& own = screen->second.errors;
+      return std::any_of(own.begin(), own.end(), [&](const ContentError& told) {
+        return told.file == error.file && told.object == error.object &&
+               told.field == error.field && told.message == error.message;
+      });
+    }
     error.file = part.file;
     error.object.clear();
     error.field = std::string(kPartValue) + field.substr(part.site.size());
