@@ -21,7 +21,8 @@
 // A screen may take parts of itself from other files. A component's value (a whole field or any
 // value within it) written {"include": "levels/default/1.json"} is that file's "value", and the
 // file's "objects" join the screen: each key the path of an object of the screen, its list
-// appended to that object's children, file after file in the order the screen names them.
+// appended to that object's children ("/": the screen's roots), file after file in the order the
+// screen names them.
 // Part file:      {"value": VALUE, "objects": {"Parent/Path": [OBJECT, ...], ...}}
 // The screen is built as if it had been written in one piece; its references reach the parts'
 // objects and a part's references reach the whole screen. Errors in a part name the part's file:

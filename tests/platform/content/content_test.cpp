@@ -250,11 +250,12 @@ TEST_F(ContentTest, AScreenInPartsBuildsAsTheScreenInOnePiece) {
     {"name": "World", "children": [
       {"name": "Starts", "children": [{"name": "Start A"}, {"name": "Start 1"}, {"name": "Start 2"}]},
       {"name": "One", "shown": false, "components": [{"type": "Gadget", "count": 1}]},
-      {"name": "Two", "shown": false, "children": [{"name": "Goal"}]}]}]})";
+      {"name": "Two", "shown": false, "children": [{"name": "Goal"}]}]},
+    {"name": "Sky"}]})";
   ASSERT_THAT(OpenWithScreen(whole), ::testing::IsEmpty());
   ASSERT_TRUE(engine_->LoadFirstScreen());
   const std::vector<std::string> expected = Tree(*engine_);
-  ASSERT_EQ(expected.size(), 9u);
+  ASSERT_EQ(expected.size(), 10u);
 
   Reset();
   // Each part brings its entry and its objects, placed after what the screen holds, in order.
@@ -265,7 +266,8 @@ TEST_F(ContentTest, AScreenInPartsBuildsAsTheScreenInOnePiece) {
                  "/World/Starts": [{"name": "Start 1"}]}})");
   Write("parts/2.json", R"({"value": {"Name": "two", "Amount": 2},
      "objects": {"World/Starts": [{"name": "Start 2"}],
-                 "World": [{"name": "Two", "shown": false, "children": [{"name": "Goal"}]}]}})");
+                 "World": [{"name": "Two", "shown": false, "children": [{"name": "Goal"}]}],
+                 "/": [{"name": "Sky"}]}})");
   ASSERT_THAT(OpenWithScreen(R"({"objects": [
     {"name": "Game", "components": [{"type": "Gadget", "target": "World/Two/Goal",
       "entries": [{"include": "parts/1.json"}, {"include": "parts/2.json"}]}]},
