@@ -153,8 +153,9 @@ void Content::TakeParts(const std::string& file, Screen& screen) {
     for (const auto& [parent_path, list] : lists.items()) {
       const std::string parent_name =
           parent_path.starts_with('/') ? parent_path.substr(1) : parent_path;
-      Json* parent = FindObjectJson(objects, parent_name);
-      if (parent == nullptr) {
+      // "/" places them among the screen's roots.
+      Json* parent = parent_name.empty() ? nullptr : FindObjectJson(objects, parent_name);
+      if (parent == nullptr && !parent_name.empty()) {
         screen.errors.push_back(ContentError{
             part.file, "/" + parent_name, std::string(kPartObjects),
             "no object " + parent_name + " in " + file + " to place these objects under"});
@@ -162,20 +163,23 @@ void Content::TakeParts(const std::string& file, Screen& screen) {
       }
       if (!list.is_array()) {
         screen.errors.push_back(ContentError{part.file, "/" + parent_name,
-                                             std::string(kPartObjects), "expected a list of objects"});
+                                             std::string(kPartObjects),
+                                             "expected a list of objects"});
         continue;
       }
-      if (!parent->contains("children"))
+      if (parent != nullptr && !parent->contains("children"))
         (*parent)["children"] = Json::array();
+      Json& siblings = parent != nullptr ? (*parent)["children"] : objects;
+      const std::string prefix = parent_name.empty() ? "" : "/" + parent_name;
       for (const Json& object : list) {
         if (!object.is_object() || !object.contains("name") || !object["name"].is_string()) {
-          screen.errors.push_back(ContentError{part.file, "/" + parent_name,
+          screen.errors.push_back(ContentError{part.file, prefix.empty() ? "/" : prefix,
                                                std::string(kPartObjects),
                                                "each object a part places needs a name"});
           continue;
         }
-        part.objects.push_back("/" + parent_name + "/" + object["name"].get<std::string>());
-        (*parent)["children"].push_back(object);
+        part.objects.push_back(prefix + "/" + object["name"].get<std::string>());
+        siblings.push_back(object);
       }
     }
   }

@@ -497,7 +497,7 @@ TEST_F(ContentTest, HooksCanShowHideAndDestroyObjects) {
 class ContentHostileFileTest : public ContentTest,
                                public ::testing::WithParamInterface<test::HostileFile> {};
 
-TEST_P(ContentHostileFileTest, ATemplateOrPictureThatIsNotAFileIsAnErrorNamingIt) {
+TEST_P(ContentHostileFileTest, ATemplatePictureOrPartThatIsNotAFileIsAnErrorNamingIt) {
   const std::string kind = GetParam().name;
   // A link to /dev/zero leads out of the folder, which is refused before anything is read.
   const std::string reason =
@@ -505,8 +505,13 @@ TEST_P(ContentHostileFileTest, ATemplateOrPictureThatIsNotAFileIsAnErrorNamingIt
   GetParam().plant(content_dir_.path() / "resources/Props/Odd.json",
                    content_files::kMaxContentFile);
   GetParam().plant(content_dir_.path() / "pictures/odd.png", content_files::kMaxPictureFile);
+  std::filesystem::create_directories(content_dir_.path() / "levels");
+  GetParam().plant(content_dir_.path() / "levels/odd.json", content_files::kMaxContentFile);
   const auto errors = OpenWithScreen(R"({"objects": [{"template": "Props/Odd"},
-      {"name": "A", "components": [{"type": "Gadget", "picture": "pictures/odd.png"}]}]})");
+      {"name": "A", "components": [{"type": "Gadget", "picture": "pictures/odd.png",
+                                    "entries": [{"include": "levels/odd.json"}]}]}]})");
+  EXPECT_THAT(errors, ::testing::Contains(AllOf(HasSubstr("/A: Gadget.entries[0]"),
+                                                HasSubstr("levels/odd.json"), HasSubstr(reason))));
   EXPECT_THAT(errors, ::testing::Contains(
                           AllOf(HasSubstr("resources/Props/Odd.json"), HasSubstr(reason))));
   EXPECT_THAT(errors, ::testing::Contains(AllOf(HasSubstr("Gadget.picture"),
