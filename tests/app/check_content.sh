@@ -68,6 +68,7 @@ $level_faults
 [warning] levels/default/2.json: value.Objectives[2].FinishPoint: Level 1/L1 Flag lies in the world of level 1 (Level 1), which is removed when level 2 is played
 [warning] levels/default/2.json: /Level 2/In Wall: tag: the coin of this coin spot (Props/Coin) would sit inside Level 2/Block, so the spot gets no coin
 [warning] levels/default/2.json: value.FallHeight: Level 2 has neither a fall height nor walls (solid colliders tagged or named "Wall..." in its world): a vehicle that leaves it falls and the level never ends
+[warning] levels/endless/2.json: no screen takes this file in, though files beside it are parts of one: name it where it belongs as {"include": ...}
 LINES
 )
 while IFS= read -r line; do
@@ -76,7 +77,7 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 29 ] && [ "$warnings" -eq 7 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 29 ] && [ "$warnings" -eq 8 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"

@@ -26,7 +26,8 @@
 // Part file:      {"value": VALUE, "objects": {"Parent/Path": [OBJECT, ...], ...}}
 // The screen is built as if it had been written in one piece; its references reach the parts'
 // objects and a part's references reach the whole screen. Errors in a part name the part's file:
-// its objects by their path in the screen, its value as "value.<member>".
+// its objects by their path in the screen, its value as "value.<member>". The checker warns of a
+// file beside parts that no screen takes in.
 #pragma once
 
 #include <filesystem>
@@ -129,6 +130,9 @@ class Content : public EngineService {
   // Reads build.json and registers its screens.
   void RegisterScreens(std::vector<ContentError>& errors);
   const Json* LoadFile(const std::string& file, std::vector<ContentError>& errors);
+  // Files beside the parts of the screens built so far that no screen takes in (a level file
+  // whose line was forgotten), for the checker.
+  std::vector<std::string> UnusedParts() const;
   // A screen file with its parts put in; parsed and put together once.
   const Json* LoadScreen(const std::string& file, std::vector<ContentError>& errors);
   void TakeParts(const std::string& file, Screen& screen);
