@@ -79,6 +79,9 @@ ContentReport CheckContent(vd::Engine& engine, const std::filesystem::path& root
   };
   for (ContentError& error : content.Check(inspect))
     report.errors.push_back(std::move(error));
+  // The rules' faults about what a screen's parts brought name the part's file.
+  content.Attribute(report.errors);
+  content.Attribute(report.warnings);
   return report;
 }
 

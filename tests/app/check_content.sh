@@ -25,6 +25,14 @@ run faults '' --check-content --content "$contents/unchecked"
 expect_code 1 "a faulty game fails"
 g='[error] screens/GamePlay.json: /GameController: Vorlan_GameController'
 w='[warning] screens/GamePlay.json: /GameController: Vorlan_GameController'
+# A level file that does not exist, is not JSON, or names an object the screen lacks: one error
+# each, naming the file, the object path and the field, from the checker and at load alike.
+level_faults=$(cat <<'LINES'
+[error] screens/LevelFaults.json: /GameController: Vorlan_GameController.gameModes[0].levels[0]: missing file levels/faults/missing.json
+[error] levels/faults/not-json.json: not valid JSON: [json.exception.parse_error.101] parse error at line 3, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal
+[error] levels/faults/ghost.json: value.Objectives[0].FinishPoint: no object Ghost Flag in screens/LevelFaults.json
+LINES
+)
 expected=$(cat <<LINES
 [error] screens/SplashScreen.json: /Canvas/Accept: Button.interactable: expected true or false, found a whole number
 [error] screens/SplashScreen.json: /Splash: Vorlan_SplashScreen.WaitTime: must be at least 0, found -1
@@ -33,22 +41,23 @@ expected=$(cat <<LINES
 [error] screens/PlayerSelection.json: /PlayerSelection: Vorlan_PlayerSelection.Players[2].conditions[0].amount: must be at least 0, found -5
 $g.EndlessObjects[0].Chance: must be at least 0, found -1
 $g.GameWinDelay: must be at least 0, found -0.5
-$g.gameModes[0].levels[1].Seconds: must be at least 0, found -10
-$g.gameModes[1].levels[0].RewardLevels[1].MaxTime: must be at most 100, found 120
+[error] levels/default/2.json: value.Seconds: must be at least 0, found -10
+[error] levels/endless/1.json: value.RewardLevels[1].MaxTime: must be at most 100, found 120
 $g.gameModes[0].levels: holds 2 levels, but the mode registry gives Default 3
 $g.gameModes[0].modeSpawnPoints: Default Spawns has 1 child, fewer than the 2 levels of the mode Default
-$g.gameModes[0].levels[0].Objectives: No Objectives have been defined
-$g.gameModes[0].levels[1].Objectives[1].Instruction: the instruction is empty
-$g.gameModes[1].levels[0].Objectives[0].FinishPoint: Bare Flag has no Objective, CheckPoint or PlayerTrigger, so reaching it reports nothing
-$g.gameModes[0].levels[1].RewardLevels: GiveReward is on but no reward tiers are defined
+[error] levels/default/1.json: value.Objectives: No Objectives have been defined
+[error] levels/default/2.json: value.Objectives[1].Instruction: the instruction is empty
+[error] levels/endless/1.json: value.Objectives[0].FinishPoint: Bare Flag has no Objective, CheckPoint or PlayerTrigger, so reaching it reports nothing
+[error] levels/default/2.json: value.RewardLevels: GiveReward is on but no reward tiers are defined
 $g.RespawnPoints: Respawn Points has 1 child, fewer than the 2 levels of the largest mode
 $g.Players: holds 2 vehicles, but the vehicle selection (screens/PlayerSelection.json: /PlayerSelection) offers 3
 $g.WreckReason: the loss reason 3 of a wreck is not among the 1 States
 [error] screens/GamePlay.json: /Tasks: TaskManager.specialTasks[0].onTaskCompleted: completing "Loop" completes "Loop" again: a cycle of task hooks
 [error] screens/GamePlay.json: /Tasks: TaskManager.specialTasks[1].onTaskCompleted: completing "Ping" completes "Pong", which completes "Ping" again: a cycle of task hooks
 [error] screens/LevelSelection.json: /Canvas/Levels/Two: name: a level button is named by its level number (1, 2, ...)
-[warning] screens/GamePlay.json: /GameController: Vorlan_GameController.gameModes[1].levels[0].RewardLevels: the reward tiers leave 41..59 of 0..100 uncovered
+[warning] levels/endless/1.json: value.RewardLevels: the reward tiers leave 41..59 of 0..100 uncovered
 [error] screens/Misspelt.json: /GameController: Vorlan_GameController.gameModes: [0].levels[0].Minuts: unknown field
+$level_faults
 [error] resources/Props/Car.json: /Car: Model.overrides[2].node: models/car.glb has no node "wheel_rear_right"
 [error] resources/Props/Car.json: /Car/Trailer: Model.model: missing file models/trailer.glb
 [error] resources/Props/Car.json: /Car/Wreck: Model.model: models/broken.glb: truncated: the header gives 1824 bytes, the file has 100
@@ -63,11 +72,12 @@ $g.WreckReason: the loss reason 3 of a wreck is not among the 1 States
 [error] resources/Vehicles/Kart.json: /Kart/Sidecar: VehicleController.wheels[0].node: the wheel names the node "wheel_front_left", but the object shows no Model
 [warning] screens/SplashScreen.json: /Splash: name: an object before it under the same parent has this name, so a path to it reaches that one
 [warning] screens/MainMenu.json: /Canvas/Calendar: DailyCalendar.onClaim[0]: calls Vorlan_MainMenu.OnClaimPrizeDailyRewards, but the menu (/Menu) pays each claim of this screen's calendars already: the hook's call pays nothing
-$w.gameModes[0].levels[0].LevelObject: Level 1 is shown at start: it is there with every other level's world until the controller removes all but the played one
-$w.gameModes[0].levels[1].Objectives[2].FinishPoint: Level 1/L1 Flag lies in the world of level 1 (Level 1), which is removed when level 2 is played
+[warning] levels/default/1.json: value.LevelObject: Level 1 is shown at start: it is there with every other level's world until the controller removes all but the played one
+[warning] levels/default/2.json: value.Objectives[2].FinishPoint: Level 1/L1 Flag lies in the world of level 1 (Level 1), which is removed when level 2 is played
 [warning] screens/GamePlay.json: /Modelled Flag: Model.model: the model's nodes become children of this objective when it starts, so it pays 10 coins on every entry: show the model on an object beside it
-[warning] screens/GamePlay.json: /Level 2/In Wall: tag: the coin of this coin spot (Props/Coin) would sit inside Level 2/Block, so the spot gets no coin
-$w.gameModes[0].levels[1].FallHeight: Level 2 has neither a fall height nor walls (solid colliders tagged or named "Wall..." in its world): a vehicle that leaves it falls and the level never ends
+[warning] levels/default/2.json: /Level 2/In Wall: tag: the coin of this coin spot (Props/Coin) would sit inside Level 2/Block, so the spot gets no coin
+[warning] levels/default/2.json: value.FallHeight: Level 2 has neither a fall height nor walls (solid colliders tagged or named "Wall..." in its world): a vehicle that leaves it falls and the level never ends
+[warning] levels/endless/2.json: no screen takes this file in, though files beside it are parts of one: name it where it belongs as {"include": ...}
 LINES
 )
 while IFS= read -r line; do
@@ -76,10 +86,18 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 34 ] && [ "$warnings" -eq 8 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 37 ] && [ "$warnings" -eq 9 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"
+# At load the same level faults end the run, each told once.
+run load '' --headless --frames 1 --data-dir "$scratch/data" --content "$contents/unchecked"
+expect_code 2 "a game whose level files are faulty does not start"
+while IFS= read -r line; do
+  expect_fixed "$line"
+  case $err in *"vorlan-drive: ${line#\[error\] }"*) ;; *) fail "stderr lacks: $line" ;; esac
+done <<<"$level_faults"
+expect_lines '^\[error\] .*levels/faults/' 3 "one error a faulty level file"
 # The endless mode may go without objectives: a warning, not an error.
 run endless '' --check-content --content "$contents/gameplay"
 expect_lines '^\[warning\] .*gameModes\[1\]\.levels\[0\]\.Objectives: No Objectives have been defined$' 1 "an endless level without objectives"

@@ -1,6 +1,6 @@
 // A screen file and an object template through the content loader: the same bytes are the only
-// screen of a fixed build list and the template "Fuzz/Input", beside a small valid template and a
-// picture to refer to. Open and Check must report problems as errors that name their file, and
+// screen of a fixed build list and the template "Fuzz/Input", beside a small valid template, a
+// part file (levels/1.json) and a picture to refer to; the input may take itself in as a part. Open and Check must report problems as errors that name their file, and
 // leave no object behind.
 #include <system_error>
 
@@ -25,7 +25,7 @@ const Folders& Setup() {
     Log::SetEcho(false);
     vorlan::RegisterGameTypes();
     Folders made{ScratchFolder() / "content", ScratchFolder() / "content-data"};
-    for (const char* sub : {"screens", "resources/Fuzz", "resources/Props", "pictures"})
+    for (const char* sub : {"screens", "resources/Fuzz", "resources/Props", "pictures", "levels"})
       fs::create_directories(made.content / sub);
     fs::create_directories(made.data);
     WriteWhole(made.content / "build.json",
@@ -34,6 +34,11 @@ const Folders& Setup() {
                R"({"object": {"name": "Crate", "children": [
                    {"name": "Lid", "components": [{"type": "TextLabel", "text": "lid"}]}]}})");
     WriteWhole(made.content / "pictures/car.png", "not really a picture");
+    // A part a screen may take in: a value, and objects under a parent and among the roots.
+    WriteWhole(made.content / "levels/1.json",
+               R"({"value": {"Name": "one", "Amount": 1},
+                   "objects": {"World": [{"name": "Level 1", "shown": false}],
+                               "/": [{"name": "Sky"}]}})");
     return made;
   }();
   return folders;

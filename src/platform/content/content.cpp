@@ -120,6 +120,7 @@ bool Content::Locate(const fs::path& root, std::vector<ContentError>& errors) {
   canonical_root_ = fs::weakly_canonical(root, ec);
   files_.clear();
   used_.clear();
+  screens_.clear();
   if (ec || !fs::is_directory(canonical_root_, ec)) {
     errors.push_back(ContentError{root.string(), "", "", "not a content folder"});
     root_.clear();

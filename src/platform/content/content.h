@@ -17,6 +17,17 @@
 // A reference to an object or component is the object's path within the same file
 // ("Canvas/Panel"); an object template is its resource path; pictures and sound clips are files
 // under the content folder.
+//
+// A screen may take parts of itself from other files. A component's value (a whole field or any
+// value within it) written {"include": "levels/default/1.json"} is that file's "value", and the
+// file's "objects" join the screen: each key the path of an object of the screen, its list
+// appended to that object's children ("/": the screen's roots), file after file in the order the
+// screen names them.
+// Part file:      {"value": VALUE, "objects": {"Parent/Path": [OBJECT, ...], ...}}
+// The screen is built as if it had been written in one piece; its references reach the parts'
+// objects and a part's references reach the whole screen. Errors in a part name the part's file:
+// its objects by their path in the screen, its value as "value.<member>". The checker warns of a
+// file beside parts that no screen takes in.
 #pragma once
 
 #include <filesystem>
@@ -85,6 +96,13 @@ class Content : public EngineService {
   // The file behind an asset field; empty when it is missing or outside the content folder.
   std::filesystem::path AssetFile(const AssetPath& asset) const;
 
+  // Names the part file (see the top) a screen's error or warning comes from, when it comes from
+  // one. False for a fault that only follows from a part that could not be read (its value left
+  // empty), which that part's own error already tells.
+  bool Attribute(ContentError& error) const;
+  // The same for each of a list, leaving out the faults that only follow.
+  void Attribute(std::vector<ContentError>& errors) const;
+
   // Used while files are read.
   ReadError CheckAsset(std::string_view file) const;
   ReadError CheckTemplate(std::string_view resource) const;
@@ -104,12 +122,32 @@ class Content : public EngineService {
  private:
   class FileBuild;
   struct Pending;
+  // A part taken into a screen: where it was named and what it placed.
+  struct Part {
+    std::string file;                  // the part file
+    std::string holder;                // the path of the object whose component names it
+    std::string site;                  // "Type.field[0].member": where its value went
+    std::vector<std::string> objects;  // the paths of the objects it placed
+    bool failed = false;               // not read: its value is {} and its objects are missing
+  };
+  // A screen file with its parts put in.
+  struct Screen {
+    Json json;
+    std::vector<Part> parts;
+    std::vector<ContentError> errors;  // told again whenever the screen is built
+  };
 
   // Takes `root` as the content folder; false, with the error, when it is not one.
   bool Locate(const std::filesystem::path& root, std::vector<ContentError>& errors);
   // Reads build.json and registers its screens.
   void RegisterScreens(std::vector<ContentError>& errors);
   const Json* LoadFile(const std::string& file, std::vector<ContentError>& errors);
+  // Files beside the parts of the screens built so far that no screen takes in (a level file
+  // whose line was forgotten), for the checker.
+  std::vector<std::string> UnusedParts() const;
+  // A screen file with its parts put in; parsed and put together once.
+  const Json* LoadScreen(const std::string& file, std::vector<ContentError>& errors);
+  void TakeParts(const std::string& file, Screen& screen);
   std::optional<std::filesystem::path> Inside(std::string_view relative, std::string& error) const;
   // With `built`, the objects stay even when the file has errors, and `built` learns the file's
   // components and warnings; the caller destroys the objects.
@@ -132,6 +170,7 @@ class Content : public EngineService {
 
   std::map<std::string, Json> files_;        // parsed once; content does not change during a run
   mutable std::map<std::string, FileUse> used_;
+  std::map<std::string, Screen> screens_;    // the same, with their parts
   std::vector<std::string> template_stack_;  // guards against a template that holds itself
 };
 

@@ -96,7 +96,7 @@ std::vector<SceneObject*> Content::BuildScreen(const std::string& file,
                                                std::vector<ContentError>& errors,
                                                BuiltFile* built) {
   const std::size_t errors_before = errors.size();
-  const Json* json = LoadFile(file, errors);
+  const Json* json = LoadScreen(file, errors);
   if (json == nullptr)
     return {};
   FileBuild build(*this, file, errors);
@@ -116,6 +116,13 @@ std::vector<SceneObject*> Content::BuildScreen(const std::string& file,
   }
   build.WarnOfTwins("", build.roots);
   BindFields(build, pending);
+  // A fault in a part names the part's file.
+  std::vector<ContentError> found(errors.begin() + static_cast<std::ptrdiff_t>(errors_before),
+                                  errors.end());
+  Attribute(found);
+  errors.resize(errors_before);
+  errors.insert(errors.end(), found.begin(), found.end());
+  Attribute(build.warnings);
   Learn(build, pending, built);
   if (errors.size() > errors_before && built == nullptr) {
     // Never half a screen.

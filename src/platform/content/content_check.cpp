@@ -1,5 +1,6 @@
 // Checking content: every screen of the build list and every template built, and never run.
 #include <algorithm>
+#include <set>
 
 #include "platform/content/content.h"
 #include "platform/content/content_files.h"
@@ -24,6 +25,38 @@ std::vector<std::string> Content::TemplateNames() const {
   }
   std::sort(templates.begin(), templates.end());
   return templates;
+}
+
+namespace {
+
+constexpr const char* kUnusedPart =
+    "no screen takes this file in, though files beside it are parts of one: name it where it "
+    "belongs as {\"include\": ...}";
+
+}  // namespace
+
+std::vector<std::string> Content::UnusedParts() const {
+  // The folders that hold parts, and the files in them that are.
+  std::set<std::string> used;
+  std::set<fs::path> folders;
+  for (const auto& [screen_file, screen] : screens_) {
+    for (const Part& part : screen.parts) {
+      used.insert(fs::path(part.file).lexically_normal().generic_string());
+      folders.insert(fs::path(part.file).lexically_normal().parent_path());
+    }
+  }
+  std::vector<std::string> unused;
+  std::error_code ec;
+  for (const fs::path& folder : folders) {
+    for (const auto& item : fs::directory_iterator(root_ / folder, ec)) {
+      const std::string file = (folder / item.path().filename()).generic_string();
+      if (item.is_regular_file(ec) && item.path().extension() == kTemplateSuffix &&
+          !used.contains(file))
+        unused.push_back(file);
+    }
+  }
+  std::sort(unused.begin(), unused.end());
+  return unused;
 }
 
 std::vector<ContentError> Content::Check() {
@@ -68,8 +101,11 @@ std::vector<ContentError> Content::Check(
     else if (root != nullptr)
       engine_.DestroyNow(*root);
   }
-  if (inspect)
+  if (inspect) {
+    for (std::string& file : UnusedParts())
+      built.push_back(BuiltFile{file, {}, {ContentError{file, "", "", kUnusedPart}}});
     inspect(built);
+  }
   discard(kept);
   return errors;
 }

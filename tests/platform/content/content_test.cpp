@@ -1,5 +1,6 @@
 // Screens and object templates as data: binding, references, hooks, instantiation and errors.
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -222,6 +223,118 @@ TEST_F(ContentTest, BrokenFilesNameFileObjectAndField) {
   }
 }
 
+// Every object of the loaded screen, depth first in creation order, with what its gadget holds.
+std::vector<std::string> Tree(const Engine& engine) {
+  std::vector<std::string> lines;
+  const std::function<void(const SceneObject&)> walk = [&](const SceneObject& object) {
+    std::string line = object.path() + (object.shown_self() ? "" : " hidden");
+    if (const auto* gadget = object.Get<Gadget>()) {
+      line += " count " + std::to_string(gadget->count) + " target " +
+              (gadget->target.get() ? gadget->target.get()->path() : "-");
+      for (const Entry& entry : gadget->entries)
+        line += " " + entry.Name + "=" + std::to_string(entry.Amount);
+    }
+    lines.push_back(line);
+    for (std::size_t i = 0; i < object.child_count(); ++i)
+      walk(*object.child(i));
+  };
+  for (const auto& root : engine.roots())
+    walk(*root);
+  return lines;
+}
+
+TEST_F(ContentTest, AScreenInPartsBuildsAsTheScreenInOnePiece) {
+  const std::string whole = R"({"objects": [
+    {"name": "Game", "components": [{"type": "Gadget", "target": "World/Two/Goal",
+      "entries": [{"Name": "one", "Amount": 1}, {"Name": "two", "Amount": 2}]}]},
+    {"name": "World", "children": [
+      {"name": "Starts", "children": [{"name": "Start A"}, {"name": "Start 1"}, {"name": "Start 2"}]},
+      {"name": "One", "shown": false, "components": [{"type": "Gadget", "count": 1}]},
+      {"name": "Two", "shown": false, "children": [{"name": "Goal"}]}]},
+    {"name": "Sky"}]})";
+  ASSERT_THAT(OpenWithScreen(whole), ::testing::IsEmpty());
+  ASSERT_TRUE(engine_->LoadFirstScreen());
+  const std::vector<std::string> expected = Tree(*engine_);
+  ASSERT_EQ(expected.size(), 10u);
+
+  Reset();
+  // Each part brings its entry and its objects, placed after what the screen holds, in order.
+  Write("parts/1.json", R"(// comments too
+    {"value": {"Name": "one", "Amount": 1},
+     "objects": {"World": [{"name": "One", "shown": false,
+                            "components": [{"type": "Gadget", "count": 1}]}],
+                 "/World/Starts": [{"name": "Start 1"}]}})");
+  Write("parts/2.json", R"({"value": {"Name": "two", "Amount": 2},
+     "objects": {"World/Starts": [{"name": "Start 2"}],
+                 "World": [{"name": "Two", "shown": false, "children": [{"name": "Goal"}]}],
+                 "/": [{"name": "Sky"}]}})");
+  ASSERT_THAT(OpenWithScreen(R"({"objects": [
+    {"name": "Game", "components": [{"type": "Gadget", "target": "World/Two/Goal",
+      "entries": [{"include": "parts/1.json"}, {"include": "parts/2.json"}]}]},
+    {"name": "World", "children": [{"name": "Starts", "children": [{"name": "Start A"}]}]}]})"),
+              ::testing::IsEmpty());
+  ASSERT_TRUE(engine_->LoadFirstScreen());
+  EXPECT_EQ(Tree(*engine_), expected);
+}
+
+TEST_F(ContentTest, AFaultInAPartIsOneErrorNamingThePart) {
+  Write("parts/good.json", R"({"value": {"Name": "ok", "Amount": 1},
+                               "objects": {"A": [{"name": "Placed"}]}})");
+  Write("parts/not-json.json", R"({"value": {"Name": )");
+  Write("parts/ghost.json", R"({"value": "A/Ghost"})");
+  Write("parts/wrong-type.json", R"({"value": {"Name": "x", "Amount": "many"}})");
+  Write("parts/bad-object.json", R"({"value": {}, "objects": {"A": [
+      {"name": "Placed", "components": [{"type": "Gadget", "count": "x"}]}]}})");
+  Write("parts/no-parent.json", R"({"value": {}, "objects": {"A/Nope": [{"name": "Placed"}]}})");
+  Write("parts/extra.json", R"({"value": {}, "colour": "red"})");
+  Write("parts/no-value.json", R"({"objects": {}})");
+  struct Case {
+    const char* site;  // the Gadget field that names the part
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {R"("entries": [{"include": "parts/none.json"}])",
+       "screens/main.json: /A: Gadget.entries[0]: missing file parts/none.json"},
+      {R"("target": {"include": "parts/none.json"})",
+       "screens/main.json: /A: Gadget.target: missing file parts/none.json"},
+      {R"("entries": [{"include": "parts/not-json.json"}])", "parts/not-json.json: not valid JSON"},
+      {R"("target": {"include": "parts/ghost.json"})",
+       "parts/ghost.json: value: no object A/Ghost in screens/main.json"},
+      {R"("entries": [{"Name": "a"}, {"include": "parts/wrong-type.json"}])",
+       "parts/wrong-type.json: value.Amount: expected a whole number, found text"},
+      {R"("entries": [{"include": "parts/bad-object.json"}])",
+       "parts/bad-object.json: /A/Placed: Gadget.count: expected a whole number, found text"},
+      {R"("entries": [{"include": "parts/no-parent.json"}])",
+       "parts/no-parent.json: /A/Nope: objects: no object A/Nope in screens/main.json to place "
+       "these objects under"},
+      {R"("entries": [{"include": "parts/extra.json"}])", "parts/extra.json: colour: unknown member"},
+      {R"("entries": [{"include": "parts/no-value.json"}])",
+       "parts/no-value.json: value: a part file holds {\"value\": ..., \"objects\": {...}}"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    const std::string screen = std::string(R"({"objects": [{"name": "A", "components": [
+        {"type": "Gadget", )") + c.site + "}]}]}";
+    const auto errors = OpenWithScreen(screen);
+    // The checker's build and then the load: the same one error, nothing half built.
+    ASSERT_EQ(errors.size(), 1u) << c.site << ": " << ::testing::PrintToString(errors);
+    EXPECT_THAT(errors[0], ::testing::StartsWith(c.error)) << c.site;
+    EXPECT_TRUE(engine_->roots().empty());
+    engine_->LoadFirstScreen();
+    EXPECT_TRUE(engine_->roots().empty()) << c.site;
+    EXPECT_EQ(engine_->exit_code(), 2) << c.site;
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, c.error)) << c.site;
+  }
+  // A good part: its object is there, and its value where the screen named it.
+  Reset();
+  ASSERT_THAT(OpenWithScreen(R"({"objects": [{"name": "A", "components": [
+      {"type": "Gadget", "entries": [{"include": "parts/good.json"}]}]}]})"),
+              ::testing::IsEmpty());
+  ASSERT_TRUE(engine_->LoadFirstScreen());
+  ASSERT_NE(engine_->FindPath("/A/Placed"), nullptr);
+  EXPECT_EQ(engine_->FindPath("/A")->Get<Gadget>()->entries.at(0).Name, "ok");
+}
+
 TEST_F(ContentTest, AScreenWithErrorsIsNotLoadedHalf) {
   // Two errors in one file: both are listed.
   const auto errors = OpenWithScreen(R"({"objects": [
@@ -384,7 +497,7 @@ TEST_F(ContentTest, HooksCanShowHideAndDestroyObjects) {
 class ContentHostileFileTest : public ContentTest,
                                public ::testing::WithParamInterface<test::HostileFile> {};
 
-TEST_P(ContentHostileFileTest, ATemplateOrPictureThatIsNotAFileIsAnErrorNamingIt) {
+TEST_P(ContentHostileFileTest, ATemplatePictureOrPartThatIsNotAFileIsAnErrorNamingIt) {
   const std::string kind = GetParam().name;
   // A link to /dev/zero leads out of the folder, which is refused before anything is read.
   const std::string reason =
@@ -392,8 +505,13 @@ TEST_P(ContentHostileFileTest, ATemplateOrPictureThatIsNotAFileIsAnErrorNamingIt
   GetParam().plant(content_dir_.path() / "resources/Props/Odd.json",
                    content_files::kMaxContentFile);
   GetParam().plant(content_dir_.path() / "pictures/odd.png", content_files::kMaxPictureFile);
+  std::filesystem::create_directories(content_dir_.path() / "levels");
+  GetParam().plant(content_dir_.path() / "levels/odd.json", content_files::kMaxContentFile);
   const auto errors = OpenWithScreen(R"({"objects": [{"template": "Props/Odd"},
-      {"name": "A", "components": [{"type": "Gadget", "picture": "pictures/odd.png"}]}]})");
+      {"name": "A", "components": [{"type": "Gadget", "picture": "pictures/odd.png",
+                                    "entries": [{"include": "levels/odd.json"}]}]}]})");
+  EXPECT_THAT(errors, ::testing::Contains(AllOf(HasSubstr("/A: Gadget.entries[0]"),
+                                                HasSubstr("levels/odd.json"), HasSubstr(reason))));
   EXPECT_THAT(errors, ::testing::Contains(
                           AllOf(HasSubstr("resources/Props/Odd.json"), HasSubstr(reason))));
   EXPECT_THAT(errors, ::testing::Contains(AllOf(HasSubstr("Gadget.picture"),
