@@ -154,6 +154,16 @@ void Engine::Detach(SceneObject& object) {
   object.parent_ = nullptr;
 }
 
+std::vector<std::weak_ptr<SceneObject>> Engine::TakeMovedObjects() {
+  std::vector<std::weak_ptr<SceneObject>> moved = std::move(moved_);
+  moved_.clear();
+  for (const auto& weak : moved) {
+    if (const auto object = weak.lock())
+      object->placement_noted_ = false;
+  }
+  return moved;
+}
+
 void Engine::SurviveScreenLoads(SceneObject& object) {
   if (!object.alive())
     return;
@@ -216,6 +226,8 @@ SceneObject* Engine::FindPath(std::string_view path) const {
 
 void Engine::AttachComponent(SceneObject& object, std::shared_ptr<Component> component) {
   component->object_ = &object;
+  if (component->type_ == nullptr || component->type_->has_frame)
+    framed_stale_ = true;
   object.components_.push_back(component);
   if (batch_depth_ > 0) {
     batch_.push_back(component);

@@ -81,6 +81,9 @@ class Engine {
   ListenerList<Component&> onComponentCreated;
 
   const std::vector<std::shared_ptr<SceneObject>>& roots() const { return roots_; }
+  // The objects whose placement or parent changed since the last call, among those that asked
+  // for it (SceneObject::WatchPlacement), each once, in the order they first changed.
+  std::vector<std::weak_ptr<SceneObject>> TakeMovedObjects();
   // First match in a depth-first walk of the roots in order; shown objects only unless asked.
   SceneObject* FindByName(std::string_view name, bool include_hidden = false) const;
   SceneObject* FindByTag(std::string_view tag, bool include_hidden = false) const;
@@ -242,6 +245,11 @@ class Engine {
   std::vector<std::weak_ptr<SceneObject>> pending_destroy_;
   std::vector<std::weak_ptr<Component>> pending_component_destroy_;
   std::vector<std::weak_ptr<Component>> to_start_;
+  std::vector<std::weak_ptr<SceneObject>> moved_;
+  // The components with a frame update, in tree order, shown or not; walked anew when one joins or
+  // an object changes parent (framed_stale_).
+  std::vector<std::weak_ptr<Component>> framed_;
+  bool framed_stale_ = true;
   std::vector<std::weak_ptr<Component>> batch_;
   int batch_depth_ = 0;
 

@@ -30,6 +30,9 @@ PhysicsWorld::Impl::Impl() {
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                     solver.get(), config.get());
   world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  // Only bodies that can move are bounded anew at each step; a static body is bounded when it
+  // joins and when it is placed anew (SyncBeforeStep).
+  world->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -57,8 +60,12 @@ void PhysicsWorld::Impl::Flush() {
       BodyEntry& entry = BodyOf(collider->object());
       entry.colliders.push_back(ref);
       entry.dirty = true;
+      build_due = true;
     }
   }
+  if (!build_due)
+    return;
+  build_due = false;
   for (const auto& entry : bodies) {
     if (entry->dirty)
       Build(*entry);
@@ -67,9 +74,36 @@ void PhysicsWorld::Impl::Flush() {
     if (!trigger->ghost)
       BuildTrigger(*trigger);
   }
+  moving.clear();
+  for (const auto& entry : bodies) {
+    if (entry->body && (entry->motion != Motion::Static || entry->rigid.get() != nullptr))
+      moving.push_back(entry.get());
+  }
+}
+
+void PhysicsWorld::Impl::TakeMoved() {
+  if (engine == nullptr)
+    return;
+  for (const auto& weak : engine->TakeMovedObjects()) {
+    const std::shared_ptr<SceneObject> object = weak.lock();
+    if (object == nullptr)
+      continue;
+    object->VisitSelfAndDescendants(true, [&](const SceneObject& o) {
+      if (const auto body = body_of.find(&o); body != body_of.end() && !body->second->queued) {
+        body->second->queued = true;
+        to_place.push_back(body->second);
+      }
+      if (const auto found = triggers_of.find(&o); found != triggers_of.end()) {
+        for (TriggerEntry* trigger : found->second)
+          trigger->queued = true;
+      }
+      return true;
+    });
+  }
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>()) {
+  impl_->engine = &engine;
   // One function for every world; it acts on bodies flagged for it only.
   gContactAddedCallback = &SmoothMeshContact;
   engine.SetPhysicsStep([this](Engine& e) { Advance(e.clock().delta()); });
@@ -108,6 +142,47 @@ void PhysicsWorld::StepOnce() {
   impl.ScanTriggers(trigger_reports);
   impl.ScanContacts(contact_reports);
   impl.listeners.Tell(trigger_reports, contact_reports);
+}
+
+std::unique_ptr<PhysicsWorld::BareCopy> PhysicsWorld::MakeBareCopy() {
+  Impl& from = *impl_;
+  from.Flush();
+  auto copy = std::make_unique<Impl>();
+  copy->world->setGravity(from.world->getGravity());
+  for (const auto& entry : from.bodies) {
+    if (!entry->body)
+      continue;
+    copy->bodies.push_back(std::make_unique<BodyEntry>(entry->id, *entry->object));
+    BodyEntry& made = *copy->bodies.back();
+    made.colliders = entry->colliders;
+    made.rigid = entry->rigid;
+    made.vehicle_order = entry->vehicle_order;
+    copy->Build(made);
+    if (made.vehicle)
+      copy->moving.push_back(&made);
+  }
+  for (const auto& trigger : from.triggers) {
+    if (!trigger->ghost)
+      continue;
+    copy->triggers.push_back(std::make_unique<TriggerEntry>(trigger->id, *trigger->collider));
+    copy->BuildTrigger(*copy->triggers.back());
+  }
+  return std::make_unique<BareCopy>(std::move(copy));
+}
+
+PhysicsWorld::BareCopy::BareCopy(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+PhysicsWorld::BareCopy::~BareCopy() = default;
+
+void PhysicsWorld::BareCopy::Step() {
+  // Its moving list holds the vehicles only.
+  for (BodyEntry* entry : impl_->moving)
+    impl_->ApplyControls(*entry);
+  impl_->world->stepSimulation(static_cast<btScalar>(kStep), 0);
+}
+
+std::size_t PhysicsWorld::BareCopy::body_count() const {
+  return impl_->bodies.size();
 }
 
 glm::vec3 PhysicsWorld::gravity() const {

@@ -330,18 +330,48 @@ TEST_F(PhysicsTest, MovingAnObjectByCodeMovesItsBody) {
   EXPECT_LT(ball.object().world_position().x, 21.1f);
 }
 
-// A static collider's placement is taken anew when an object above it moves, not only its own.
+// A static collider's placement is taken anew whenever it or an object above it is placed anew
+// or moves under another parent, however long it stood still before.
 TEST_F(PhysicsTest, AStaticColliderFollowsTheObjectAboveIt) {
-  RigidBody& ball = Ball("Ball", {0, 0, 0}, {1, 0, 0});
-  SceneObject& holder = engine_.CreateObject("Holder");
-  SceneObject& wall = Box("Wall", {-10, 0, 0}, {1, 4, 4});
-  wall.SetParent(&holder, false);
-  engine_.RunFrames(10);
-  holder.SetLocalPosition({15, 0, 0});
-  engine_.RunFrames(600);
-  // The wall stands at 5 now; without it the ball would be at 10.
-  EXPECT_NEAR(wall.world_position().x, 5.0f, 1e-5f);
-  EXPECT_LT(ball.object().world_position().x, 5.0f);
+  struct Case {
+    const char* move;
+    void (*apply)(SceneObject& holder, SceneObject& wall, SceneObject& other);
+    float wall_x;  // where the wall stands then
+  };
+  const Case cases[] = {
+      {"its holder",
+       [](SceneObject& holder, SceneObject&, SceneObject&) {
+         holder.SetLocalPosition({15, 0, 0});
+       },
+       5.0f},
+      {"itself",
+       [](SceneObject&, SceneObject& wall, SceneObject&) { wall.SetLocalPosition({5, 0, 0}); },
+       5.0f},
+      {"its holder's turn",
+       [](SceneObject& holder, SceneObject&, SceneObject&) {
+         holder.SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+       },
+       10.0f},
+      {"a new holder",
+       [](SceneObject&, SceneObject& wall, SceneObject& other) { wall.SetParent(&other, false); },
+       5.0f},
+  };
+  for (const Case& c : cases) {
+    RigidBody& ball = Ball("Ball", {0, 0, 0}, {1, 0, 0});
+    SceneObject& holder = engine_.CreateObject("Holder");
+    SceneObject& other = engine_.CreateObject("Other");
+    other.SetLocalPosition({15, 0, 0});
+    SceneObject& wall = Box("Wall", {-10, 0, 0}, {1, 4, 4});
+    wall.SetParent(&holder, false);
+    engine_.RunFrames(10);
+    c.apply(holder, wall, other);
+    engine_.RunFrames(900);
+    // Without the wall where it stands now the ball would be past 15.
+    EXPECT_NEAR(wall.world_position().x, c.wall_x, 1e-5f) << c.move;
+    EXPECT_LT(ball.object().world_position().x, c.wall_x) << c.move;
+    for (SceneObject* o : {&ball.object(), &holder, &other})
+      engine_.DestroyNow(*o);
+  }
 }
 
 TEST_F(PhysicsTest, CollidersGoneInsideATriggerLeaveSilently) {
