@@ -70,7 +70,7 @@ void Engine::UpdateComponents() {
   if (framed_stale_) {
     framed_stale_ = false;
     framed_.clear();
-    for (const auto& root : roots_) {
+    for (const auto& root : Roots()) {
       root->VisitSelfAndDescendants(true, [&](const SceneObject& o) {
         for (const auto& c : o.components_) {
           if (c->alive() && (c->type_ == nullptr || c->type_->has_frame))

@@ -94,7 +94,7 @@ bool SceneObject::SetParent(SceneObject* new_parent, bool keep_world) {
   if (new_parent != nullptr) {
     new_parent->children_.push_back(self);
   } else {
-    engine_->roots_.push_back(self);
+    engine_->AddRoot(self);
   }
   if (keep_world) {
     const glm::mat4 parent_world =

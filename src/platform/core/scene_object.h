@@ -177,6 +177,7 @@ class SceneObject : public Lifetime, public std::enable_shared_from_this<SceneOb
   std::vector<std::shared_ptr<SceneObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
   Placement local_;
+  std::size_t root_slot_ = 0;  // where it is in the engine's roots, while it is a root
   bool placement_watched_ = false;
   bool placement_noted_ = false;  // in the engine's list of moved objects
 

@@ -92,6 +92,7 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   bool joined_ = false;
+  std::uint64_t arrival_ = 0;  // which of the world's arrivals is this collider's latest
 };
 
 class BoxCollider : public Collider {

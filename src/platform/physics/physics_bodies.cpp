@@ -176,7 +176,11 @@ void PhysicsWorld::Impl::DropIfUnused(BodyEntry& entry) {
   body_of.erase(entry.object);
   std::erase(moving, &entry);
   std::erase(to_place, &entry);
-  std::erase_if(bodies, [&](const auto& e) { return e.get() == &entry; });
+  // Kept in the order of their ids.
+  const auto at = std::lower_bound(bodies.begin(), bodies.end(), entry.id,
+                                   [](const auto& e, std::uint64_t id) { return e->id < id; });
+  if (at != bodies.end() && at->get() == &entry)
+    bodies.erase(at);
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyEntry& entry) {
@@ -335,14 +339,16 @@ void PhysicsWorld::Join(Collider& collider) {
   if (collider.joined_)
     return;
   collider.joined_ = true;
-  impl_->arriving.push_back(collider.RefAs<Collider>());
+  collider.arrival_ = ++impl_->arrivals;
+  impl_->arriving.push_back(physics_impl::Arrival{collider.RefAs<Collider>(), collider.arrival_});
 }
 
 void PhysicsWorld::Leave(Collider& collider) {
   if (!collider.joined_)
     return;
   collider.joined_ = false;
-  std::erase_if(impl_->arriving, [&](const Ref<Collider>& c) { return c.get() == &collider; });
+  // Its arrival, if not taken yet, is passed over (Arrival::Current): no search here, so that
+  // many colliders leaving at once cost each one the same.
   // Looked up both ways, in case isTrigger was changed while the collider was shown.
   impl_->RemoveTrigger(collider);
   BodyEntry* entry = impl_->FindBody(collider.object());

@@ -73,6 +73,8 @@ void PhysicsWorld::Impl::BuildTrigger(TriggerEntry& trigger) {
 }
 
 void PhysicsWorld::Impl::RemoveTrigger(const Collider& collider) {
+  if (triggers_of.count(&collider.object()) == 0)
+    return;
   for (auto it = triggers.begin(); it != triggers.end(); ++it) {
     if ((*it)->collider == &collider) {
       TriggerEntry* trigger = it->get();

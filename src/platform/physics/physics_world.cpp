@@ -48,12 +48,13 @@ PhysicsWorld::Impl::~Impl() {
 
 void PhysicsWorld::Impl::Flush() {
   // Sorted only now, so that isTrigger may be set just after the collider was added.
-  const std::vector<Ref<Collider>> joined = std::move(arriving);
+  const std::vector<Arrival> joined = std::move(arriving);
   arriving.clear();
-  for (const Ref<Collider>& ref : joined) {
-    Collider* collider = ref.get();
-    if (collider == nullptr || !collider->joined_)
+  for (const Arrival& arrival : joined) {
+    Collider* collider = Current(arrival);
+    if (collider == nullptr)
       continue;
+    const Ref<Collider>& ref = arrival.collider;
     if (collider->isTrigger) {
       AddTrigger(*collider);
     } else {

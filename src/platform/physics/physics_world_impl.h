@@ -231,6 +231,13 @@ struct TriggerEntry final : Owner {
   bool queued = false;  // to be placed again (PlaceTriggers)
 };
 
+// A collider joined since the last step. One that left and joined again before the step has its
+// later arrival only: the earlier one is no longer current (PhysicsWorld::Impl::Current).
+struct Arrival {
+  Ref<Collider> collider;
+  std::uint64_t number = 0;
+};
+
 struct TriggerReport {
   Ref<Collider> trigger;
   Ref<Collider> other;
@@ -339,7 +346,13 @@ struct PhysicsWorld::Impl {
   std::vector<BodyEntry*> moving;
   std::vector<BodyEntry*> to_place;
   bool build_due = false;
-  std::vector<Ref<Collider>> arriving;  // joined since the last step
+  std::vector<physics_impl::Arrival> arriving;  // joined since the last step
+  // The arrival's collider, when it is still there, joined, and this is its latest arrival.
+  static Collider* Current(const physics_impl::Arrival& arrival) {
+    Collider* c = arrival.collider.get();
+    return c != nullptr && c->joined_ && c->arrival_ == arrival.number ? c : nullptr;
+  }
+  std::uint64_t arrivals = 0;
   std::uint64_t next_id = 1;            // of body and trigger entries alike
   // Pairs of body entries in contact (CollisionInfo), with the steps since they last touched.
   std::map<std::pair<std::uint64_t, std::uint64_t>, int> touching;

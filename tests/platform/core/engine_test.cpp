@@ -251,6 +251,31 @@ TEST_F(EngineTest, FrameUpdatesFollowTheTreeAsItIsNow) {
   EXPECT_THAT(TakeJournal(), ElementsAre("B:frame", "C:frame", "D:frame"));
 }
 
+// Roots taken out, many at a time or one by one, leave the others in order, and each is found
+// where it now stands.
+TEST_F(EngineTest, RootsStayInOrderAsOthersGo) {
+  std::vector<SceneObject*> made;
+  for (const char* name : {"A", "B", "C", "D", "E"})
+    made.push_back(&engine_.CreateObject(name));
+  const auto names = [this] {
+    std::vector<std::string> out;
+    for (const auto& root : engine_.roots())
+      out.push_back(root->name());
+    return out;
+  };
+  engine_.DestroyNow(*made[1]);
+  engine_.DestroyNow(*made[3]);
+  EXPECT_THAT(names(), ElementsAre("A", "C", "E"));
+  EXPECT_EQ(made[2]->sibling_index(), 1u);
+  ASSERT_TRUE(made[0]->SetParent(made[4]));
+  ASSERT_TRUE(made[0]->SetParent(nullptr));
+  EXPECT_THAT(names(), ElementsAre("C", "E", "A"));
+  engine_.DestroyNow(*made[4]);
+  engine_.DestroyNow(*made[2]);
+  EXPECT_THAT(names(), ElementsAre("A"));
+  EXPECT_EQ(engine_.FindByName("A"), made[0]);
+}
+
 // Every change of a watched object's local placement or parent is noted once until taken; an
 // object not watched is never noted.
 TEST_F(EngineTest, AWatchedObjectNotesEachChangeOfPlacement) {

@@ -312,6 +312,28 @@ TEST_F(PhysicsTest, AHiddenObjectTakesNoPart) {
   EXPECT_TRUE(gate.calls.empty());
 }
 
+// Hidden and shown again before a step, a collider joins once, as of its last showing.
+TEST_F(PhysicsTest, AColliderShownAgainBeforeAStepJoinsOnce) {
+  SceneObject& wall = Box("Wall", {3, 0, 0}, {1, 4, 4});
+  TriggerLog& gate = Trigger("Gate", {0, 0, 0}, {2, 2, 2});
+  SceneObject& other = Box("Other", {-3, 0, 0}, {1, 4, 4});
+  for (SceneObject* o : {&wall, &gate.object(), &wall, &gate.object()}) {
+    o->SetShown(false);
+    o->SetShown(true);
+  }
+  Ball("Ball", {0, 0, 0}, {0, 0, 0});
+  engine_.Frame();
+  EXPECT_EQ(world().body_count(), 3u);
+  EXPECT_EQ(world().trigger_count(), 1u);
+  EXPECT_EQ(gate.calls, std::vector<std::string>{"entered Ball"});
+  // The wall joined after the other box now: a probe over both meets them in that order.
+  SceneObject& probe = engine_.CreateObject("Probe");
+  probe.SetLocalPosition({0, 0, 1.5f});  // clear of the ball
+  probe.Add<BoxCollider>().size = {10, 1, 1};
+  EXPECT_EQ(world().SolidsReached(probe, 0.01f),
+            (std::vector<Collider*>{other.Get<Collider>(), wall.Get<Collider>()}));
+}
+
 TEST_F(PhysicsTest, MovingAnObjectByCodeMovesItsBody) {
   RigidBody& ball = Ball("Ball", {0, 0, 0}, {1, 0, 0});
   engine_.RunFrames(10);
