@@ -82,7 +82,8 @@ class Engine {
 
   const std::vector<std::shared_ptr<SceneObject>>& roots() const { return Roots(); }
   // The objects whose placement or parent changed since the last call, among those that asked
-  // for it (SceneObject::WatchPlacement), each once, in the order they first changed.
+  // for it (SceneObject::WatchPlacement), each once, in the order they first changed. The physics
+  // world is its one taker.
   std::vector<std::weak_ptr<SceneObject>> TakeMovedObjects();
   // First match in a depth-first walk of the roots in order; shown objects only unless asked.
   SceneObject* FindByName(std::string_view name, bool include_hidden = false) const;
