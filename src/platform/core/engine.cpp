@@ -38,8 +38,8 @@ Engine::~Engine() {
   // Everything still alive is hidden and destroyed, so components see their last calls.
   pending_load_.reset();
   unloading_ = true;
-  while (!roots_.empty())
-    DestroyNow(*roots_.back());
+  while (!Roots().empty())
+    DestroyNow(*Roots().back());
   for (auto& record : routines_) {
     if (record->handle)
       record->handle.destroy();
@@ -70,9 +70,28 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     object->parent_ = parent;
     parent->children_.push_back(std::move(object));
   } else {
-    roots_.push_back(std::move(object));
+    AddRoot(std::move(object));
   }
   return created;
+}
+
+void Engine::AddRoot(std::shared_ptr<SceneObject> object) {
+  object->root_slot_ = roots_.size();
+  roots_.push_back(std::move(object));
+}
+
+const std::vector<std::shared_ptr<SceneObject>>& Engine::Roots() const {
+  while (empty_root_slots_ > 0 && !roots_.empty() && roots_.back() == nullptr) {
+    roots_.pop_back();
+    --empty_root_slots_;
+  }
+  if (empty_root_slots_ > 0) {
+    std::erase(roots_, nullptr);
+    empty_root_slots_ = 0;
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+      roots_[i]->root_slot_ = i;
+  }
+  return roots_;
 }
 
 void Engine::Destroy(SceneObject& object) {
@@ -149,9 +168,26 @@ void Engine::DestroyNow(Component& component) {
 }
 
 void Engine::Detach(SceneObject& object) {
-  auto& siblings = object.parent_ != nullptr ? object.parent_->children_ : roots_;
-  std::erase_if(siblings, [&](const auto& o) { return o.get() == &object; });
-  object.parent_ = nullptr;
+  if (object.parent_ != nullptr) {
+    std::erase_if(object.parent_->children_, [&](const auto& o) { return o.get() == &object; });
+    object.parent_ = nullptr;
+    return;
+  }
+  const std::size_t slot = object.root_slot_;
+  if (slot < roots_.size() && roots_[slot].get() == &object) {
+    roots_[slot] = nullptr;
+    ++empty_root_slots_;
+  }
+}
+
+std::vector<std::weak_ptr<SceneObject>> Engine::TakeMovedObjects() {
+  std::vector<std::weak_ptr<SceneObject>> moved = std::move(moved_);
+  moved_.clear();
+  for (const auto& weak : moved) {
+    if (const auto object = weak.lock())
+      object->placement_noted_ = false;
+  }
+  return moved;
 }
 
 void Engine::SurviveScreenLoads(SceneObject& object) {
@@ -164,7 +200,7 @@ void Engine::SurviveScreenLoads(SceneObject& object) {
 
 SceneObject* Engine::FindByName(std::string_view name, bool include_hidden) const {
   SceneObject* found = nullptr;
-  for (const auto& root : roots_) {
+  for (const auto& root : Roots()) {
     root->VisitSelfAndDescendants(include_hidden, [&](const SceneObject& o) {
       if (o.name() == name && (include_hidden || o.shown()))
         found = const_cast<SceneObject*>(&o);
@@ -183,7 +219,7 @@ SceneObject* Engine::FindByTag(std::string_view tag, bool include_hidden) const 
 
 std::vector<SceneObject*> Engine::FindAllByTag(std::string_view tag, bool include_hidden) const {
   std::vector<SceneObject*> found;
-  for (const auto& root : roots_) {
+  for (const auto& root : Roots()) {
     root->VisitSelfAndDescendants(include_hidden, [&](const SceneObject& o) {
       if (o.tag() == tag)
         found.push_back(const_cast<SceneObject*>(&o));
@@ -201,7 +237,7 @@ SceneObject* Engine::FindPath(std::string_view path) const {
   path.remove_prefix(1);
   const auto slash = path.find('/');
   const std::string_view root_name = path.substr(0, slash);
-  for (const auto& root : roots_) {
+  for (const auto& root : Roots()) {
     if (!root->alive() || root->name() != root_name)
       continue;
     if (slash == std::string_view::npos)
@@ -216,6 +252,8 @@ SceneObject* Engine::FindPath(std::string_view path) const {
 
 void Engine::AttachComponent(SceneObject& object, std::shared_ptr<Component> component) {
   component->object_ = &object;
+  if (component->type_ == nullptr || component->type_->has_frame)
+    framed_stale_ = true;
   object.components_.push_back(component);
   if (batch_depth_ > 0) {
     batch_.push_back(component);

@@ -80,7 +80,11 @@ class Engine {
   // Add at run time).
   ListenerList<Component&> onComponentCreated;
 
-  const std::vector<std::shared_ptr<SceneObject>>& roots() const { return roots_; }
+  const std::vector<std::shared_ptr<SceneObject>>& roots() const { return Roots(); }
+  // The objects whose placement or parent changed since the last call, among those that asked
+  // for it (SceneObject::WatchPlacement), each once, in the order they first changed. The physics
+  // world is its one taker.
+  std::vector<std::weak_ptr<SceneObject>> TakeMovedObjects();
   // First match in a depth-first walk of the roots in order; shown objects only unless asked.
   SceneObject* FindByName(std::string_view name, bool include_hidden = false) const;
   SceneObject* FindByTag(std::string_view tag, bool include_hidden = false) const;
@@ -91,7 +95,7 @@ class Engine {
   template <class T>
   T* FindFirst() const {
     T* found = nullptr;
-    for (const auto& root : roots_) {
+    for (const auto& root : Roots()) {
       if (!root->VisitSelfAndDescendants(false, [&](const SceneObject& o) {
             found = o.Get<T>();
             return found == nullptr;
@@ -236,12 +240,22 @@ class Engine {
   bool quit_requested_ = false;
   int exit_code_ = 0;
 
-  std::vector<std::shared_ptr<SceneObject>> roots_;
+  // A root taken out leaves an empty slot (so that taking out many, as a screen unloads, costs
+  // each one the same); the slots are closed up before the roots are next looked at (Roots).
+  mutable std::vector<std::shared_ptr<SceneObject>> roots_;
+  mutable std::size_t empty_root_slots_ = 0;
+  const std::vector<std::shared_ptr<SceneObject>>& Roots() const;
+  void AddRoot(std::shared_ptr<SceneObject> object);
   std::vector<std::shared_ptr<SceneObject>> graveyard_;
   std::vector<std::shared_ptr<Component>> component_graveyard_;
   std::vector<std::weak_ptr<SceneObject>> pending_destroy_;
   std::vector<std::weak_ptr<Component>> pending_component_destroy_;
   std::vector<std::weak_ptr<Component>> to_start_;
+  std::vector<std::weak_ptr<SceneObject>> moved_;
+  // The components with a frame update, in tree order, shown or not; walked anew when one joins or
+  // an object changes parent (framed_stale_).
+  std::vector<std::weak_ptr<Component>> framed_;
+  bool framed_stale_ = true;
   std::vector<std::weak_ptr<Component>> batch_;
   int batch_depth_ = 0;
 

@@ -6,6 +6,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/engine_parts.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene_object.h"
 
 namespace vd {
 using engine_parts::Lock;
@@ -63,20 +65,42 @@ void Engine::StartPending() {
 }
 
 void Engine::UpdateComponents() {
-  // The due components, held for the whole walk so that one destroyed by an earlier OnFrame is
-  // still there to be skipped. The list keeps its room from one frame to the next, so a frame
-  // allocates nothing here; a walk started inside another (a frame run by a component) takes a
-  // fresh list.
+  // The components with a frame update, in tree order: walked anew only when the order may have
+  // changed, so a frame costs nothing for objects without one.
+  if (framed_stale_) {
+    framed_stale_ = false;
+    framed_.clear();
+    for (const auto& root : Roots()) {
+      root->VisitSelfAndDescendants(true, [&](const SceneObject& o) {
+        for (const auto& c : o.components_) {
+          if (c->alive() && (c->type_ == nullptr || c->type_->has_frame))
+            framed_.push_back(c);
+        }
+        return true;
+      });
+    }
+  }
+  // The due ones, held for the whole walk so that one destroyed by an earlier OnFrame is still
+  // there to be skipped: those started and shown when the walk begins. The list keeps its room
+  // from one frame to the next, so a frame allocates nothing here; a walk started inside another
+  // (a frame run by a component) takes a fresh list.
   static thread_local std::vector<std::shared_ptr<Component>> spare;
   std::vector<std::shared_ptr<Component>> due = std::move(spare);
   due.clear();
-  for (const auto& root : roots_) {
-    root->VisitSelfAndDescendants(false, [&](const SceneObject& o) {
-      for (const auto& c : o.components_) {
-        if (c->alive() && c->started_)
-          due.push_back(c);
-      }
-      return true;
+  bool gone = false;
+  for (const auto& weak : framed_) {
+    std::shared_ptr<Component> c = weak.lock();
+    if (c == nullptr || !c->alive()) {
+      gone = true;
+      continue;
+    }
+    if (c->started_ && c->object_->shown())
+      due.push_back(std::move(c));
+  }
+  if (gone) {
+    std::erase_if(framed_, [](const std::weak_ptr<Component>& weak) {
+      const std::shared_ptr<Component> c = weak.lock();
+      return c == nullptr || !c->alive();
     });
   }
   for (const auto& c : due) {

@@ -87,7 +87,7 @@ void Engine::CarryOutLoad(int position) {
   // Everything that does not survive screen loads is hidden and destroyed, then the new screen
   // is built as one batch.
   const bool outer = std::exchange(unloading_, true);
-  for (const auto& root : std::vector(roots_)) {
+  for (const auto& root : std::vector(Roots())) {
     if (!root->survives_loads_)
       DestroyNow(*root);
   }

@@ -145,6 +145,9 @@ struct TypeInfo {
   // fields and operations expect.
   std::function<std::shared_ptr<Component>()> create;
   std::function<void*(Component&)> self_of;
+  // Components only: whether the kind has a frame update of its own (overrides OnFrame); the
+  // frame walks only those that have one.
+  bool has_frame = true;
   // Components only, optional: the rules across fields and objects (Describer::check).
   std::function<void(const Component&, CheckReport&)> check;
 
@@ -316,6 +319,7 @@ const TypeInfo& TypeOf() {
       static_assert(std::is_default_constructible_v<T>, "components are made by their factory");
       built.create = [] { return std::shared_ptr<Component>(std::make_shared<T>()); };
       built.self_of = [](Component& c) { return static_cast<void*>(&static_cast<T&>(c)); };
+      built.has_frame = !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
     }
     return built;
   }();

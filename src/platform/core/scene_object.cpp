@@ -94,7 +94,7 @@ bool SceneObject::SetParent(SceneObject* new_parent, bool keep_world) {
   if (new_parent != nullptr) {
     new_parent->children_.push_back(self);
   } else {
-    engine_->roots_.push_back(self);
+    engine_->AddRoot(self);
   }
   if (keep_world) {
     const glm::mat4 parent_world =
@@ -105,6 +105,8 @@ bool SceneObject::SetParent(SceneObject* new_parent, bool keep_world) {
     glm::decompose(local, local_.scale, local_.rotation, local_.position, skew, perspective);
     local_.rotation = glm::normalize(local_.rotation);
   }
+  Moved();
+  engine_->framed_stale_ = true;
   engine_->RefreshShown(*this);
   return true;
 }
@@ -112,6 +114,14 @@ bool SceneObject::SetParent(SceneObject* new_parent, bool keep_world) {
 void SceneObject::SetLocal(const Placement& placement) {
   local_ = placement;
   local_.rotation = glm::normalize(local_.rotation);
+  Moved();
+}
+
+void SceneObject::NoteMoved() {
+  if (placement_noted_)
+    return;
+  placement_noted_ = true;
+  engine_->moved_.push_back(weak_from_this());
 }
 
 glm::mat4 SceneObject::world_matrix() const {
@@ -142,15 +152,18 @@ glm::vec3 SceneObject::world_scale() const {
 void SceneObject::SetWorldPosition(glm::vec3 position) {
   if (parent_ == nullptr) {
     local_.position = position;
-    return;
+  } else {
+    local_.position =
+        glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(position, 1.0f));
   }
-  local_.position = glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(position, 1.0f));
+  Moved();
 }
 
 void SceneObject::SetWorldRotation(glm::quat rotation) {
   const glm::quat parent_rotation =
       parent_ != nullptr ? parent_->world_rotation() : glm::quat(1, 0, 0, 0);
   local_.rotation = glm::normalize(glm::inverse(parent_rotation) * rotation);
+  Moved();
 }
 
 Component& SceneObject::AddComponent(const TypeInfo& type) {

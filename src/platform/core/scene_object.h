@@ -71,10 +71,23 @@ class SceneObject : public Lifetime, public std::enable_shared_from_this<SceneOb
 
   // Placement, local to the parent.
   const Placement& local() const { return local_; }
-  void SetLocalPosition(glm::vec3 position) { local_.position = position; }
-  void SetLocalRotation(glm::quat rotation) { local_.rotation = glm::normalize(rotation); }
-  void SetLocalScale(glm::vec3 scale) { local_.scale = scale; }
+  void SetLocalPosition(glm::vec3 position) {
+    local_.position = position;
+    Moved();
+  }
+  void SetLocalRotation(glm::quat rotation) {
+    local_.rotation = glm::normalize(rotation);
+    Moved();
+  }
+  void SetLocalScale(glm::vec3 scale) {
+    local_.scale = scale;
+    Moved();
+  }
   void SetLocal(const Placement& placement);
+  // From now on, each change of this object's local placement or parent is noted with the engine
+  // (Engine::TakeMovedObjects), once until taken: for whoever keeps something made from the
+  // placements of an object and those above it, so that it need not look at them every frame.
+  void WatchPlacement() { placement_watched_ = true; }
   // World placement, derived through the parents.
   glm::mat4 world_matrix() const;
   glm::vec3 world_position() const;
@@ -164,6 +177,15 @@ class SceneObject : public Lifetime, public std::enable_shared_from_this<SceneOb
   std::vector<std::shared_ptr<SceneObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
   Placement local_;
+  std::size_t root_slot_ = 0;  // where it is in the engine's roots, while it is a root
+  bool placement_watched_ = false;
+  bool placement_noted_ = false;  // in the engine's list of moved objects
+
+  void Moved() {
+    if (placement_watched_)
+      NoteMoved();
+  }
+  void NoteMoved();
 };
 
 // References are written by the target's path; in a content file they name an object of the same

@@ -93,6 +93,7 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   bool joined_ = false;
+  std::uint64_t arrival_ = 0;  // which of the world's arrivals is this collider's latest
 };
 
 class BoxCollider : public Collider {
@@ -274,6 +275,8 @@ struct CastHit {
 };
 
 class PhysicsWorld final : public EngineService {
+  struct Impl;
+
  public:
   static constexpr double kStep = 1.0 / 60.0;
   static constexpr int kMaxStepsPerFrame = 8;
@@ -316,6 +319,25 @@ class PhysicsWorld final : public EngineService {
   std::size_t body_count() const;
   std::size_t trigger_count() const;
 
+  // A Bullet world of its own made from this one's bodies, triggers and vehicles as they stand now
+  // (by the same code, with the same shapes, placements, velocities and vehicle set-up), stepped
+  // alone: the vehicles' controls are asked before each step, and nothing is carried back to the
+  // objects or reported. It measures what this world's own bookkeeping adds to Bullet's work;
+  // it must not outlive the objects it was made from.
+  class BareCopy {
+   public:
+    explicit BareCopy(std::unique_ptr<Impl> impl);  // made by MakeBareCopy
+    ~BareCopy();
+    BareCopy(const BareCopy&) = delete;
+    BareCopy& operator=(const BareCopy&) = delete;
+    void Step();
+    std::size_t body_count() const;
+
+   private:
+    std::unique_ptr<Impl> impl_;
+  };
+  std::unique_ptr<BareCopy> MakeBareCopy();
+
   // Turns the dynamic body of `object` into a raycast vehicle for as long as both exist (it is
   // rebuilt when the body is). Replaces an earlier vehicle of the same object.
   void AttachVehicle(SceneObject& object, RaycastVehicleSetup setup, VehicleControls controls);
@@ -344,7 +366,6 @@ class PhysicsWorld final : public EngineService {
   void PushVelocity(RigidBody& body);
 
  private:
-  struct Impl;
   std::unique_ptr<Impl> impl_;
   double accumulator_ = 0.0;
   std::int64_t steps_ = 0;

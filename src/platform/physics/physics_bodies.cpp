@@ -216,17 +216,16 @@ btTransform ChildOffset(const Collider& collider) {
 }  // namespace physics_impl
 
 PhysicsWorld::Impl::BodyEntry* PhysicsWorld::Impl::FindBody(const SceneObject& object) const {
-  for (const auto& entry : bodies) {
-    if (entry->object == &object)
-      return entry.get();
-  }
-  return nullptr;
+  const auto found = body_of.find(&object);
+  return found != body_of.end() ? found->second : nullptr;
 }
 
 PhysicsWorld::Impl::BodyEntry& PhysicsWorld::Impl::BodyOf(SceneObject& object) {
   if (BodyEntry* found = FindBody(object))
     return *found;
   bodies.push_back(std::make_unique<BodyEntry>(next_id++, object));
+  body_of[&object] = bodies.back().get();
+  build_due = true;
   return *bodies.back();
 }
 
@@ -234,7 +233,14 @@ void PhysicsWorld::Impl::DropIfUnused(BodyEntry& entry) {
   if (!entry.unused())
     return;
   RemoveFromWorld(entry);
-  std::erase_if(bodies, [&](const auto& e) { return e.get() == &entry; });
+  body_of.erase(entry.object);
+  std::erase(moving, &entry);
+  std::erase(to_place, &entry);
+  // Kept in the order of their ids.
+  const auto at = std::lower_bound(bodies.begin(), bodies.end(), entry.id,
+                                   [](const auto& e, std::uint64_t id) { return e->id < id; });
+  if (at != bodies.end() && at->get() == &entry)
+    bodies.erase(at);
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyEntry& entry) {
@@ -250,6 +256,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodyEntry& entry) {
 void PhysicsWorld::Impl::Invalidate(BodyEntry& entry) {
   RemoveFromWorld(entry);
   entry.dirty = true;
+  build_due = true;
 }
 
 void PhysicsWorld::Impl::Build(BodyEntry& entry) {
@@ -279,6 +286,13 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
 
   entry.last_pose = WorldPose(*entry.object);
   entry.pose_from.links.clear();
+  entry.velocity_before = glm::vec3(0.0f);
+  // A static body's placement is looked at before the next step, then again only when its object
+  // or one above it was placed anew (TakeMoved).
+  if (entry.motion == Motion::Static && !entry.queued) {
+    entry.queued = true;
+    to_place.push_back(&entry);
+  }
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, entry.compound.get(), inertia);
   info.m_startWorldTransform = ToTransform(entry.last_pose);
   entry.body = std::make_unique<btRigidBody>(info);
@@ -309,36 +323,53 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
 }
 
 void PhysicsWorld::Impl::SyncBeforeStep() {
-  for (const auto& entry : bodies) {
+  TakeMoved();
+  // Static bodies that may have been placed anew, in the order they joined (each moved one is
+  // bounded anew in the broadphase, and that order counts). The others keep their placement and
+  // their bounds, and cost nothing here.
+  std::sort(to_place.begin(), to_place.end(),
+            [](const BodyEntry* a, const BodyEntry* b) { return a->id < b->id; });
+  for (BodyEntry* entry : to_place) {
+    entry->queued = false;
+    if (!entry->body || entry->motion != Motion::Static)
+      continue;
+    btRigidBody& body = *entry->body;
+    // Its placement is taken anew only when something it is made of changed.
+    const bool settled = entry->pose_from.Unchanged(*entry->object);
+    const Pose pose = settled ? entry->last_pose : WorldPose(*entry->object);
+    if (!settled)
+      entry->pose_from.Take(*entry->object);
+    if (pose != entry->last_pose) {
+      body.setWorldTransform(ToTransform(pose));
+      body.setInterpolationWorldTransform(ToTransform(pose));
+      world->updateSingleAabb(&body);
+    }
+    entry->last_pose = pose;
+    entry->velocity_before = ToGlm(body.getLinearVelocity());
+  }
+  to_place.clear();
+  for (BodyEntry* entry : moving) {
     if (!entry->body)
       continue;
     btRigidBody& body = *entry->body;
-    // A static body's placement is taken anew only when something it is made of changed.
-    const bool settled =
-        entry->motion == Motion::Static && entry->pose_from.Unchanged(*entry->object);
-    const Pose pose = settled ? entry->last_pose : WorldPose(*entry->object);
-    if (entry->motion == Motion::Static && !settled)
-      entry->pose_from.Take(*entry->object);
     switch (entry->motion) {
       case Motion::Static:
-        if (pose != entry->last_pose) {
-          body.setWorldTransform(ToTransform(pose));
-          body.setInterpolationWorldTransform(ToTransform(pose));
-          world->updateSingleAabb(&body);
-        }
-        break;
+        break;  // placed above
       case Motion::Kinematic:
         // Bullet takes the velocity from the move between two steps.
-        body.setWorldTransform(ToTransform(pose));
+        entry->last_pose = WorldPose(*entry->object);
+        body.setWorldTransform(ToTransform(entry->last_pose));
         break;
-      case Motion::Dynamic:
+      case Motion::Dynamic: {
+        const Pose pose = WorldPose(*entry->object);
         if (pose != entry->last_pose) {
           body.setCenterOfMassTransform(ToTransform(pose));
           body.activate(true);
         }
+        entry->last_pose = pose;
         break;
+      }
     }
-    entry->last_pose = pose;
     entry->velocity_before = ToGlm(body.getLinearVelocity());
     if (entry->vehicle)
       ApplyControls(*entry);
@@ -347,7 +378,7 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
 }
 
 void PhysicsWorld::Impl::SyncAfterStep() {
-  for (const auto& entry : bodies) {
+  for (BodyEntry* entry : moving) {
     if (!entry->body)
       continue;
     const btRigidBody& body = *entry->body;
@@ -369,14 +400,16 @@ void PhysicsWorld::Join(Collider& collider) {
   if (collider.joined_)
     return;
   collider.joined_ = true;
-  impl_->arriving.push_back(collider.RefAs<Collider>());
+  collider.arrival_ = ++impl_->arrivals;
+  impl_->arriving.push_back(physics_impl::Arrival{collider.RefAs<Collider>(), collider.arrival_});
 }
 
 void PhysicsWorld::Leave(Collider& collider) {
   if (!collider.joined_)
     return;
   collider.joined_ = false;
-  std::erase_if(impl_->arriving, [&](const Ref<Collider>& c) { return c.get() == &collider; });
+  // Its arrival, if not taken yet, is passed over (Arrival::Current): no search here, so that
+  // many colliders leaving at once cost each one the same.
   // Looked up both ways, in case isTrigger was changed while the collider was shown.
   impl_->RemoveTrigger(collider);
   BodyEntry* entry = impl_->FindBody(collider.object());

@@ -119,8 +119,10 @@ std::vector<Collider*> PhysicsWorld::SolidsReached(const SceneObject& probe, flo
     for (const Ref<Collider>& ref : entry->colliders)
       take(ref);
   }
-  for (const Ref<Collider>& ref : impl_->arriving)
-    take(ref);
+  for (const Arrival& arrival : impl_->arriving) {
+    if (Impl::Current(arrival) != nullptr)
+      take(arrival.collider);
+  }
 
   const std::vector<Collider*> shapes = probe.GetAllInChildren<Collider>();
   std::vector<Collider*> reached;

@@ -54,6 +54,8 @@ struct OverlapTest final : btCollisionWorld::ContactResultCallback {
 
 void PhysicsWorld::Impl::AddTrigger(Collider& collider) {
   triggers.push_back(std::make_unique<TriggerEntry>(next_id++, collider));
+  triggers_of[&collider.object()].push_back(triggers.back().get());
+  build_due = true;
 }
 
 void PhysicsWorld::Impl::BuildTrigger(TriggerEntry& trigger) {
@@ -71,10 +73,18 @@ void PhysicsWorld::Impl::BuildTrigger(TriggerEntry& trigger) {
 }
 
 void PhysicsWorld::Impl::RemoveTrigger(const Collider& collider) {
+  if (triggers_of.count(&collider.object()) == 0)
+    return;
   for (auto it = triggers.begin(); it != triggers.end(); ++it) {
     if ((*it)->collider == &collider) {
-      if ((*it)->ghost)
-        world->removeCollisionObject((*it)->ghost.get());
+      TriggerEntry* trigger = it->get();
+      if (trigger->ghost)
+        world->removeCollisionObject(trigger->ghost.get());
+      if (const auto found = triggers_of.find(trigger->object); found != triggers_of.end()) {
+        std::erase(found->second, trigger);
+        if (found->second.empty())
+          triggers_of.erase(found);
+      }
       triggers.erase(it);
       return;
     }
@@ -82,13 +92,21 @@ void PhysicsWorld::Impl::RemoveTrigger(const Collider& collider) {
 }
 
 void PhysicsWorld::Impl::PlaceTriggers() {
-  for (const auto& trigger : triggers)
-    PlaceTrigger(*trigger);
+  TakeMoved();
+  // A collider's centre is a plain field, looked at each time; the chain above it only when
+  // queued.
+  for (const auto& trigger : triggers) {
+    if (!trigger->queued && SameBits(trigger->placed_center, trigger->collider->center))
+      continue;
+    trigger->queued = false;
+    if (trigger->ghost)
+      PlaceTrigger(*trigger);
+  }
 }
 
 void PhysicsWorld::Impl::ScanTriggers(std::vector<TriggerReport>& reports) {
   // The step left the broadphase at the placements from before it; bring it up to date, with
-  // triggers on moving bodies where their bodies went.
+  // triggers on moving bodies where their bodies went (static bodies keep their bounds).
   PlaceTriggers();
   world->updateAabbs();
   world->computeOverlappingPairs();

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "platform/core/scene_object.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world_impl.h"
@@ -18,6 +20,148 @@ namespace {
 // Steps are counted on game time with this slack, so that 1/60 s frames make one step each.
 constexpr double kStepSlack = 1e-9;
 
+class SteppedWorld;
+
+// Bullet's island bookkeeping, walking only the objects other than static bodies once every static
+// body has been marked as outside all islands (a full walk, Bullet's own, after any object joined
+// or left): what it would write to a static object each step is what that object already holds.
+class MoverIslands final : public btSimulationIslandManager {
+ public:
+  explicit MoverIslands(SteppedWorld& world) : world_(world) {}
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* world) override;
+
+ private:
+  SteppedWorld& world_;
+};
+
+// Bullet's world, with its walks over every object at each step narrowed to the objects other
+// than static bodies, in the world's own order: bounding them anew (a static body is never active, so a
+// step never bounds it anew; it is bounded when it joins and when it is placed anew,
+// SyncBeforeStep), saving the kinematic bodies' placements, and the islands (MoverIslands). The
+// same work as Bullet's, without a look at each static body.
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+               btConstraintSolver* solver, btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // Bullet made its own island manager and would free it; this world's takes its place.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = &islands_;
+    m_ownsIslandManager = false;
+  }
+  SteppedWorld(const SteppedWorld&) = delete;
+  SteppedWorld& operator=(const SteppedWorld&) = delete;
+
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    movers_stale_ = true;
+  }
+  void addRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    movers_stale_ = true;
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    movers_stale_ = true;
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    movers_stale_ = true;
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+    movers_stale_ = true;
+  }
+
+  void updateAabbs() override {
+    for (btCollisionObject* object : Movers()) {
+      if (m_forceUpdateAllAabbs || object->isActive())
+        updateSingleAabb(object);
+    }
+  }
+
+  // The objects other than static bodies, in the order of the world's array (removing an object
+  // moves the last one into its place, so the list is made anew after any change).
+  const std::vector<btCollisionObject*>& Movers() {
+    if (movers_stale_) {
+      movers_stale_ = false;
+      statics_marked_ = false;
+      movers_.clear();
+      for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        // Only static bodies are left out: a kinematic body has no mass, so Bullet flags it
+        // static too, and so is every object that is not a body (a trigger's ghost).
+        btCollisionObject* object = m_collisionObjects[i];
+        const bool static_body = btRigidBody::upcast(object) != nullptr &&
+                                 object->isStaticObject() && !object->isKinematicObject();
+        if (!static_body)
+          movers_.push_back(object);
+      }
+    }
+    return movers_;
+  }
+  // Whether every static object holds what the island bookkeeping writes to it.
+  bool statics_marked() {
+    Movers();
+    return statics_marked_;
+  }
+  void MarkStatics() { statics_marked_ = true; }
+
+ protected:
+  void saveKinematicState(btScalar time_step) override {
+    for (btCollisionObject* object : Movers()) {
+      btRigidBody* body = btRigidBody::upcast(object);
+      if (body != nullptr && body->getActivationState() != ISLAND_SLEEPING &&
+          body->isKinematicObject()) {
+        body->saveKinematicState(time_step);
+      }
+    }
+  }
+
+ private:
+  MoverIslands islands_{*this};
+  std::vector<btCollisionObject*> movers_;
+  bool movers_stale_ = true;
+  bool statics_marked_ = false;
+};
+
+void MoverIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+  if (!world_.statics_marked()) {
+    btSimulationIslandManager::updateActivationState(world, dispatcher);
+    return;
+  }
+  int index = 0;
+  for (btCollisionObject* object : world_.Movers()) {
+    if (!object->isStaticOrKinematicObject())
+      object->setIslandTag(index++);
+    object->setCompanionId(-1);
+    object->setHitFraction(btScalar(1.0));
+  }
+  initUnionFind(index);
+  findUnions(dispatcher, world);
+}
+
+void MoverIslands::storeIslandActivationState(btCollisionWorld* world) {
+  if (!world_.statics_marked()) {
+    btSimulationIslandManager::storeIslandActivationState(world);
+    world_.MarkStatics();
+    return;
+  }
+  int index = 0;
+  for (btCollisionObject* object : world_.Movers()) {
+    if (!object->isStaticOrKinematicObject()) {
+      object->setIslandTag(getUnionFind().find(index));
+      getUnionFind().getElement(index).m_sz = object->getWorldArrayIndex();
+      object->setCompanionId(-1);
+      ++index;
+    } else {
+      object->setIslandTag(-1);
+      object->setCompanionId(-2);
+    }
+  }
+}
+
 }  // namespace
 
 PhysicsWorld::Impl::Impl() {
@@ -27,9 +171,11 @@ PhysicsWorld::Impl::Impl() {
   broadphase = std::make_unique<btDbvtBroadphase>();
   broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(ghost_callback.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                    solver.get(), config.get());
+  world = std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                         config.get());
   world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  // Only active bodies are bounded anew at each step (SteppedWorld).
+  world->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -45,20 +191,25 @@ PhysicsWorld::Impl::~Impl() {
 
 void PhysicsWorld::Impl::Flush() {
   // Sorted only now, so that isTrigger may be set just after the collider was added.
-  const std::vector<Ref<Collider>> joined = std::move(arriving);
+  const std::vector<Arrival> joined = std::move(arriving);
   arriving.clear();
-  for (const Ref<Collider>& ref : joined) {
-    Collider* collider = ref.get();
-    if (collider == nullptr || !collider->joined_)
+  for (const Arrival& arrival : joined) {
+    Collider* collider = Current(arrival);
+    if (collider == nullptr)
       continue;
+    const Ref<Collider>& ref = arrival.collider;
     if (collider->isTrigger) {
       AddTrigger(*collider);
     } else {
       BodyEntry& entry = BodyOf(collider->object());
       entry.colliders.push_back(ref);
       entry.dirty = true;
+      build_due = true;
     }
   }
+  if (!build_due)
+    return;
+  build_due = false;
   for (const auto& entry : bodies) {
     if (entry->dirty)
       Build(*entry);
@@ -67,9 +218,36 @@ void PhysicsWorld::Impl::Flush() {
     if (!trigger->ghost)
       BuildTrigger(*trigger);
   }
+  moving.clear();
+  for (const auto& entry : bodies) {
+    if (entry->body && (entry->motion != Motion::Static || entry->rigid.get() != nullptr))
+      moving.push_back(entry.get());
+  }
+}
+
+void PhysicsWorld::Impl::TakeMoved() {
+  if (engine == nullptr)
+    return;
+  for (const auto& weak : engine->TakeMovedObjects()) {
+    const std::shared_ptr<SceneObject> object = weak.lock();
+    if (object == nullptr)
+      continue;
+    object->VisitSelfAndDescendants(true, [&](const SceneObject& o) {
+      if (const auto body = body_of.find(&o); body != body_of.end() && !body->second->queued) {
+        body->second->queued = true;
+        to_place.push_back(body->second);
+      }
+      if (const auto found = triggers_of.find(&o); found != triggers_of.end()) {
+        for (TriggerEntry* trigger : found->second)
+          trigger->queued = true;
+      }
+      return true;
+    });
+  }
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>()) {
+  impl_->engine = &engine;
   // One function for every world; it acts on bodies flagged for it only.
   gContactAddedCallback = &SmoothMeshContact;
   engine.SetPhysicsStep([this](Engine& e) { Advance(e.clock().delta()); });
@@ -108,6 +286,47 @@ void PhysicsWorld::StepOnce() {
   impl.ScanTriggers(trigger_reports);
   impl.ScanContacts(contact_reports);
   impl.listeners.Tell(trigger_reports, contact_reports);
+}
+
+std::unique_ptr<PhysicsWorld::BareCopy> PhysicsWorld::MakeBareCopy() {
+  Impl& from = *impl_;
+  from.Flush();
+  auto copy = std::make_unique<Impl>();
+  copy->world->setGravity(from.world->getGravity());
+  for (const auto& entry : from.bodies) {
+    if (!entry->body)
+      continue;
+    copy->bodies.push_back(std::make_unique<BodyEntry>(entry->id, *entry->object));
+    BodyEntry& made = *copy->bodies.back();
+    made.colliders = entry->colliders;
+    made.rigid = entry->rigid;
+    made.vehicle_order = entry->vehicle_order;
+    copy->Build(made);
+    if (made.vehicle)
+      copy->moving.push_back(&made);
+  }
+  for (const auto& trigger : from.triggers) {
+    if (!trigger->ghost)
+      continue;
+    copy->triggers.push_back(std::make_unique<TriggerEntry>(trigger->id, *trigger->collider));
+    copy->BuildTrigger(*copy->triggers.back());
+  }
+  return std::make_unique<BareCopy>(std::move(copy));
+}
+
+PhysicsWorld::BareCopy::BareCopy(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+PhysicsWorld::BareCopy::~BareCopy() = default;
+
+void PhysicsWorld::BareCopy::Step() {
+  // Its moving list holds the vehicles only.
+  for (BodyEntry* entry : impl_->moving)
+    impl_->ApplyControls(*entry);
+  impl_->world->stepSimulation(static_cast<btScalar>(kStep), 0);
+}
+
+std::size_t PhysicsWorld::BareCopy::body_count() const {
+  return impl_->bodies.size();
 }
 
 glm::vec3 PhysicsWorld::gravity() const {

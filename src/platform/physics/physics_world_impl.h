@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -119,10 +120,14 @@ struct PlacementChain {
     }
     return depth == links.size();
   }
-  void Take(const SceneObject& object) {
+  // Each object of the chain notes its changes from now on (SceneObject::WatchPlacement), so that
+  // a chain is looked at again only after one of them changed.
+  void Take(SceneObject& object) {
     links.clear();
-    for (const SceneObject* o = &object; o != nullptr; o = o->parent())
+    for (SceneObject* o = &object; o != nullptr; o = o->parent()) {
+      o->WatchPlacement();
       links.push_back(Link{o, o->local()});
+    }
   }
 };
 
@@ -172,6 +177,7 @@ struct BodyEntry final : Owner {
   Pose last_pose;            // the object's world placement as the world last saw or wrote it
   PlacementChain pose_from;  // static bodies: what last_pose was made from
   glm::vec3 velocity_before{0.0f};
+  bool queued = false;  // in the world's to_place
 
   // Bullet objects, declared so that users go before what they use.
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -222,6 +228,14 @@ struct TriggerEntry final : Owner {
   // and the collider's centre. Empty until the ghost is placed.
   PlacementChain placed_from;
   glm::vec3 placed_center{0.0f};
+  bool queued = false;  // to be placed again (PlaceTriggers)
+};
+
+// A collider joined since the last step. One that left and joined again before the step has its
+// later arrival only: the earlier one is no longer current (PhysicsWorld::Impl::Current).
+struct Arrival {
+  Ref<Collider> collider;
+  std::uint64_t number = 0;
 };
 
 struct TriggerReport {
@@ -294,11 +308,16 @@ struct PhysicsWorld::Impl {
   void RemoveVehicle(BodyEntry& entry);
   void ApplyControls(BodyEntry& entry);
 
+  // The static bodies and triggers whose objects, or objects above them, were placed anew or moved
+  // under another parent since the last look, queued to be placed again (to_place, and the
+  // triggers' own flags).
+  void TakeMoved();
+
   // Triggers (physics_triggers.cpp). The ghost is made before the next step, like bodies.
   void AddTrigger(Collider& collider);
   void BuildTrigger(TriggerEntry& trigger);
   void RemoveTrigger(const Collider& collider);
-  // Every ghost where its collider is now.
+  // Every ghost where its collider is now: those queued are looked at again.
   void PlaceTriggers();
   // What each trigger holds now against the step before.
   void ScanTriggers(std::vector<physics_impl::TriggerReport>& reports);
@@ -314,9 +333,26 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
 
+  Engine* engine = nullptr;  // that notes moved objects; null for a bare copy
+
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<std::unique_ptr<TriggerEntry>> triggers;
-  std::vector<Ref<Collider>> arriving;  // joined since the last step
+  // Looked up by object; an object has one body entry and any number of triggers.
+  std::unordered_map<const SceneObject*, BodyEntry*> body_of;
+  std::unordered_map<const SceneObject*, std::vector<TriggerEntry*>> triggers_of;
+  // Costs of a step that grow with what moves or changes only: the bodies carried across each
+  // step (not static, or with a RigidBody), in registration order, made anew after builds; static
+  // bodies to be placed again; whether Flush has bodies or triggers to build.
+  std::vector<BodyEntry*> moving;
+  std::vector<BodyEntry*> to_place;
+  bool build_due = false;
+  std::vector<physics_impl::Arrival> arriving;  // joined since the last step
+  // The arrival's collider, when it is still there, joined, and this is its latest arrival.
+  static Collider* Current(const physics_impl::Arrival& arrival) {
+    Collider* c = arrival.collider.get();
+    return c != nullptr && c->joined_ && c->arrival_ == arrival.number ? c : nullptr;
+  }
+  std::uint64_t arrivals = 0;
   std::uint64_t next_id = 1;            // of body and trigger entries alike
   // Pairs of body entries in contact (CollisionInfo), with the steps since they last touched.
   std::map<std::pair<std::uint64_t, std::uint64_t>, int> touching;

@@ -215,6 +215,104 @@ TEST_F(EngineTest, ReparentingKeepsWorldOrLocalPlacement) {
   EXPECT_EQ(a.parent(), nullptr);
 }
 
+// The frame calls components in tree order however the tree came to be: after a move under
+// another parent, after a component added late, and with hidden subtrees left out.
+TEST_F(EngineTest, FrameUpdatesFollowTheTreeAsItIsNow) {
+  SceneObject& a = engine_.CreateObject("A");
+  SceneObject& b = engine_.CreateObject("B");
+  a.Add<Recorder>().record_frames = true;
+  b.Add<Recorder>().record_frames = true;
+  engine_.Frame();
+  TakeJournal();
+  engine_.Frame();
+  EXPECT_THAT(TakeJournal(), ElementsAre("A:frame", "B:frame"));
+
+  ASSERT_TRUE(a.SetParent(&b));
+  engine_.Frame();
+  EXPECT_THAT(TakeJournal(), ElementsAre("B:frame", "A:frame"));
+
+  SceneObject& c = engine_.CreateObject("C", &b);
+  c.SetShown(false);
+  c.Add<Recorder>().record_frames = true;
+  AddRecorder("D", &b).record_frames = true;
+  engine_.Frame();
+  TakeJournal();
+  engine_.Frame();
+  EXPECT_THAT(TakeJournal(), ElementsAre("B:frame", "A:frame", "D:frame"));
+
+  c.SetShown(true);
+  engine_.Frame();
+  TakeJournal();
+  engine_.Frame();
+  EXPECT_THAT(TakeJournal(), ElementsAre("B:frame", "A:frame", "C:frame", "D:frame"));
+  engine_.DestroyNow(a);
+  TakeJournal();
+  engine_.Frame();
+  EXPECT_THAT(TakeJournal(), ElementsAre("B:frame", "C:frame", "D:frame"));
+}
+
+// Roots taken out, many at a time or one by one, leave the others in order, and each is found
+// where it now stands.
+TEST_F(EngineTest, RootsStayInOrderAsOthersGo) {
+  std::vector<SceneObject*> made;
+  for (const char* name : {"A", "B", "C", "D", "E"})
+    made.push_back(&engine_.CreateObject(name));
+  const auto names = [this] {
+    std::vector<std::string> out;
+    for (const auto& root : engine_.roots())
+      out.push_back(root->name());
+    return out;
+  };
+  engine_.DestroyNow(*made[1]);
+  engine_.DestroyNow(*made[3]);
+  EXPECT_THAT(names(), ElementsAre("A", "C", "E"));
+  EXPECT_EQ(made[2]->sibling_index(), 1u);
+  ASSERT_TRUE(made[0]->SetParent(made[4]));
+  ASSERT_TRUE(made[0]->SetParent(nullptr));
+  EXPECT_THAT(names(), ElementsAre("C", "E", "A"));
+  engine_.DestroyNow(*made[4]);
+  engine_.DestroyNow(*made[2]);
+  EXPECT_THAT(names(), ElementsAre("A"));
+  EXPECT_EQ(engine_.FindByName("A"), made[0]);
+}
+
+// Every change of a watched object's local placement or parent is noted once until taken; an
+// object not watched is never noted.
+TEST_F(EngineTest, AWatchedObjectNotesEachChangeOfPlacement) {
+  struct Case {
+    const char* change;
+    void (*apply)(SceneObject& object, SceneObject& other);
+  };
+  const Case cases[] = {
+      {"local position", [](SceneObject& o, SceneObject&) { o.SetLocalPosition({1, 0, 0}); }},
+      {"local rotation",
+       [](SceneObject& o, SceneObject&) { o.SetLocalRotation(glm::quat(0, 0, 1, 0)); }},
+      {"local scale", [](SceneObject& o, SceneObject&) { o.SetLocalScale({2, 2, 2}); }},
+      {"local placement", [](SceneObject& o, SceneObject&) { o.SetLocal(Placement{}); }},
+      {"world position", [](SceneObject& o, SceneObject&) { o.SetWorldPosition({0, 3, 0}); }},
+      {"world rotation",
+       [](SceneObject& o, SceneObject&) { o.SetWorldRotation(glm::quat(0, 1, 0, 0)); }},
+      {"parent", [](SceneObject& o, SceneObject& other) { o.SetParent(&other); }},
+  };
+  for (const Case& c : cases) {
+    SceneObject& watched = engine_.CreateObject("Watched");
+    SceneObject& plain = engine_.CreateObject("Plain");
+    SceneObject& other = engine_.CreateObject("Other");
+    watched.WatchPlacement();
+    engine_.TakeMovedObjects();
+    c.apply(watched, other);
+    c.apply(watched, other);
+    c.apply(plain, other);
+    const auto moved = engine_.TakeMovedObjects();
+    ASSERT_EQ(moved.size(), 1u) << c.change;
+    EXPECT_EQ(moved.front().lock().get(), &watched) << c.change;
+    c.apply(watched, plain);
+    EXPECT_EQ(engine_.TakeMovedObjects().size(), 1u) << c.change << ", after the first was taken";
+    for (SceneObject* o : {&watched, &plain, &other})
+      engine_.DestroyNow(*o);
+  }
+}
+
 Routine WaitAndNote(std::vector<std::string>& out, Wait wait, std::string label) {
   co_await wait;
   out.push_back(label);

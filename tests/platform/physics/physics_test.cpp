@@ -312,6 +312,28 @@ TEST_F(PhysicsTest, AHiddenObjectTakesNoPart) {
   EXPECT_TRUE(gate.calls.empty());
 }
 
+// Hidden and shown again before a step, a collider joins once, as of its last showing.
+TEST_F(PhysicsTest, AColliderShownAgainBeforeAStepJoinsOnce) {
+  SceneObject& wall = Box("Wall", {3, 0, 0}, {1, 4, 4});
+  TriggerLog& gate = Trigger("Gate", {0, 0, 0}, {2, 2, 2});
+  SceneObject& other = Box("Other", {-3, 0, 0}, {1, 4, 4});
+  for (SceneObject* o : {&wall, &gate.object(), &wall, &gate.object()}) {
+    o->SetShown(false);
+    o->SetShown(true);
+  }
+  Ball("Ball", {0, 0, 0}, {0, 0, 0});
+  engine_.Frame();
+  EXPECT_EQ(world().body_count(), 3u);
+  EXPECT_EQ(world().trigger_count(), 1u);
+  EXPECT_EQ(gate.calls, std::vector<std::string>{"entered Ball"});
+  // The wall joined after the other box now: a probe over both meets them in that order.
+  SceneObject& probe = engine_.CreateObject("Probe");
+  probe.SetLocalPosition({0, 0, 1.5f});  // clear of the ball
+  probe.Add<BoxCollider>().size = {10, 1, 1};
+  EXPECT_EQ(world().SolidsReached(probe, 0.01f),
+            (std::vector<Collider*>{other.Get<Collider>(), wall.Get<Collider>()}));
+}
+
 TEST_F(PhysicsTest, MovingAnObjectByCodeMovesItsBody) {
   RigidBody& ball = Ball("Ball", {0, 0, 0}, {1, 0, 0});
   engine_.RunFrames(10);
@@ -330,18 +352,48 @@ TEST_F(PhysicsTest, MovingAnObjectByCodeMovesItsBody) {
   EXPECT_LT(ball.object().world_position().x, 21.1f);
 }
 
-// A static collider's placement is taken anew when an object above it moves, not only its own.
+// A static collider's placement is taken anew whenever it or an object above it is placed anew
+// or moves under another parent, however long it stood still before.
 TEST_F(PhysicsTest, AStaticColliderFollowsTheObjectAboveIt) {
-  RigidBody& ball = Ball("Ball", {0, 0, 0}, {1, 0, 0});
-  SceneObject& holder = engine_.CreateObject("Holder");
-  SceneObject& wall = Box("Wall", {-10, 0, 0}, {1, 4, 4});
-  wall.SetParent(&holder, false);
-  engine_.RunFrames(10);
-  holder.SetLocalPosition({15, 0, 0});
-  engine_.RunFrames(600);
-  // The wall stands at 5 now; without it the ball would be at 10.
-  EXPECT_NEAR(wall.world_position().x, 5.0f, 1e-5f);
-  EXPECT_LT(ball.object().world_position().x, 5.0f);
+  struct Case {
+    const char* move;
+    void (*apply)(SceneObject& holder, SceneObject& wall, SceneObject& other);
+    float wall_x;  // where the wall stands then
+  };
+  const Case cases[] = {
+      {"its holder",
+       [](SceneObject& holder, SceneObject&, SceneObject&) {
+         holder.SetLocalPosition({15, 0, 0});
+       },
+       5.0f},
+      {"itself",
+       [](SceneObject&, SceneObject& wall, SceneObject&) { wall.SetLocalPosition({5, 0, 0}); },
+       5.0f},
+      {"its holder's turn",
+       [](SceneObject& holder, SceneObject&, SceneObject&) {
+         holder.SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+       },
+       10.0f},
+      {"a new holder",
+       [](SceneObject&, SceneObject& wall, SceneObject& other) { wall.SetParent(&other, false); },
+       5.0f},
+  };
+  for (const Case& c : cases) {
+    RigidBody& ball = Ball("Ball", {0, 0, 0}, {1, 0, 0});
+    SceneObject& holder = engine_.CreateObject("Holder");
+    SceneObject& other = engine_.CreateObject("Other");
+    other.SetLocalPosition({15, 0, 0});
+    SceneObject& wall = Box("Wall", {-10, 0, 0}, {1, 4, 4});
+    wall.SetParent(&holder, false);
+    engine_.RunFrames(10);
+    c.apply(holder, wall, other);
+    engine_.RunFrames(900);
+    // Without the wall where it stands now the ball would be past 15.
+    EXPECT_NEAR(wall.world_position().x, c.wall_x, 1e-5f) << c.move;
+    EXPECT_LT(ball.object().world_position().x, c.wall_x) << c.move;
+    for (SceneObject* o : {&ball.object(), &holder, &other})
+      engine_.DestroyNow(*o);
+  }
 }
 
 TEST_F(PhysicsTest, CollidersGoneInsideATriggerLeaveSilently) {
