@@ -25,6 +25,7 @@
 #include "platform/desktop/sdl_audio.h"
 #include "platform/physics/vehicle.h"
 #include "platform/services/app_services.h"
+#include "platform/services/settings_store.h"
 #include "platform/ui/input.h"
 #include "platform/ui/input_routing.h"
 
@@ -58,6 +59,24 @@ class SdlDesktop final : public Desktop {
 
   std::unique_ptr<State> state_;
 };
+
+// The player's settings that turn the view's cost down (settings.json in the data folder):
+// "shadows" 2 (the default: a 2048-texel map, four filtered lookups), 1 (1024 texels, one
+// lookup) or 0 (none); "multisampling" the samples a pixel, 4 by default, 0 or 1 for none.
+struct ViewSettings {
+  ViewQuality quality;
+  int samples = 4;
+};
+
+ViewSettings ReadViewSettings(Engine& engine) {
+  const SettingsStore& store = engine.Service<SettingsStore>();
+  ViewSettings out;
+  const int shadows = std::clamp(store.GetInt("shadows", 2), 0, 2);
+  out.quality.shadow_size = shadows == 0 ? 0 : (shadows == 1 ? 1024 : 2048);
+  out.quality.shadow_taps = shadows == 2 ? 4 : 1;
+  out.samples = std::clamp(store.GetInt("multisampling", 4), 0, 8);
+  return out;
+}
 
 bool DisplayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
@@ -265,23 +284,38 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
     Log::Info(std::string("No game controllers: ") + SDL_GetError());
   auto state = std::make_unique<State>(engine);
   state->player_tag = std::move(player_tag);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  state->window = SDL_CreateWindow(
-      engine.options().window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-      kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (state->window == nullptr) {
-    why = SDL_GetError();
-    return nullptr;
-  }
-  state->context = SDL_GL_CreateContext(state->window);
-  if (state->context == nullptr) {
+  const ViewSettings settings = ReadViewSettings(engine);
+  // Multisampled where the driver offers it; without, when it does not.
+  for (const int samples : {settings.samples, 0}) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+    state->window = SDL_CreateWindow(
+        engine.options().window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (state->window == nullptr) {
+      why = SDL_GetError();
+      if (samples > 1)
+        continue;
+      return nullptr;
+    }
+    state->context = SDL_GL_CreateContext(state->window);
+    if (state->context != nullptr)
+      break;
     why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
-    return nullptr;
+    SDL_DestroyWindow(state->window);
+    state->window = nullptr;
+    if (samples <= 1)
+      return nullptr;
   }
+  if (state->context == nullptr)
+    return nullptr;
+  int samples = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
   const char* missing = nullptr;
   if (!gl::Load(missing)) {
     why = std::string("OpenGL lacks ") + missing;
@@ -294,13 +328,19 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
     return nullptr;
   }
   state->ttf = true;
-  state->renderer = std::make_unique<Renderer>(content_dir);
+  state->renderer = std::make_unique<Renderer>(content_dir, settings.quality);
   if (!state->renderer->ok()) {
     why = "the renderer could not start";
     return nullptr;
   }
   Log::Info(std::string("Window: ") + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
             " with " + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
+  Log::Info("Window: shadows " +
+            (settings.quality.shadow_size > 0
+                 ? std::to_string(settings.quality.shadow_size) + " texels, " +
+                       std::to_string(settings.quality.shadow_taps) + " taps"
+                 : std::string("off")) +
+            ", multisampling " + (samples > 1 ? std::to_string(samples) + "x" : "off"));
 
   state->audio = std::make_shared<SdlAudioBackend>(content_dir);
   SetAudioBackend(state->audio);
