@@ -696,12 +696,13 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
     ambient = std::isfinite(light->ambient) ? std::clamp(light->ambient, 0.0f, 1.0f) : 0.25f;
   }
   const glm::vec3 zenith = glm::vec3(Linear(camera->skyColor));
-  const glm::vec3 horizon = glm::mix(zenith, glm::vec3(0.85f, 0.88f, 0.9f), 0.55f);
+  const glm::vec3 horizon = glm::mix(zenith, glm::vec3(0.85f, 0.88f, 0.9f), 0.4f);
   const glm::vec3 ground_haze = horizon * 0.8f;
-  // The sky lights what faces up in its own colour, half tinted; the ground what faces down.
+  // The sky lights what faces up in its own colour, a third tinted; the ground what faces down.
   const float sky_brightness = std::max((zenith.r + zenith.g + zenith.b) / 3.0f, 1e-3f);
-  const glm::vec3 sky_ambient = ambient * glm::mix(glm::vec3(1.0f), zenith / sky_brightness, 0.35f);
-  const glm::vec3 ground_ambient = ambient * 0.45f * glm::vec3(0.9f, 0.85f, 0.75f);
+  const glm::vec3 sky_ambient =
+      1.25f * ambient * glm::mix(glm::vec3(1.0f), zenith / sky_brightness, 0.3f);
+  const glm::vec3 ground_ambient = ambient * 0.6f * glm::vec3(0.9f, 0.85f, 0.75f);
   // Fog: next to nothing near by, most of the way to the horizon's colour at the far plane.
   const float fog_density = 1.8f / far_plane;
 
