@@ -61,21 +61,35 @@ class SdlDesktop final : public Desktop {
 };
 
 // The player's settings that turn the view's cost down (settings.json in the data folder):
-// "shadows" 2 (the default: a 2048-texel map, four filtered lookups), 1 (1024 texels, one
-// lookup) or 0 (none); "multisampling" the samples a pixel, 4 by default, 0 or 1 for none.
+// "shadows" 2 (the default: a 1024-texel map, four filtered lookups a pixel), 1 (512 texels, one
+// lookup) or 0 (none); "multisampling" the samples a pixel (2, 4 or 8), 0 or 1 for none. Without
+// the key, 4 on a GPU and none on a software rasteriser, where each sample costs the CPU as much
+// as a pixel.
 struct ViewSettings {
   ViewQuality quality;
   int samples = 4;
+  bool samples_chosen = false;  // the player's own
 };
 
 ViewSettings ReadViewSettings(Engine& engine) {
   const SettingsStore& store = engine.Service<SettingsStore>();
   ViewSettings out;
   const int shadows = std::clamp(store.GetInt("shadows", 2), 0, 2);
-  out.quality.shadow_size = shadows == 0 ? 0 : (shadows == 1 ? 1024 : 2048);
+  out.quality.shadow_size = shadows == 0 ? 0 : (shadows == 1 ? 512 : 1024);
   out.quality.shadow_taps = shadows == 2 ? 4 : 1;
+  out.samples_chosen = store.HasKey("multisampling");
   out.samples = std::clamp(store.GetInt("multisampling", 4), 0, 8);
   return out;
+}
+
+bool SoftwareRenderer() {
+  const auto* name = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+  const std::string renderer = name != nullptr ? name : "";
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+    if (renderer.find(software) != std::string::npos)
+      return true;
+  }
+  return false;
 }
 
 bool DisplayAvailable() {
@@ -285,8 +299,9 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
   auto state = std::make_unique<State>(engine);
   state->player_tag = std::move(player_tag);
   const ViewSettings settings = ReadViewSettings(engine);
-  // Multisampled where the driver offers it; without, when it does not.
-  for (const int samples : {settings.samples, 0}) {
+  // Multisampled where the driver offers it; without, when it does not, or when it turns out to
+  // be a software rasteriser and the player chose nothing.
+  for (int samples = settings.samples;; samples = 0) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -304,9 +319,20 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
       return nullptr;
     }
     state->context = SDL_GL_CreateContext(state->window);
-    if (state->context != nullptr)
+    const char* missing = nullptr;
+    if (state->context != nullptr && !gl::Load(missing)) {
+      why = std::string("OpenGL lacks ") + missing;
+      return nullptr;
+    }
+    const bool software_retry =
+        state->context != nullptr && samples > 1 && !settings.samples_chosen && SoftwareRenderer();
+    if (state->context != nullptr && !software_retry)
       break;
-    why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    if (state->context == nullptr)
+      why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    else
+      SDL_GL_DeleteContext(state->context);
+    state->context = nullptr;
     SDL_DestroyWindow(state->window);
     state->window = nullptr;
     if (samples <= 1)
@@ -316,11 +342,6 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
     return nullptr;
   int samples = 0;
   SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
-  const char* missing = nullptr;
-  if (!gl::Load(missing)) {
-    why = std::string("OpenGL lacks ") + missing;
-    return nullptr;
-  }
   // Frames are paced by the loop itself, so scripted runs are not held to the display's rate.
   SDL_GL_SetSwapInterval(0);
   if (TTF_Init() != 0) {

@@ -31,9 +31,14 @@ namespace {
 // Written out as sRGB by the shaders themselves (no sRGB framebuffer: ES 3.0 cannot turn its
 // encoding off for the UI drawn after).
 constexpr const char* kSrgb = R"(
+// Within half a step of 255 of the exact curve, with square roots only (cheap where a pow is
+// not: on a software rasteriser).
 vec3 ToSrgb(vec3 c) {
   c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+  vec3 s1 = sqrt(c);
+  vec3 s2 = sqrt(s1);
+  vec3 s3 = sqrt(s2);
+  return clamp(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0, 1.0);
 }
 )";
 
@@ -118,7 +123,9 @@ float Sunlit() {
 void main() {
   vec4 base = uColor;
   if (uTextured != 0) base *= texture(uTexture, vUv);
+#ifdef ALPHA_TEST
   if (base.a < uAlphaCutoff) discard;
+#endif
   vec3 n = normalize(vNormal);
   if (uTwoSided != 0 && !gl_FrontFacing) n = -n;
   float ndl = max(dot(n, uToLight), 0.0);
@@ -126,16 +133,19 @@ void main() {
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   // Metallic-roughness, cheaply: Lambert diffuse (less of it on metal) and a normalised
   // Blinn-Phong highlight whose sharpness follows the roughness.
-  vec3 to_eye = normalize(uEye - vWorld);
-  vec3 h = normalize(to_eye + uToLight);
-  float r2 = max(uRoughness * uRoughness, 0.045);
-  float shininess = 2.0 / (r2 * r2) - 2.0;
+  // Rough surfaces (roughness 0.75 and up) have no highlight worth its cost.
   vec3 f0 = mix(vec3(0.04), base.rgb, uMetallic);
-  float highlight = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
+  float highlight = 0.0;
+  if (uRoughness < 0.75) {
+    vec3 h = normalize(normalize(uEye - vWorld) + uToLight);
+    float r2 = max(uRoughness * uRoughness, 0.045);
+    float shininess = 2.0 / (r2 * r2) - 2.0;
+    highlight = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
+  }
   vec3 diffuse = base.rgb * (1.0 - 0.6 * uMetallic);
   vec3 colour = diffuse * (ambient + sun) + f0 * (highlight * sun + ambient * uMetallic) + uEmissive;
   float fog_depth = distance(vWorld, uEye) * uFogDensity;
-  colour = mix(colour, uFogColor, 1.0 - exp(-fog_depth * fog_depth));
+  colour = mix(colour, uFogColor, 1.0 - exp2(-fog_depth * fog_depth));
   fragment = vec4(ToSrgb(colour), base.a);
 }
 )";
@@ -196,7 +206,7 @@ glm::vec4 Linear(const Color& c) {
   return {Linear(c.r), Linear(c.g), Linear(c.b), std::clamp(c.a, 0.0f, 1.0f)};
 }
 
-constexpr float kShadowRange = 60.0f;    // m from the camera that cast and receive shadows
+constexpr float kShadowRange = 45.0f;    // m from the camera that cast and receive shadows
 constexpr float kCasterMargin = 80.0f;   // m towards the sun beyond that, for tall casters
 
 // --- geometry: position, normal and texture coordinates, eight floats a vertex, triangles ---
@@ -413,8 +423,10 @@ struct LitUniforms {
 struct MeshPainter::Resources {
   std::filesystem::path content_dir;
   ViewQuality quality;
-  GLuint lit = 0, depth = 0, sky = 0;
-  std::unique_ptr<LitUniforms> u;
+  // Two builds of the lit program: without the alpha test, so the rasteriser may skip hidden
+  // pixels before shading them, and with it, for Mask materials.
+  GLuint lit = 0, lit_masked = 0, depth = 0, sky = 0;
+  std::unique_ptr<LitUniforms> u, u_masked;
   Buffer box, sphere, cylinder, plane, sky_triangle;
   std::map<int, Buffer> capsules;  // by height over diameter, in twentieths
   // Each model mesh, one buffer per primitive, and each model's textures, made when first drawn
@@ -451,7 +463,7 @@ struct MeshPainter::Resources {
       gl::DeleteFramebuffers(1, &shadow_fbo);
     if (shadow_map != 0)
       gl::DeleteTextures(1, &shadow_map);
-    for (GLuint p : {lit, depth, sky}) {
+    for (GLuint p : {lit, lit_masked, depth, sky}) {
       if (p != 0)
         gl::DeleteProgram(p);
     }
@@ -461,11 +473,14 @@ struct MeshPainter::Resources {
 
   bool Start() {
     lit = LinkProgram(kLitVertex, WithSrgb(kLitFragment).c_str());
+    lit_masked =
+        LinkProgram(kLitVertex, ("#define ALPHA_TEST 1\n" + WithSrgb(kLitFragment)).c_str());
     depth = LinkProgram(kDepthVertex, kDepthFragment);
     sky = LinkProgram(kSkyVertex, WithSrgb(kSkyFragment).c_str());
-    if (lit == 0 || depth == 0 || sky == 0)
+    if (lit == 0 || lit_masked == 0 || depth == 0 || sky == 0)
       return false;
     u = std::make_unique<LitUniforms>(lit);
+    u_masked = std::make_unique<LitUniforms>(lit_masked);
     box = Upload(BoxVertices());
     sphere = Upload(RoundVertices(0.0f));
     cylinder = Upload(CylinderVertices());
@@ -486,8 +501,9 @@ struct MeshPainter::Resources {
     const int size = quality.shadow_size;
     gl::GenTextures(1, &shadow_map);
     gl::BindTexture(GL_TEXTURE_2D, shadow_map);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_INT, nullptr);
+    // 16 bits: half the memory traffic of 24, and a few millimetres over the map's depth.
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_SHORT, nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -799,29 +815,31 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   // --- the lit surfaces ---
-  const LitUniforms& u = *r.u;
-  gl::UseProgram(r.lit);
-  gl::UniformMatrix4fv(u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
-  gl::UniformMatrix4fv(u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
-  gl::Uniform1f(u.normal_offset, texel_metres);
-  gl::Uniform3f(u.to_light, to_light.x, to_light.y, to_light.z);
-  gl::Uniform3f(u.light_color, light_color.r, light_color.g, light_color.b);
-  gl::Uniform3f(u.sky_ambient, sky_ambient.r, sky_ambient.g, sky_ambient.b);
-  gl::Uniform3f(u.ground_ambient, ground_ambient.r, ground_ambient.g, ground_ambient.b);
-  gl::Uniform3f(u.eye, eye.x, eye.y, eye.z);
-  gl::Uniform3f(u.fog_color, horizon.r, horizon.g, horizon.b);
-  gl::Uniform1f(u.fog_density, fog_density);
-  gl::Uniform1i(u.texture, 0);
-  gl::Uniform1i(u.shadow_map, 1);
-  gl::Uniform1i(u.shadow_taps, shadows ? r.quality.shadow_taps : 0);
+  // The frame's uniforms, set on a lit program when it is first used.
   const float texel = shadows ? 1.0f / static_cast<float>(r.quality.shadow_size) : 0.0f;
-  gl::Uniform2f(u.shadow_texel, texel, texel);
-  gl::Uniform1f(u.shadow_distance, shadow_distance);
+  const auto begin = [&](GLuint program, const LitUniforms& u) {
+    gl::UseProgram(program);
+    gl::UniformMatrix4fv(u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+    gl::UniformMatrix4fv(u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
+    gl::Uniform1f(u.normal_offset, texel_metres);
+    gl::Uniform3f(u.to_light, to_light.x, to_light.y, to_light.z);
+    gl::Uniform3f(u.light_color, light_color.r, light_color.g, light_color.b);
+    gl::Uniform3f(u.sky_ambient, sky_ambient.r, sky_ambient.g, sky_ambient.b);
+    gl::Uniform3f(u.ground_ambient, ground_ambient.r, ground_ambient.g, ground_ambient.b);
+    gl::Uniform3f(u.eye, eye.x, eye.y, eye.z);
+    gl::Uniform3f(u.fog_color, horizon.r, horizon.g, horizon.b);
+    gl::Uniform1f(u.fog_density, fog_density);
+    gl::Uniform1i(u.texture, 0);
+    gl::Uniform1i(u.shadow_map, 1);
+    gl::Uniform1i(u.shadow_taps, shadows ? r.quality.shadow_taps : 0);
+    gl::Uniform2f(u.shadow_texel, texel, texel);
+    gl::Uniform1f(u.shadow_distance, shadow_distance);
+  };
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, shadows ? r.shadow_map : 0);
   gl::ActiveTexture(GL_TEXTURE0);
 
-  const auto draw = [&](const Item& item) {
+  const auto draw = [&](const Item& item, const LitUniforms& u) {
     const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
     gl::UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
     gl::UniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(normal));
@@ -842,9 +860,19 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
   gl::DepthFunc(GL_LESS);
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_BLEND);
+  begin(r.lit, *r.u);
+  bool any_masked = false;
   for (const Item& item : r.items) {
-    if (!item.blended)
-      draw(item);
+    if (!item.blended && item.alpha_cutoff < 0.0f)
+      draw(item, *r.u);
+    any_masked = any_masked || (!item.blended && item.alpha_cutoff >= 0.0f);
+  }
+  if (any_masked) {
+    begin(r.lit_masked, *r.u_masked);
+    for (const Item& item : r.items) {
+      if (!item.blended && item.alpha_cutoff >= 0.0f)
+        draw(item, *r.u_masked);
+    }
   }
 
   // --- the sky, where nothing stands ---
@@ -875,9 +903,9 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
     gl::DepthFunc(GL_LESS);
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    gl::UseProgram(r.lit);
+    begin(r.lit, *r.u);
     for (const Item* item : blended)
-      draw(*item);
+      draw(*item, *r.u);
     gl::Disable(GL_BLEND);
   }
   gl::DepthMask(GL_TRUE);
