@@ -249,7 +249,7 @@ code=$?
 out=$(cat "$scratch/road.out")
 expect_code 0 "the road fixture"
 expect_lines '^\[error\]' 0 "no error line in the road fixture"
-check "$scratch/road.png" 8 720,330=61,61,67 640,340=185,26,26 790,370=255,255,255 \
+check "$scratch/road.png" 8 720,330=61,61,67 640,340=187,39,40 790,370=255,255,255 \
   600,500=84,153,70 640,20=171,197,230
 
 # Headless runs refuse a screenshot before anything plays.

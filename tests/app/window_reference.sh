@@ -20,7 +20,7 @@ out=$(cat "$scratch/out")
 err=""
 expect_code 0 "the reference scene"
 expect_lines '^\[(error|warning)\]' 0 "no error or warning drawing the reference scene"
-expect_lines '^\[info\] Window: shadows 1024 texels, 4 taps, multisampling 4x' 1 "the settings read"
+expect_lines '^\[info\] Window: shadows 1024 texels, 1 taps, multisampling 4x' 1 "the settings read"
 
 reference="$here/window_reference.png"
 if [ -s "$scratch/shot.png" ]; then

@@ -61,10 +61,10 @@ class SdlDesktop final : public Desktop {
 };
 
 // The player's settings that turn the view's cost down (settings.json in the data folder):
-// "shadows" 2 (the default: a 1024-texel map, four filtered lookups a pixel), 1 (512 texels, one
-// lookup) or 0 (none); "multisampling" the samples a pixel (2, 4 or 8), 0 or 1 for none. Without
-// the key, 4 on a GPU and none on a software rasteriser, where each sample costs the CPU as much
-// as a pixel.
+// "shadows" 3 (a 2048-texel map, four filtered lookups a pixel: the softest edges), 2 (the
+// default: 1024 texels, one filtered lookup), 1 (512 texels) or 0 (none); "multisampling" the
+// samples a pixel (2, 4 or 8), 0 or 1 for none. Without that key, 4 on a GPU and none on a
+// software rasteriser, where each sample costs the CPU as much as a pixel.
 struct ViewSettings {
   ViewQuality quality;
   int samples = 4;
@@ -74,9 +74,10 @@ struct ViewSettings {
 ViewSettings ReadViewSettings(Engine& engine) {
   const SettingsStore& store = engine.Service<SettingsStore>();
   ViewSettings out;
-  const int shadows = std::clamp(store.GetInt("shadows", 2), 0, 2);
-  out.quality.shadow_size = shadows == 0 ? 0 : (shadows == 1 ? 512 : 1024);
-  out.quality.shadow_taps = shadows == 2 ? 4 : 1;
+  const int shadows = std::clamp(store.GetInt("shadows", 2), 0, 3);
+  constexpr int kSizes[] = {0, 512, 1024, 2048};
+  out.quality.shadow_size = kSizes[shadows];
+  out.quality.shadow_taps = shadows == 3 ? 4 : 1;
   out.samples_chosen = store.HasKey("multisampling");
   out.samples = std::clamp(store.GetInt("multisampling", 4), 0, 8);
   return out;

@@ -79,7 +79,6 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec3 vShadow;
 uniform vec4 uColor;
-uniform int uTextured;
 uniform sampler2D uTexture;
 uniform float uAlphaCutoff;
 uniform vec3 uEmissive;
@@ -94,20 +93,22 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowTaps;
 uniform vec2 uShadowTexel;
 uniform float uShadowDistance;
 out vec4 fragment;
 
 float Sunlit() {
-  if (uShadowTaps == 0) return 1.0;
+#if SHADOW_TAPS == 0
+  return 1.0;
+#else
   vec3 p = vShadow;
   // Outside the map is lit (ES 3.0 has no border colour to say so).
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+  float lit = texture(uShadowMap, p);
+#else
   float lit;
-  if (uShadowTaps == 1) {
-    lit = texture(uShadowMap, p);
-  } else {
+  {
     // Four bilinear comparisons a texel apart: a soft edge over about three texels.
     vec2 o = uShadowTexel * 0.75;
     lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) +
@@ -115,14 +116,18 @@ float Sunlit() {
                   texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) +
                   texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z)));
   }
+#endif
   // Shadows fade out before the end of the range the map covers.
   float d = distance(vWorld, uEye);
   return mix(lit, 1.0, smoothstep(uShadowDistance * 0.75, uShadowDistance, d));
+#endif
 }
 
 void main() {
   vec4 base = uColor;
-  if (uTextured != 0) base *= texture(uTexture, vUv);
+#ifdef TEXTURED
+  base *= texture(uTexture, vUv);
+#endif
 #ifdef ALPHA_TEST
   if (base.a < uAlphaCutoff) discard;
 #endif
@@ -133,15 +138,14 @@ void main() {
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   // Metallic-roughness, cheaply: Lambert diffuse (less of it on metal) and a normalised
   // Blinn-Phong highlight whose sharpness follows the roughness.
-  // Rough surfaces (roughness 0.75 and up) have no highlight worth its cost.
+  // x^n by Schlick's rational approximation: a division where a pow would cost a software
+  // rasteriser far more.
   vec3 f0 = mix(vec3(0.04), base.rgb, uMetallic);
-  float highlight = 0.0;
-  if (uRoughness < 0.75) {
-    vec3 h = normalize(normalize(uEye - vWorld) + uToLight);
-    float r2 = max(uRoughness * uRoughness, 0.045);
-    float shininess = 2.0 / (r2 * r2) - 2.0;
-    highlight = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
-  }
+  vec3 h = normalize(normalize(uEye - vWorld) + uToLight);
+  float r2 = max(uRoughness * uRoughness, 0.045);
+  float shininess = 2.0 / (r2 * r2) - 2.0;
+  float nh = max(dot(n, h), 0.0);
+  float highlight = nh / (shininess - shininess * nh + nh) * (shininess + 8.0) / 25.0;
   vec3 diffuse = base.rgb * (1.0 - 0.6 * uMetallic);
   vec3 colour = diffuse * (ambient + sun) + f0 * (highlight * sun + ambient * uMetallic) + uEmissive;
   float fog_depth = distance(vWorld, uEye) * uFogDensity;
@@ -165,30 +169,33 @@ void main() {
 }
 )";
 
-// One triangle over the whole viewport at the far plane, where nothing was drawn.
+// A grid over the whole viewport at the far plane, drawn where nothing was: each corner takes
+// the sky's colour along its ray and the pixels between blend them, so the per-pixel work is
+// next to nothing.
+constexpr int kSkyCells = 16;
 constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aCorner;
-out vec2 vNdc;
-void main() {
-  vNdc = aCorner;
-  gl_Position = vec4(aCorner, 1.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uEye;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+out vec3 vColour;
+void main() {
+  vec4 far_point = uInverseViewProjection * vec4(aCorner, 1.0, 1.0);
+  vec3 ray = normalize(far_point.xyz / far_point.w - uEye);
+  vec3 c = ray.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(ray.y))
+                        : mix(uHorizon, uGround, min(-ray.y * 6.0, 1.0));
+  vColour = ToSrgb(c);
+  gl_Position = vec4(aCorner, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 vColour;
 out vec4 fragment;
 void main() {
-  vec4 far_point = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 ray = normalize(far_point.xyz / far_point.w - uEye);
-  vec3 c = ray.y >= 0.0 ? mix(uHorizon, uZenith, pow(ray.y, 0.5))
-                        : mix(uHorizon, uGround, min(-ray.y * 6.0, 1.0));
-  fragment = vec4(ToSrgb(c), 1.0);
+  fragment = vec4(vColour, 1.0);
 }
 )";
 
@@ -381,15 +388,16 @@ struct Item {
   float alpha_cutoff = -1.0f;  // below 0: no alpha test
   bool two_sided = false;
   bool blended = false;
+  bool casts_shadow = true;  // a flat plane shadows nothing above it
   float distance = 0.0f;  // from the eye, for the blended ones' order
 };
 
 // The uniforms of the lit program, looked up once.
 struct LitUniforms {
   GLint model, view_projection, normal, shadow_matrix, normal_offset, to_light;
-  GLint color, textured, texture, alpha_cutoff, emissive, metallic, roughness, two_sided;
+  GLint color, texture, alpha_cutoff, emissive, metallic, roughness, two_sided;
   GLint light_color, sky_ambient, ground_ambient, eye, fog_color, fog_density;
-  GLint shadow_map, shadow_taps, shadow_texel, shadow_distance;
+  GLint shadow_map, shadow_texel, shadow_distance;
 
   explicit LitUniforms(GLuint p)
       : model(Uniform(p, "uModel")),
@@ -399,7 +407,6 @@ struct LitUniforms {
         normal_offset(Uniform(p, "uNormalOffset")),
         to_light(Uniform(p, "uToLight")),
         color(Uniform(p, "uColor")),
-        textured(Uniform(p, "uTextured")),
         texture(Uniform(p, "uTexture")),
         alpha_cutoff(Uniform(p, "uAlphaCutoff")),
         emissive(Uniform(p, "uEmissive")),
@@ -413,7 +420,6 @@ struct LitUniforms {
         fog_color(Uniform(p, "uFogColor")),
         fog_density(Uniform(p, "uFogDensity")),
         shadow_map(Uniform(p, "uShadowMap")),
-        shadow_taps(Uniform(p, "uShadowTaps")),
         shadow_texel(Uniform(p, "uShadowTexel")),
         shadow_distance(Uniform(p, "uShadowDistance")) {}
 };
@@ -423,11 +429,18 @@ struct LitUniforms {
 struct MeshPainter::Resources {
   std::filesystem::path content_dir;
   ViewQuality quality;
-  // Two builds of the lit program: without the alpha test, so the rasteriser may skip hidden
-  // pixels before shading them, and with it, for Mask materials.
-  GLuint lit = 0, lit_masked = 0, depth = 0, sky = 0;
-  std::unique_ptr<LitUniforms> u, u_masked;
-  Buffer box, sphere, cylinder, plane, sky_triangle;
+  // Builds of the lit program, each with only what it needs (a software rasteriser runs every
+  // branch of a shader): plain, textured, and textured with the alpha test (apart, so that the
+  // others let the rasteriser skip hidden pixels before shading them); each with the shadow
+  // lookups of the quality chosen.
+  struct Lit {
+    GLuint program = 0;
+    std::unique_ptr<LitUniforms> u;
+  };
+  enum Variant { kPlain, kTextured, kMasked };
+  std::array<Lit, 3> lit;
+  GLuint depth = 0, sky = 0;
+  Buffer box, sphere, cylinder, plane, sky_grid;
   std::map<int, Buffer> capsules;  // by height over diameter, in twentieths
   // Each model mesh, one buffer per primitive, and each model's textures, made when first drawn
   // and let go once nothing else holds the model (a level unloaded, a road rebuilt).
@@ -447,7 +460,7 @@ struct MeshPainter::Resources {
 
   Resources(std::filesystem::path dir, ViewQuality q) : content_dir(std::move(dir)), quality(q) {}
   ~Resources() {
-    for (Buffer* b : {&box, &sphere, &cylinder, &plane, &sky_triangle}) {
+    for (Buffer* b : {&box, &sphere, &cylinder, &plane, &sky_grid}) {
       if (b->vao != 0)
         Free(*b);
     }
@@ -463,7 +476,7 @@ struct MeshPainter::Resources {
       gl::DeleteFramebuffers(1, &shadow_fbo);
     if (shadow_map != 0)
       gl::DeleteTextures(1, &shadow_map);
-    for (GLuint p : {lit, lit_masked, depth, sky}) {
+    for (GLuint p : {lit[0].program, lit[1].program, lit[2].program, depth, sky}) {
       if (p != 0)
         gl::DeleteProgram(p);
     }
@@ -472,25 +485,38 @@ struct MeshPainter::Resources {
   Resources& operator=(const Resources&) = delete;
 
   bool Start() {
-    lit = LinkProgram(kLitVertex, WithSrgb(kLitFragment).c_str());
-    lit_masked =
-        LinkProgram(kLitVertex, ("#define ALPHA_TEST 1\n" + WithSrgb(kLitFragment)).c_str());
+    const std::string taps = "#define SHADOW_TAPS " +
+                             std::to_string(quality.shadow_size > 0 ? quality.shadow_taps : 0) +
+                             "\n";
+    const char* variants[] = {"", "#define TEXTURED 1\n",
+                              "#define TEXTURED 1\n#define ALPHA_TEST 1\n"};
+    for (std::size_t i = 0; i < lit.size(); ++i) {
+      lit[i].program =
+          LinkProgram(kLitVertex, (taps + variants[i] + WithSrgb(kLitFragment)).c_str());
+      if (lit[i].program == 0)
+        return false;
+      lit[i].u = std::make_unique<LitUniforms>(lit[i].program);
+    }
     depth = LinkProgram(kDepthVertex, kDepthFragment);
-    sky = LinkProgram(kSkyVertex, WithSrgb(kSkyFragment).c_str());
-    if (lit == 0 || lit_masked == 0 || depth == 0 || sky == 0)
+    sky = LinkProgram(WithSrgb(kSkyVertex).c_str(), kSkyFragment);
+    if (depth == 0 || sky == 0)
       return false;
-    u = std::make_unique<LitUniforms>(lit);
-    u_masked = std::make_unique<LitUniforms>(lit_masked);
     box = Upload(BoxVertices());
     sphere = Upload(RoundVertices(0.0f));
     cylinder = Upload(CylinderVertices());
     plane = Upload(PlaneVertices());
     {
-      // The sky's triangle: its corners in the position slot, the rest unused.
+      // The sky's grid: its corners in the position slot, the rest unused.
       Vertices corners;
-      for (glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(3, -1), glm::vec2(-1, 3)})
-        corners.insert(corners.end(), {c.x, c.y, 0, 0, 0, 0, 0, 0});
-      sky_triangle = Upload(corners);
+      const auto at = [](int i) { return -1.0f + 2.0f * static_cast<float>(i) / kSkyCells; };
+      for (int row = 0; row < kSkyCells; ++row) {
+        for (int col = 0; col < kSkyCells; ++col) {
+          for (auto [dx, dy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 0},
+                                std::pair{1, 1}, std::pair{0, 1}})
+            corners.insert(corners.end(), {at(col + dx), at(row + dy), 0, 0, 0, 0, 0, 0});
+        }
+      }
+      sky_grid = Upload(corners);
     }
     if (quality.shadow_size > 0)
       return StartShadows();
@@ -661,6 +687,7 @@ struct MeshPainter::Resources {
     item.color = Linear(mesh.color);
     item.roughness = 0.8f;
     item.two_sided = mesh.shape == MeshShape::Plane;
+    item.casts_shadow = mesh.shape != MeshShape::Plane;
     item.blended = item.color.a < 1.0f;
     items.push_back(item);
   }
@@ -796,14 +823,21 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
     gl::PolygonOffset(1.5f, 2.0f);
     gl::UseProgram(r.depth);
     const GLint u_mvp = Uniform(r.depth, "uMvp");
+    // Only the faces towards the sun: half the pixels of a closed shape.
+    gl::CullFace(GL_BACK);
     for (const Item& item : r.items) {
-      if (item.blended)
+      if (item.blended || !item.casts_shadow)
         continue;
+      if (item.two_sided)
+        gl::Disable(GL_CULL_FACE);
+      else
+        gl::Enable(GL_CULL_FACE);
       const glm::mat4 mvp = light_view_projection * item.model;
       gl::UniformMatrix4fv(u_mvp, 1, GL_FALSE, glm::value_ptr(mvp));
       gl::BindVertexArray(item.buffer->vao);
       gl::DrawArrays(GL_TRIANGLES, 0, item.buffer->count);
     }
+    gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::Viewport(x, y, width, height);
@@ -831,7 +865,6 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
     gl::Uniform1f(u.fog_density, fog_density);
     gl::Uniform1i(u.texture, 0);
     gl::Uniform1i(u.shadow_map, 1);
-    gl::Uniform1i(u.shadow_taps, shadows ? r.quality.shadow_taps : 0);
     gl::Uniform2f(u.shadow_texel, texel, texel);
     gl::Uniform1f(u.shadow_distance, shadow_distance);
   };
@@ -844,7 +877,6 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
     gl::UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
     gl::UniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(normal));
     gl::Uniform4f(u.color, item.color.r, item.color.g, item.color.b, item.color.a);
-    gl::Uniform1i(u.textured, item.texture != nullptr ? 1 : 0);
     if (item.texture != nullptr)
       gl::BindTexture(GL_TEXTURE_2D, item.texture->id);
     gl::Uniform1f(u.alpha_cutoff, item.alpha_cutoff);
@@ -860,18 +892,21 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
   gl::DepthFunc(GL_LESS);
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_BLEND);
-  begin(r.lit, *r.u);
-  bool any_masked = false;
-  for (const Item& item : r.items) {
-    if (!item.blended && item.alpha_cutoff < 0.0f)
-      draw(item, *r.u);
-    any_masked = any_masked || (!item.blended && item.alpha_cutoff >= 0.0f);
-  }
-  if (any_masked) {
-    begin(r.lit_masked, *r.u_masked);
+  // Opaque ones by program, the alpha-tested last.
+  const auto variant = [](const Item& item) {
+    return item.alpha_cutoff >= 0.0f && item.texture != nullptr ? Resources::kMasked
+           : item.texture != nullptr                            ? Resources::kTextured
+                                                                : Resources::kPlain;
+  };
+  for (int v : {Resources::kPlain, Resources::kTextured, Resources::kMasked}) {
+    bool begun = false;
     for (const Item& item : r.items) {
-      if (!item.blended && item.alpha_cutoff >= 0.0f)
-        draw(item, *r.u_masked);
+      if (item.blended || variant(item) != v)
+        continue;
+      if (!begun)
+        begin(r.lit[static_cast<std::size_t>(v)].program, *r.lit[static_cast<std::size_t>(v)].u);
+      begun = true;
+      draw(item, *r.lit[static_cast<std::size_t>(v)].u);
     }
   }
 
@@ -886,8 +921,8 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
   gl::Uniform3f(Uniform(r.sky, "uZenith"), zenith.r, zenith.g, zenith.b);
   gl::Uniform3f(Uniform(r.sky, "uHorizon"), horizon.r, horizon.g, horizon.b);
   gl::Uniform3f(Uniform(r.sky, "uGround"), ground_haze.r, ground_haze.g, ground_haze.b);
-  gl::BindVertexArray(r.sky_triangle.vao);
-  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  gl::BindVertexArray(r.sky_grid.vao);
+  gl::DrawArrays(GL_TRIANGLES, 0, r.sky_grid.count);
 
   // --- the blended surfaces, farthest first, over everything opaque ---
   std::vector<const Item*> blended;
@@ -903,9 +938,11 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
     gl::DepthFunc(GL_LESS);
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    begin(r.lit, *r.u);
-    for (const Item* item : blended)
-      draw(*item, *r.u);
+    for (const Item* item : blended) {
+      const Resources::Lit& program = r.lit[static_cast<std::size_t>(variant(*item))];
+      begin(program.program, *program.u);
+      draw(*item, *program.u);
+    }
     gl::Disable(GL_BLEND);
   }
   gl::DepthMask(GL_TRUE);

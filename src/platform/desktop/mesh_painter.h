@@ -18,7 +18,7 @@ class Engine;
 // How much the view costs, from the player's settings.
 struct ViewQuality {
   int shadow_size = 1024;  // the shadow map's edge in texels; 0: no shadows
-  int shadow_taps = 4;     // filtered lookups per shaded pixel (1 or 4)
+  int shadow_taps = 1;     // filtered lookups per shaded pixel (1 or 4)
 };
 
 class MeshPainter {
