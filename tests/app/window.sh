@@ -69,10 +69,10 @@ check "$scratch/shipped-menu.png" 8 500,215=51,153,76 480,330=64,76,102 780,645=
   170,500=24,30,43 40,180=51,61,82 245,182=204,153,38 290,445=34,41,57
 check "$scratch/shipped-mode.png" 8 480,175=51,102,153 480,300=23,41,59
 check "$scratch/shipped-level.png" 8 200,220=51,102,153 356,320=23,41,59 460,215=204,153,38
-check "$scratch/shipped-vehicle.png" 8 1040,640=51,153,76 960,240=51,153,76 560,520=173,41,41
-check "$scratch/shipped-game.png" 20 1240,150=135,186,235 1190,20=64,76,102 100,700=77,77,84 \
+check "$scratch/shipped-vehicle.png" 8 1040,640=51,153,76 960,240=51,153,76 560,520=178,43,44
+check "$scratch/shipped-game.png" 20 1240,150=180,207,237 1190,20=64,76,102 100,700=77,77,84 \
   100,40=76,178,255 40,80=24,30,40 128,178=51,153,76 200,560=23,29,38 1030,592=51,153,76 \
-  640,350=255,62,62 360,200:920,330!=23,29,38 320,330:550,540!=23,29,38 \
+  640,350=223,58,60 360,200:920,330!=23,29,38 320,330:550,540!=23,29,38 \
   730,330:960,540!=23,29,38
 
 # A level against the clock (level 2, opened by a rewarded video): the countdown at the top, clear
@@ -100,8 +100,8 @@ screenshot $scratch/shipped-countdown.png
 SCRIPT
 play_shipped countdown
 expect_code 0 "a level against the clock in the window"
-check "$scratch/shipped-countdown.png" 20 588,40=255,255,255 540,12:740,68!=23,29,38 \
-  40,80=24,30,40 128,178=51,153,76 640,350=255,62,62 360,200:920,330!=23,29,38 \
+check "$scratch/shipped-countdown.png" 20 588,40=255,255,255 540,12:740,30!=23,29,38 \
+  40,80=24,30,40 128,178=51,153,76 640,350=223,58,60 360,200:920,330!=23,29,38 \
   320,330:550,540!=23,29,38 730,330:960,540!=23,29,38
 
 # The window fixture: every element kind and every primitive, then a level to drive.
@@ -150,11 +150,11 @@ check "$scratch/splash.png" 6 700,540=51,153,77 330,540=64,77,102 200,400=13,15,
 # over the ground; under the title, text blocks lined up left and right in the middle of their
 # box, and one at the top of its box.
 check "$scratch/menu.png" 40 100,260=38,166,77 100,360=27,44,73 60,450=24,33,43 \
-  700,160=115,173,235 640,680=80,149,66 90,512=255,153,25 370,512=51,51,51 1100,650=167,202,160 \
-  10,180=230,26,26 10,140=115,173,235 1268,180=242,217,26 640,148=153,26,230 640,180=115,173,235
+  700,160=170,200,238 640,680=80,149,66 90,512=255,153,25 370,512=51,51,51 1100,650=167,202,160 \
+  10,180=230,26,26 10,140=168,199,237 1268,180=242,217,26 640,148=153,26,230 640,180=177,203,237
 # The HUD over the 3D view: the health bar, the instruction panel, the pause button, the sky.
-check "$scratch/level.png" 40 100,34=51,217,76 300,30=70,95,120 1240,50=64,77,115 \
-  640,150=140,191,242
+check "$scratch/level.png" 40 100,34=51,217,76 300,30=83,101,121 1240,50=64,77,115 \
+  640,150=175,207,243
 check "$scratch/paused.png" 40 640,290=13,15,26 540,430=38,166,77
 check "$scratch/last.png" 40 640,290=13,15,26
 
@@ -249,8 +249,8 @@ code=$?
 out=$(cat "$scratch/road.out")
 expect_code 0 "the road fixture"
 expect_lines '^\[error\]' 0 "no error line in the road fixture"
-check "$scratch/road.png" 8 720,330=61,61,67 640,340=208,56,50 790,370=255,255,255 \
-  600,500=84,153,70 640,20=115,173,235
+check "$scratch/road.png" 8 720,330=61,61,67 640,340=187,39,40 790,370=255,255,255 \
+  600,500=84,153,70 640,20=171,197,230
 
 # The terrain fixture, the car at the road's foot: the ground drawn like a model's parts, grass on
 # both sides of the road and on past its foot (no hole where the road starts), the road on it, the
@@ -261,8 +261,8 @@ code=$?
 out=$(cat "$scratch/terrain.out")
 expect_code 0 "the terrain fixture"
 expect_lines '^\[error\]' 0 "no error line in the terrain fixture"
-check "$scratch/terrain.png" 8 200,400=92,154,61 1100,300=91,151,60 640,600=89,148,59 \
-  560,300=67,67,73 640,20=140,191,242 360,135=154,151,144
+check "$scratch/terrain.png" 8 200,400=165,211,146 1100,300=164,210,145 640,600=162,208,143 \
+  560,300=67,67,73 640,20=171,205,242 360,135=202,208,215
 
 # Headless runs refuse a screenshot before anything plays.
 run headless '' --headless --data-dir "$scratch/fixture" --screenshot "$scratch/no.png"

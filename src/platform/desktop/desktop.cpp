@@ -25,6 +25,7 @@
 #include "platform/desktop/sdl_audio.h"
 #include "platform/physics/vehicle.h"
 #include "platform/services/app_services.h"
+#include "platform/services/settings_store.h"
 #include "platform/ui/input.h"
 #include "platform/ui/input_routing.h"
 
@@ -58,6 +59,39 @@ class SdlDesktop final : public Desktop {
 
   std::unique_ptr<State> state_;
 };
+
+// The player's settings that turn the view's cost down (settings.json in the data folder):
+// "shadows" 3 (a 2048-texel map, four filtered lookups a pixel: the softest edges), 2 (the
+// default: 1024 texels, one filtered lookup), 1 (512 texels) or 0 (none); "multisampling" the
+// samples a pixel (2, 4 or 8), 0 or 1 for none. Without that key, 4 on a GPU and none on a
+// software rasteriser, where each sample costs the CPU as much as a pixel.
+struct ViewSettings {
+  ViewQuality quality;
+  int samples = 4;
+  bool samples_chosen = false;  // the player's own
+};
+
+ViewSettings ReadViewSettings(Engine& engine) {
+  const SettingsStore& store = engine.Service<SettingsStore>();
+  ViewSettings out;
+  const int shadows = std::clamp(store.GetInt("shadows", 2), 0, 3);
+  constexpr int kSizes[] = {0, 512, 1024, 2048};
+  out.quality.shadow_size = kSizes[shadows];
+  out.quality.shadow_taps = shadows == 3 ? 4 : 1;
+  out.samples_chosen = store.HasKey("multisampling");
+  out.samples = std::clamp(store.GetInt("multisampling", 4), 0, 8);
+  return out;
+}
+
+bool SoftwareRenderer() {
+  const auto* name = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+  const std::string renderer = name != nullptr ? name : "";
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+    if (renderer.find(software) != std::string::npos)
+      return true;
+  }
+  return false;
+}
 
 bool DisplayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
@@ -265,28 +299,50 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
     Log::Info(std::string("No game controllers: ") + SDL_GetError());
   auto state = std::make_unique<State>(engine);
   state->player_tag = std::move(player_tag);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  state->window = SDL_CreateWindow(
-      engine.options().window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-      kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (state->window == nullptr) {
-    why = SDL_GetError();
-    return nullptr;
+  const ViewSettings settings = ReadViewSettings(engine);
+  // Multisampled where the driver offers it; without, when it does not, or when it turns out to
+  // be a software rasteriser and the player chose nothing.
+  for (int samples = settings.samples;; samples = 0) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+    state->window = SDL_CreateWindow(
+        engine.options().window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (state->window == nullptr) {
+      why = SDL_GetError();
+      if (samples > 1)
+        continue;
+      return nullptr;
+    }
+    state->context = SDL_GL_CreateContext(state->window);
+    const char* missing = nullptr;
+    if (state->context != nullptr && !gl::Load(missing)) {
+      why = std::string("OpenGL lacks ") + missing;
+      return nullptr;
+    }
+    const bool software_retry =
+        state->context != nullptr && samples > 1 && !settings.samples_chosen && SoftwareRenderer();
+    if (state->context != nullptr && !software_retry)
+      break;
+    if (state->context == nullptr)
+      why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    else
+      SDL_GL_DeleteContext(state->context);
+    state->context = nullptr;
+    SDL_DestroyWindow(state->window);
+    state->window = nullptr;
+    if (samples <= 1)
+      return nullptr;
   }
-  state->context = SDL_GL_CreateContext(state->window);
-  if (state->context == nullptr) {
-    why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+  if (state->context == nullptr)
     return nullptr;
-  }
-  const char* missing = nullptr;
-  if (!gl::Load(missing)) {
-    why = std::string("OpenGL lacks ") + missing;
-    return nullptr;
-  }
+  int samples = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
   // Frames are paced by the loop itself, so scripted runs are not held to the display's rate.
   SDL_GL_SetSwapInterval(0);
   if (TTF_Init() != 0) {
@@ -294,13 +350,19 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
     return nullptr;
   }
   state->ttf = true;
-  state->renderer = std::make_unique<Renderer>(content_dir);
+  state->renderer = std::make_unique<Renderer>(content_dir, settings.quality);
   if (!state->renderer->ok()) {
     why = "the renderer could not start";
     return nullptr;
   }
   Log::Info(std::string("Window: ") + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
             " with " + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
+  Log::Info("Window: shadows " +
+            (settings.quality.shadow_size > 0
+                 ? std::to_string(settings.quality.shadow_size) + " texels, " +
+                       std::to_string(settings.quality.shadow_taps) + " taps"
+                 : std::string("off")) +
+            ", multisampling " + (samples > 1 ? std::to_string(samples) + "x" : "off"));
 
   state->audio = std::make_shared<SdlAudioBackend>(content_dir);
   SetAudioBackend(state->audio);

@@ -1,4 +1,7 @@
 // The OpenGL 3.3 core functions the renderer uses, loaded through SDL once a context is current.
+// Every one of them is also in OpenGL ES 3.0, with the same meaning, so a phone build can share
+// the renderer (GL_CLAMP_TO_BORDER, geometry shaders and glPolygonMode, which ES lacks, are not
+// used).
 #pragma once
 
 #include <GL/glcorearb.h>
@@ -54,7 +57,19 @@ namespace vd::gl {
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
   X(PFNGLREADBUFFERPROC, ReadBuffer)                           \
-  X(PFNGLREADPIXELSPROC, ReadPixels)
+  X(PFNGLREADPIXELSPROC, ReadPixels)                           \
+  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                   \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
+  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
+  X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                         \
+  X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                     \
+  X(PFNGLDEPTHMASKPROC, DepthMask)                             \
+  X(PFNGLCULLFACEPROC, CullFace)                               \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
+  X(PFNGLUNIFORM2FPROC, Uniform2f)
 
 #define VD_GL_DECLARE(type, name) inline type name = nullptr;
 VD_GL_FUNCTIONS(VD_GL_DECLARE)

@@ -26,8 +26,8 @@ GLuint Compile(GLenum kind, const char* source) {
 }  // namespace
 
 GLuint LinkProgram(const char* vertex, const char* fragment) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment);
+  const GLuint vs = Compile(GL_VERTEX_SHADER, (std::string(kShaderHeader) + vertex).c_str());
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, (std::string(kShaderHeader) + fragment).c_str());
   if (vs == 0 || fs == 0)
     return 0;
   const GLuint program = gl::CreateProgram();
@@ -52,18 +52,24 @@ GLint Uniform(GLuint program, const char* name) {
   return gl::GetUniformLocation(program, name);
 }
 
-Texture::Texture(const unsigned char* rgba, int w, int h, int row_pixels)
+Texture::Texture(const unsigned char* rgba, int w, int h, int row_pixels, Use use)
   : width(w), height(h) {
+  const bool material = use == Use::Material;
   gl::GenTextures(1, &id);
   gl::BindTexture(GL_TEXTURE_2D, id);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::PixelStorei(GL_UNPACK_ROW_LENGTH, row_pixels);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, material ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba);
   gl::PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  if (material)
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    material ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLint wrap = material ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
 }  // namespace vd

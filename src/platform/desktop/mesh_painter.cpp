@@ -1,18 +1,25 @@
 #include "platform/desktop/mesh_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include <stb_image.h>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "platform/content/content_files.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/desktop/gpu.h"
 #include "platform/model/model_object.h"
@@ -21,41 +28,202 @@
 namespace vd {
 namespace {
 
-constexpr const char* kMeshVertex = R"(#version 330 core
+// Written out as sRGB by the shaders themselves (no sRGB framebuffer: ES 3.0 cannot turn its
+// encoding off for the UI drawn after).
+constexpr const char* kSrgb = R"(
+// Within half a step of 255 of the exact curve, with square roots only (cheap where a pow is
+// not: on a software rasteriser).
+vec3 ToSrgb(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  vec3 s1 = sqrt(c);
+  vec3 s2 = sqrt(s1);
+  vec3 s3 = sqrt(s2);
+  return clamp(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
 uniform mat3 uNormal;
+uniform mat4 uShadowMatrix;
+uniform float uNormalOffset;
+uniform vec3 uToLight;
+out vec3 vWorld;
 out vec3 vNormal;
+out vec2 vUv;
+out vec3 vShadow;
 void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
   vNormal = uNormal * aNormal;
+  vUv = aUv;
+  // The shadow map is looked up a little off the surface, towards the light's side, and further
+  // the more the surface turns from the light: no acne on slopes, and no gap under the caster,
+  // as a depth bias alone would leave.
+  vec3 n = normalize(vNormal);
+  float facing = dot(n, uToLight);
+  vec3 lit_side = facing >= 0.0 ? n : -n;
+  float slope = sqrt(clamp(1.0 - facing * facing, 0.0, 1.0));
+  vShadow = (uShadowMatrix * vec4(world.xyz + lit_side * uNormalOffset * (0.5 + slope), 1.0)).xyz;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vShadow;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform float uAlphaCutoff;
+uniform vec3 uEmissive;
+uniform float uMetallic;
+uniform float uRoughness;
+uniform int uTwoSided;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+uniform float uShadowDistance;
+out vec4 fragment;
+
+float Sunlit() {
+#if SHADOW_TAPS == 0
+  return 1.0;
+#else
+  vec3 p = vShadow;
+  // Outside the map is lit (ES 3.0 has no border colour to say so).
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+  float lit = texture(uShadowMap, p);
+#else
+  float lit;
+  {
+    // Four bilinear comparisons a texel apart: a soft edge over about three texels.
+    vec2 o = uShadowTexel * 0.75;
+    lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) +
+                  texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+                  texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) +
+                  texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z)));
+  }
+#endif
+  // Shadows fade out before the end of the range the map covers.
+  float d = distance(vWorld, uEye);
+  return mix(lit, 1.0, smoothstep(uShadowDistance * 0.75, uShadowDistance, d));
+#endif
+}
+
+void main() {
+  vec4 base = uColor;
+#ifdef TEXTURED
+  base *= texture(uTexture, vUv);
+#endif
+#ifdef ALPHA_TEST
+  if (base.a < uAlphaCutoff) discard;
+#endif
+  vec3 n = normalize(vNormal);
+  if (uTwoSided != 0 && !gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, uToLight), 0.0);
+  vec3 sun = uLightColor * ndl * (ndl > 0.0 ? Sunlit() : 1.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  // Metallic-roughness, cheaply: Lambert diffuse (less of it on metal) and a normalised
+  // Blinn-Phong highlight whose sharpness follows the roughness.
+  // x^n by Schlick's rational approximation: a division where a pow would cost a software
+  // rasteriser far more.
+  vec3 f0 = mix(vec3(0.04), base.rgb, uMetallic);
+  vec3 h = normalize(normalize(uEye - vWorld) + uToLight);
+  float r2 = max(uRoughness * uRoughness, 0.045);
+  float shininess = 2.0 / (r2 * r2) - 2.0;
+  float nh = max(dot(n, h), 0.0);
+  float highlight = nh / (shininess - shininess * nh + nh) * (shininess + 8.0) / 25.0;
+  vec3 diffuse = base.rgb * (1.0 - 0.6 * uMetallic);
+  vec3 colour = diffuse * (ambient + sun) + f0 * (highlight * sun + ambient * uMetallic) + uEmissive;
+  float fog_depth = distance(vWorld, uEye) * uFogDensity;
+  colour = mix(colour, uFogColor, 1.0 - exp2(-fog_depth * fog_depth));
+  fragment = vec4(ToSrgb(colour), base.a);
+}
+)";
+
+constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uMvp;
+void main() {
   gl_Position = uMvp * vec4(aPosition, 1.0);
 }
 )";
 
-constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform float uAmbient;
-uniform int uTwoSided;
+constexpr const char* kDepthFragment = R"(
 out vec4 fragment;
 void main() {
-  vec3 n = normalize(vNormal);
-  // Closed shapes carry outward normals; a plane is lit on the side it is seen from.
-  if (uTwoSided != 0 && !gl_FrontFacing) n = -n;
-  float diffuse = max(dot(n, uToLight), 0.0);
-  fragment = vec4(uColor.rgb * (vec3(uAmbient) + diffuse * uLightColor), uColor.a);
+  fragment = vec4(1.0);
 }
 )";
 
-// --- primitive geometry: position and normal, six floats a vertex, triangles ---
+// A grid over the whole viewport at the far plane, drawn where nothing was: each corner takes
+// the sky's colour along its ray and the pixels between blend them, so the per-pixel work is
+// next to nothing.
+constexpr int kSkyCells = 16;
+constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColour;
+void main() {
+  vec4 far_point = uInverseViewProjection * vec4(aCorner, 1.0, 1.0);
+  vec3 ray = normalize(far_point.xyz / far_point.w - uEye);
+  vec3 c = ray.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(ray.y))
+                        : mix(uHorizon, uGround, min(-ray.y * 6.0, 1.0));
+  vColour = ToSrgb(c);
+  gl_Position = vec4(aCorner, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 vColour;
+out vec4 fragment;
+void main() {
+  fragment = vec4(vColour, 1.0);
+}
+)";
+
+std::string WithSrgb(const char* shader) {
+  return std::string(kSrgb) + shader;
+}
+
+float Linear(float c) {
+  c = std::clamp(c, 0.0f, 1.0f);
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+// A colour as content writes it (as seen on screen, like the UI's) in linear light.
+glm::vec4 Linear(const Color& c) {
+  return {Linear(c.r), Linear(c.g), Linear(c.b), std::clamp(c.a, 0.0f, 1.0f)};
+}
+
+constexpr float kShadowRange = 45.0f;    // m from the camera that cast and receive shadows
+constexpr float kCasterMargin = 80.0f;   // m towards the sun beyond that, for tall casters
+
+// --- geometry: position, normal and texture coordinates, eight floats a vertex, triangles ---
 
 using Vertices = std::vector<float>;
+constexpr int kFloatsPerVertex = 8;
 
+// A primitive's corner: primitives are drawn untextured.
 void Push(Vertices& out, glm::vec3 p, glm::vec3 n) {
-  out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, 0.0f, 0.0f});
 }
 
 Vertices BoxVertices() {
@@ -139,44 +307,260 @@ Vertices PlaneVertices() {
   return out;
 }
 
+
+// A texture picture's bytes decoded, or null.
+std::unique_ptr<Texture> Decode(const unsigned char* bytes, std::size_t size, std::string& why) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels =
+      stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
+  if (pixels == nullptr) {
+    why = stbi_failure_reason() ? stbi_failure_reason() : "unknown reason";
+    return nullptr;
+  }
+  auto texture = std::make_unique<Texture>(pixels, w, h, w, Texture::Use::Material);
+  stbi_image_free(pixels);
+  return texture;
+}
+
+struct Buffer {
+  GLuint vao = 0;
+  GLuint vbo = 0;
+  GLsizei count = 0;
+};
+
+Buffer Upload(const Vertices& vertices) {
+  Buffer b;
+  gl::GenVertexArrays(1, &b.vao);
+  gl::GenBuffers(1, &b.vbo);
+  gl::BindVertexArray(b.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
+  constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(6 * sizeof(float)));
+  gl::EnableVertexAttribArray(2);
+  b.count = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex);
+  return b;
+}
+
+void Free(Buffer& b) {
+  gl::DeleteBuffers(1, &b.vbo);
+  gl::DeleteVertexArrays(1, &b.vao);
+}
+
+// Triangles as they are drawn: position, normal and texture coordinates per corner (a face's own
+// normal where the file gives none).
+Vertices ModelVertices(const ModelPrimitive& p) {
+  Vertices out;
+  out.reserve(p.indices.size() * kFloatsPerVertex);
+  for (std::size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+    const glm::vec3 a = p.positions[p.indices[i]];
+    const glm::vec3 b = p.positions[p.indices[i + 1]];
+    const glm::vec3 c = p.positions[p.indices[i + 2]];
+    const glm::vec3 cross = glm::cross(b - a, c - a);
+    const glm::vec3 face = glm::length(cross) > 0.0f ? glm::normalize(cross) : glm::vec3(0, 1, 0);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::uint32_t index = p.indices[i + k];
+      const glm::vec3 pos = p.positions[index];
+      const glm::vec3 normal = p.normals.empty() ? face : p.normals[index];
+      const glm::vec2 uv = p.uvs.empty() ? glm::vec2(0.0f) : p.uvs[index];
+      out.insert(out.end(), {pos.x, pos.y, pos.z, normal.x, normal.y, normal.z, uv.x, uv.y});
+    }
+  }
+  return out;
+}
+
+// One draw: a buffer at a placement in one material.
+struct Item {
+  const Buffer* buffer = nullptr;
+  glm::mat4 model{1.0f};
+  glm::vec4 color{1.0f};  // linear
+  const Texture* texture = nullptr;
+  glm::vec3 emissive{0.0f};
+  float metallic = 0.0f;
+  float roughness = 1.0f;
+  float alpha_cutoff = -1.0f;  // below 0: no alpha test
+  bool two_sided = false;
+  bool blended = false;
+  bool casts_shadow = true;  // a flat plane shadows nothing above it
+  float distance = 0.0f;  // from the eye, for the blended ones' order
+};
+
+// The uniforms of the lit program, looked up once.
+struct LitUniforms {
+  GLint model, view_projection, normal, shadow_matrix, normal_offset, to_light;
+  GLint color, texture, alpha_cutoff, emissive, metallic, roughness, two_sided;
+  GLint light_color, sky_ambient, ground_ambient, eye, fog_color, fog_density;
+  GLint shadow_map, shadow_texel, shadow_distance;
+
+  explicit LitUniforms(GLuint p)
+      : model(Uniform(p, "uModel")),
+        view_projection(Uniform(p, "uViewProjection")),
+        normal(Uniform(p, "uNormal")),
+        shadow_matrix(Uniform(p, "uShadowMatrix")),
+        normal_offset(Uniform(p, "uNormalOffset")),
+        to_light(Uniform(p, "uToLight")),
+        color(Uniform(p, "uColor")),
+        texture(Uniform(p, "uTexture")),
+        alpha_cutoff(Uniform(p, "uAlphaCutoff")),
+        emissive(Uniform(p, "uEmissive")),
+        metallic(Uniform(p, "uMetallic")),
+        roughness(Uniform(p, "uRoughness")),
+        two_sided(Uniform(p, "uTwoSided")),
+        light_color(Uniform(p, "uLightColor")),
+        sky_ambient(Uniform(p, "uSkyAmbient")),
+        ground_ambient(Uniform(p, "uGroundAmbient")),
+        eye(Uniform(p, "uEye")),
+        fog_color(Uniform(p, "uFogColor")),
+        fog_density(Uniform(p, "uFogDensity")),
+        shadow_map(Uniform(p, "uShadowMap")),
+        shadow_texel(Uniform(p, "uShadowTexel")),
+        shadow_distance(Uniform(p, "uShadowDistance")) {}
+};
+
 }  // namespace
 
-struct MeshPainter::Shapes {
-  struct Buffer {
-    GLuint vao = 0;
-    GLuint vbo = 0;
-    GLsizei count = 0;
+struct MeshPainter::Resources {
+  std::filesystem::path content_dir;
+  ViewQuality quality;
+  // Builds of the lit program, each with only what it needs (a software rasteriser runs every
+  // branch of a shader): plain, textured, and textured with the alpha test (apart, so that the
+  // others let the rasteriser skip hidden pixels before shading them); each with the shadow
+  // lookups of the quality chosen.
+  struct Lit {
+    GLuint program = 0;
+    std::unique_ptr<LitUniforms> u;
   };
-  Buffer box, sphere, cylinder, plane;
+  enum Variant { kPlain, kTextured, kMasked };
+  std::array<Lit, 3> lit;
+  GLuint depth = 0, sky = 0;
+  Buffer box, sphere, cylinder, plane, sky_grid;
   std::map<int, Buffer> capsules;  // by height over diameter, in twentieths
-  // Each model mesh, one buffer per primitive, made when first drawn; the model is held while
-  // its buffers are.
+  // Each model mesh, one buffer per primitive, and each model's textures, made when first drawn
+  // and let go once nothing else holds the model (a level unloaded, a road rebuilt).
   struct ModelBuffers {
     std::shared_ptr<const ModelAsset> model;
     std::vector<Buffer> primitives;
   };
   std::map<const ModelMesh*, ModelBuffers> model_meshes;
+  struct ModelTextures {
+    std::shared_ptr<const ModelAsset> model;
+    std::map<int, std::unique_ptr<Texture>> images;  // null: could not be decoded
+  };
+  std::map<const ModelAsset*, ModelTextures> model_textures;
+  std::map<std::string, std::unique_ptr<Texture>> named_textures;  // null: could not be read
+  GLuint shadow_fbo = 0, shadow_map = 0;
+  std::vector<Item> items;
 
-  // Triangles as they are drawn: position and normal per corner (a face's own normal where the
-  // file gives none).
-  static Vertices ModelVertices(const ModelPrimitive& p) {
-    Vertices out;
-    out.reserve(p.indices.size() * 6);
-    for (std::size_t i = 0; i + 2 < p.indices.size(); i += 3) {
-      const glm::vec3 a = p.positions[p.indices[i]];
-      const glm::vec3 b = p.positions[p.indices[i + 1]];
-      const glm::vec3 c = p.positions[p.indices[i + 2]];
-      const glm::vec3 cross = glm::cross(b - a, c - a);
-      const glm::vec3 face = glm::length(cross) > 0.0f ? glm::normalize(cross) : glm::vec3(0, 1, 0);
-      for (std::size_t k = 0; k < 3; ++k) {
-        const std::uint32_t index = p.indices[i + k];
-        const glm::vec3 pos = p.positions[index];
-        const glm::vec3 normal = p.normals.empty() ? face : p.normals[index];
-        out.insert(out.end(), {pos.x, pos.y, pos.z, normal.x, normal.y, normal.z});
-      }
+  Resources(std::filesystem::path dir, ViewQuality q) : content_dir(std::move(dir)), quality(q) {}
+  ~Resources() {
+    for (Buffer* b : {&box, &sphere, &cylinder, &plane, &sky_grid}) {
+      if (b->vao != 0)
+        Free(*b);
     }
-    return out;
+    for (auto& entry : capsules)
+      Free(entry.second);
+    for (auto& entry : model_meshes) {
+      for (Buffer& b : entry.second.primitives)
+        Free(b);
+    }
+    model_textures.clear();
+    named_textures.clear();
+    if (shadow_fbo != 0)
+      gl::DeleteFramebuffers(1, &shadow_fbo);
+    if (shadow_map != 0)
+      gl::DeleteTextures(1, &shadow_map);
+    for (GLuint p : {lit[0].program, lit[1].program, lit[2].program, depth, sky}) {
+      if (p != 0)
+        gl::DeleteProgram(p);
+    }
   }
+  Resources(const Resources&) = delete;
+  Resources& operator=(const Resources&) = delete;
+
+  bool Start() {
+    const std::string taps = "#define SHADOW_TAPS " +
+                             std::to_string(quality.shadow_size > 0 ? quality.shadow_taps : 0) +
+                             "\n";
+    const char* variants[] = {"", "#define TEXTURED 1\n",
+                              "#define TEXTURED 1\n#define ALPHA_TEST 1\n"};
+    for (std::size_t i = 0; i < lit.size(); ++i) {
+      lit[i].program =
+          LinkProgram(kLitVertex, (taps + variants[i] + WithSrgb(kLitFragment)).c_str());
+      if (lit[i].program == 0)
+        return false;
+      lit[i].u = std::make_unique<LitUniforms>(lit[i].program);
+    }
+    depth = LinkProgram(kDepthVertex, kDepthFragment);
+    sky = LinkProgram(WithSrgb(kSkyVertex).c_str(), kSkyFragment);
+    if (depth == 0 || sky == 0)
+      return false;
+    box = Upload(BoxVertices());
+    sphere = Upload(RoundVertices(0.0f));
+    cylinder = Upload(CylinderVertices());
+    plane = Upload(PlaneVertices());
+    {
+      // The sky's grid: its corners in the position slot, the rest unused.
+      Vertices corners;
+      const auto at = [](int i) { return -1.0f + 2.0f * static_cast<float>(i) / kSkyCells; };
+      for (int row = 0; row < kSkyCells; ++row) {
+        for (int col = 0; col < kSkyCells; ++col) {
+          for (auto [dx, dy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 0},
+                                std::pair{1, 1}, std::pair{0, 1}})
+            corners.insert(corners.end(), {at(col + dx), at(row + dy), 0, 0, 0, 0, 0, 0});
+        }
+      }
+      sky_grid = Upload(corners);
+    }
+    if (quality.shadow_size > 0)
+      return StartShadows();
+    return true;
+  }
+
+  bool StartShadows() {
+    const int size = quality.shadow_size;
+    gl::GenTextures(1, &shadow_map);
+    gl::BindTexture(GL_TEXTURE_2D, shadow_map);
+    // 16 bits: half the memory traffic of 24, and a few millimetres over the map's depth.
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_SHORT, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::GenFramebuffers(1, &shadow_fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map, 0);
+    const GLenum none = GL_NONE;
+    gl::DrawBuffers(1, &none);
+    gl::ReadBuffer(GL_NONE);
+    const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning("Window: no shadow map of " + std::to_string(size) + " texels (status " +
+                   std::to_string(status) + "); drawing without shadows");
+      quality.shadow_size = 0;
+    }
+    return true;
+  }
+
+  const Buffer& Capsule(int twentieths) {
+    auto it = capsules.find(twentieths);
+    if (it == capsules.end()) {
+      const float stretch = static_cast<float>(twentieths) / 20.0f - 1.0f;
+      it = capsules.emplace(twentieths, Upload(RoundVertices(std::max(stretch, 0.0f)))).first;
+    }
+    return it->second;
+  }
+
   const std::vector<Buffer>& ForModel(const ModelPart& part, const ModelMesh& mesh) {
     auto it = model_meshes.find(&mesh);
     if (it == model_meshes.end()) {
@@ -188,81 +572,154 @@ struct MeshPainter::Shapes {
     return it->second.primitives;
   }
 
-  static Buffer Upload(const Vertices& vertices) {
-    Buffer b;
-    gl::GenVertexArrays(1, &b.vao);
-    gl::GenBuffers(1, &b.vbo);
-    gl::BindVertexArray(b.vao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                   vertices.data(), GL_STATIC_DRAW);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                            reinterpret_cast<const void*>(3 * sizeof(float)));
-    gl::EnableVertexAttribArray(1);
-    b.count = static_cast<GLsizei>(vertices.size() / 6);
-    return b;
-  }
-  static void Free(Buffer& b) {
-    gl::DeleteBuffers(1, &b.vbo);
-    gl::DeleteVertexArrays(1, &b.vao);
+  const Texture* Embedded(const std::shared_ptr<const ModelAsset>& model, int index) {
+    ModelTextures& textures = model_textures[model.get()];
+    textures.model = model;
+    auto it = textures.images.find(index);
+    if (it == textures.images.end()) {
+      const vd::ModelImage& image = model->images[static_cast<std::size_t>(index)];
+      std::string why;
+      auto texture = Decode(image.bytes.data(), image.bytes.size(), why);
+      if (!texture)
+        Log::Warning("Window: " + model->file + ": cannot decode the image \"" + image.name +
+                     "\": " + why);
+      it = textures.images.emplace(index, std::move(texture)).first;
+    }
+    return it->second.get();
   }
 
-  Shapes()
-      : box(Upload(BoxVertices())),
-        sphere(Upload(RoundVertices(0.0f))),
-        cylinder(Upload(CylinderVertices())),
-        plane(Upload(PlaneVertices())) {}
-  ~Shapes() {
-    Free(box), Free(sphere), Free(cylinder), Free(plane);
-    for (auto& [ratio, b] : capsules)
-      Free(b);
-    for (auto& [mesh, buffers] : model_meshes) {
-      for (Buffer& b : buffers.primitives)
-        Free(b);
+  const Texture* Named(const std::string& file) {
+    auto it = named_textures.find(file);
+    if (it == named_textures.end()) {
+      std::unique_ptr<Texture> texture;
+      const FileText bytes = ReadRegularFile(content_dir / file, content_files::kMaxPictureFile);
+      std::string why = bytes ? "" : bytes.reason;
+      if (bytes)
+        texture = Decode(reinterpret_cast<const unsigned char*>(bytes.text->data()),
+                         bytes.text->size(), why);
+      if (!texture)
+        Log::Warning("Window: cannot read the texture " + file + ": " + why);
+      it = named_textures.emplace(file, std::move(texture)).first;
+    }
+    return it->second.get();
+  }
+
+  // Buffers and textures of models nothing else holds any more.
+  void LetGo() {
+    for (auto it = model_meshes.begin(); it != model_meshes.end();) {
+      if (it->second.model.use_count() == 1) {
+        for (Buffer& b : it->second.primitives)
+          Free(b);
+        it = model_meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    std::erase_if(model_textures,
+                  [](const auto& entry) { return entry.second.model.use_count() == 1; });
+  }
+
+  // The draws of a model part, one per primitive.
+  void Collect(const ModelPart& part, const SceneObject& object) {
+    const ModelMesh* mesh = part.mesh_data();
+    if (mesh == nullptr)
+      return;
+    const std::vector<Buffer>& buffers = ForModel(part, *mesh);
+    for (std::size_t i = 0; i < buffers.size(); ++i) {
+      const int index = mesh->primitives[i].material;
+      const ModelMaterial* material =
+          index >= 0 ? &part.model->materials[static_cast<std::size_t>(index)] : nullptr;
+      Item item;
+      item.buffer = &buffers[i];
+      item.model = object.world_matrix();
+      if (material != nullptr) {
+        item.color = material->base_color;
+        if (material->base_color_image >= 0)
+          item.texture = Embedded(part.model, material->base_color_image);
+        else if (!material->texture.empty())
+          item.texture = Named(material->texture);
+        item.emissive = material->emissive;
+        item.metallic = std::clamp(material->metallic, 0.0f, 1.0f);
+        item.roughness = std::clamp(material->roughness, 0.0f, 1.0f);
+        item.two_sided = material->double_sided;
+        if (material->alpha_mode == ModelAlphaMode::Mask)
+          item.alpha_cutoff = material->alpha_cutoff;
+        item.blended = material->alpha_mode == ModelAlphaMode::Blend;
+      } else {
+        item.metallic = 1.0f;
+      }
+      // An override of this material (a car's paint), else of every material of the part.
+      if (const auto it = part.material_colors.find(index); it != part.material_colors.end())
+        item.color = Linear(it->second);
+      else if (part.has_base_color)
+        item.color = Linear(part.base_color);
+      if (material == nullptr || material->alpha_mode != ModelAlphaMode::Blend)
+        item.color.a = 1.0f;
+      items.push_back(item);
     }
   }
-  Shapes(const Shapes&) = delete;
-  Shapes& operator=(const Shapes&) = delete;
 
-  const Buffer& Capsule(int twentieths) {
-    auto it = capsules.find(twentieths);
-    if (it == capsules.end()) {
-      const float stretch = static_cast<float>(twentieths) / 20.0f - 1.0f;
-      it = capsules.emplace(twentieths, Upload(RoundVertices(std::max(stretch, 0.0f)))).first;
+  void Collect(const Mesh& mesh, const SceneObject& object) {
+    glm::vec3 size = mesh.size;
+    const Buffer* buffer = &box;
+    switch (mesh.shape) {
+      case MeshShape::Box:
+        buffer = &box;
+        break;
+      case MeshShape::Sphere:
+        buffer = &sphere;
+        break;
+      case MeshShape::Cylinder:
+        buffer = &cylinder;
+        break;
+      case MeshShape::Plane:
+        buffer = &plane;
+        break;
+      case MeshShape::Capsule: {
+        // Built in its own proportions so the round ends stay round.
+        const float diameter = std::max(std::max(size.x, size.z), 1e-3f);
+        const float ratio = std::clamp(size.y / diameter, 1.0f, 50.0f);
+        buffer = &Capsule(static_cast<int>(std::lround(ratio * 20.0f)));
+        size = glm::vec3(size.x, diameter, size.z);
+        break;
+      }
     }
-    return it->second;
+    Item item;
+    item.buffer = buffer;
+    item.model = glm::scale(object.world_matrix(), size);
+    item.color = Linear(mesh.color);
+    item.roughness = 0.8f;
+    item.two_sided = mesh.shape == MeshShape::Plane;
+    item.casts_shadow = mesh.shape != MeshShape::Plane;
+    item.blended = item.color.a < 1.0f;
+    items.push_back(item);
   }
 };
 
-MeshPainter::MeshPainter() {
-  program_ = LinkProgram(kMeshVertex, kMeshFragment);
-  if (program_ != 0)
-    shapes_ = std::make_unique<Shapes>();
+MeshPainter::MeshPainter(std::filesystem::path content_dir, ViewQuality quality)
+    : gpu_(std::make_unique<Resources>(std::move(content_dir), quality)) {
+  ok_ = gpu_->Start();
 }
 
-MeshPainter::~MeshPainter() {
-  shapes_.reset();
-  if (program_ != 0)
-    gl::DeleteProgram(program_);
-}
+MeshPainter::~MeshPainter() = default;
 
-void MeshPainter::Draw(const Engine& engine, int width, int height) {
+void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height) {
+  Resources& r = *gpu_;
   const Camera* camera = engine.FindFirst<Camera>();
   if (camera == nullptr) {
     gl::ClearColor(0.06f, 0.07f, 0.09f, 1.0f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    r.LetGo();
     return;
   }
-  const Color sky = camera->skyColor;
-  gl::ClearColor(sky.r, sky.g, sky.b, 1.0f);
-  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+  // --- the camera ---
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-  const glm::mat4 projection = glm::perspective(glm::radians(camera->vertical_fov_degrees()),
-                                                aspect, camera->near_plane(), camera->far_plane());
-  glm::vec3 eye = camera->eye();
+  const float fov = glm::radians(camera->vertical_fov_degrees());
+  const float near_plane = camera->near_plane();
+  const float far_plane = camera->far_plane();
+  const glm::mat4 projection = glm::perspective(fov, aspect, near_plane, far_plane);
+  const glm::vec3 eye = camera->eye();
   glm::vec3 at = camera->look_at();
   if (glm::length(at - eye) < 1e-4f)
     at = eye + glm::vec3(0, 0, 1);
@@ -272,6 +729,7 @@ void MeshPainter::Draw(const Engine& engine, int width, int height) {
   const glm::mat4 view = glm::lookAt(eye, at, up);
   const glm::mat4 view_projection = projection * view;
 
+  // --- the light and the sky ---
   glm::vec3 to_light = glm::normalize(glm::vec3(0.4f, 1.0f, -0.3f));
   glm::vec3 light_color{1.0f};
   float ambient = 0.25f;
@@ -280,95 +738,223 @@ void MeshPainter::Draw(const Engine& engine, int width, int height) {
       to_light = -glm::normalize(light->direction);
     const float intensity =
         std::isfinite(light->intensity) ? std::max(light->intensity, 0.0f) : 1.0f;
-    light_color = glm::vec3(light->color.r, light->color.g, light->color.b) * intensity;
+    light_color = glm::vec3(Linear(light->color)) * intensity;
     ambient = std::isfinite(light->ambient) ? std::clamp(light->ambient, 0.0f, 1.0f) : 0.25f;
   }
+  const glm::vec3 zenith = glm::vec3(Linear(camera->skyColor));
+  const glm::vec3 horizon = glm::mix(zenith, glm::vec3(0.85f, 0.88f, 0.9f), 0.4f);
+  const glm::vec3 ground_haze = horizon * 0.8f;
+  // The sky lights what faces up in its own colour, a third tinted; the ground what faces down.
+  const float sky_brightness = std::max((zenith.r + zenith.g + zenith.b) / 3.0f, 1e-3f);
+  const glm::vec3 sky_ambient =
+      1.25f * ambient * glm::mix(glm::vec3(1.0f), zenith / sky_brightness, 0.3f);
+  const glm::vec3 ground_ambient = ambient * 0.6f * glm::vec3(0.9f, 0.85f, 0.75f);
+  // Fog: next to nothing near by, most of the way to the horizon's colour at the far plane.
+  const float fog_density = 1.8f / far_plane;
 
-  gl::Enable(GL_DEPTH_TEST);
-  gl::DepthFunc(GL_LESS);
-  gl::Disable(GL_BLEND);
-  gl::UseProgram(program_);
-  const GLint u_mvp = Uniform(program_, "uMvp");
-  const GLint u_normal = Uniform(program_, "uNormal");
-  const GLint u_color = Uniform(program_, "uColor");
-  const GLint u_two_sided = Uniform(program_, "uTwoSided");
-  gl::Uniform3f(Uniform(program_, "uToLight"), to_light.x, to_light.y, to_light.z);
-  gl::Uniform3f(Uniform(program_, "uLightColor"), light_color.r, light_color.g, light_color.b);
-  gl::Uniform1f(Uniform(program_, "uAmbient"), ambient);
-
-  // A model's mesh in its materials' base colours (or the object's override), lit like the
-  // primitives.
-  auto DrawPart = [&](const ModelPart& part, const SceneObject& object) {
-    const ModelMesh* mesh = part.mesh_data();
-    if (mesh == nullptr)
-      return;
-    const glm::mat4 model = object.world_matrix();
-    const glm::mat4 mvp = view_projection * model;
-    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
-    gl::UniformMatrix4fv(u_mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-    gl::UniformMatrix3fv(u_normal, 1, GL_FALSE, glm::value_ptr(normal));
-    const std::vector<Shapes::Buffer>& buffers = shapes_->ForModel(part, *mesh);
-    for (std::size_t i = 0; i < buffers.size(); ++i) {
-      const int index = mesh->primitives[i].material;
-      const ModelMaterial* material =
-          index >= 0 ? &part.model->materials[static_cast<std::size_t>(index)] : nullptr;
-      const glm::vec4 color = part.BaseColor(index);
-      gl::Uniform4f(u_color, color.r, color.g, color.b, color.a);
-      gl::Uniform1i(u_two_sided, material != nullptr && material->double_sided ? 1 : 0);
-      gl::BindVertexArray(buffers[i].vao);
-      gl::DrawArrays(GL_TRIANGLES, 0, buffers[i].count);
-    }
-  };
-
+  // --- what to draw ---
+  r.items.clear();
   for (const auto& root : engine.roots()) {
     root->VisitSelfAndDescendants(false, [&](const SceneObject& object) {
       for (const auto& component : object.components()) {
-        if (const auto* part = dynamic_cast<const ModelPart*>(component.get());
-            part != nullptr && component->alive()) {
-          DrawPart(*part, object);
+        if (!component->alive())
           continue;
-        }
-        const auto* mesh = dynamic_cast<const Mesh*>(component.get());
-        if (mesh == nullptr || !component->alive())
-          continue;
-        glm::vec3 size = mesh->size;
-        const Shapes::Buffer* buffer = &shapes_->box;
-        switch (mesh->shape) {
-          case MeshShape::Box:
-            buffer = &shapes_->box;
-            break;
-          case MeshShape::Sphere:
-            buffer = &shapes_->sphere;
-            break;
-          case MeshShape::Cylinder:
-            buffer = &shapes_->cylinder;
-            break;
-          case MeshShape::Plane:
-            buffer = &shapes_->plane;
-            break;
-          case MeshShape::Capsule: {
-            // Built in its own proportions so the round ends stay round.
-            const float diameter = std::max(std::max(size.x, size.z), 1e-3f);
-            const float ratio = std::clamp(size.y / diameter, 1.0f, 50.0f);
-            buffer = &shapes_->Capsule(static_cast<int>(std::lround(ratio * 20.0f)));
-            size = glm::vec3(size.x, diameter, size.z);
-            break;
-          }
-        }
-        const glm::mat4 model = glm::scale(object.world_matrix(), size);
-        const glm::mat4 mvp = view_projection * model;
-        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
-        gl::UniformMatrix4fv(u_mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-        gl::UniformMatrix3fv(u_normal, 1, GL_FALSE, glm::value_ptr(normal));
-        gl::Uniform4f(u_color, mesh->color.r, mesh->color.g, mesh->color.b, mesh->color.a);
-        gl::Uniform1i(u_two_sided, mesh->shape == MeshShape::Plane ? 1 : 0);
-        gl::BindVertexArray(buffer->vao);
-        gl::DrawArrays(GL_TRIANGLES, 0, buffer->count);
+        if (const auto* part = dynamic_cast<const ModelPart*>(component.get()))
+          r.Collect(*part, object);
+        else if (const auto* mesh = dynamic_cast<const Mesh*>(component.get()))
+          r.Collect(*mesh, object);
       }
       return true;
     });
   }
+
+  // --- the sun's shadow map, fitted to the near part of the view ---
+  const bool shadows = r.quality.shadow_size > 0;
+  glm::mat4 shadow_matrix{1.0f};
+  float texel_metres = 0.0f;
+  const float shadow_distance = std::min(far_plane, kShadowRange);
+  if (shadows) {
+    const glm::vec3 forward = glm::normalize(at - eye);
+    const glm::vec3 right = glm::normalize(glm::cross(forward, up));
+    const glm::vec3 true_up = glm::cross(right, forward);
+    const float tan_half = std::tan(fov * 0.5f);
+    std::array<glm::vec3, 8> corners;
+    std::size_t n = 0;
+    for (float d : {near_plane, shadow_distance}) {
+      const float h = d * tan_half, w = h * aspect;
+      for (float sx : {-1.0f, 1.0f}) {
+        for (float sy : {-1.0f, 1.0f})
+          corners[n++] = eye + forward * d + right * (sx * w) + true_up * (sy * h);
+      }
+    }
+    glm::vec3 centre{0.0f};
+    for (const glm::vec3& c : corners)
+      centre += c / 8.0f;
+    float radius = 0.0f;
+    for (const glm::vec3& c : corners)
+      radius = std::max(radius, glm::length(c - centre));
+    // A whole number of metres, so the map's scale holds still as the camera turns.
+    radius = std::ceil(radius);
+    const glm::vec3 light_up =
+        std::abs(to_light.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 light_view =
+        glm::lookAt(centre + to_light * (radius + kCasterMargin), centre, light_up);
+    glm::mat4 light_projection =
+        glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + kCasterMargin);
+    // Whole texels: the map moves with the camera in steps of a texel, so edges do not crawl.
+    const float size = static_cast<float>(r.quality.shadow_size);
+    const glm::vec4 origin = light_projection * light_view * glm::vec4(0, 0, 0, 1);
+    const glm::vec2 texels = glm::vec2(origin) * size * 0.5f;
+    const glm::vec2 shift = (glm::round(texels) - texels) * 2.0f / size;
+    light_projection[3][0] += shift.x;
+    light_projection[3][1] += shift.y;
+    const glm::mat4 light_view_projection = light_projection * light_view;
+    texel_metres = 2.0f * radius / size;
+    const glm::mat4 to_map = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                             glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    shadow_matrix = to_map * light_view_projection;
+
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, r.shadow_fbo);
+    gl::Viewport(0, 0, r.quality.shadow_size, r.quality.shadow_size);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    // A small slope-scaled bias here; the normal offset in the lookup does the rest.
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 2.0f);
+    gl::UseProgram(r.depth);
+    const GLint u_mvp = Uniform(r.depth, "uMvp");
+    // Only the faces towards the sun: half the pixels of a closed shape.
+    gl::CullFace(GL_BACK);
+    for (const Item& item : r.items) {
+      if (item.blended || !item.casts_shadow)
+        continue;
+      if (item.two_sided)
+        gl::Disable(GL_CULL_FACE);
+      else
+        gl::Enable(GL_CULL_FACE);
+      const glm::mat4 mvp = light_view_projection * item.model;
+      gl::UniformMatrix4fv(u_mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+      gl::BindVertexArray(item.buffer->vao);
+      gl::DrawArrays(GL_TRIANGLES, 0, item.buffer->count);
+    }
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(x, y, width, height);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(x, y, width, height);
+  }
+
+  gl::ClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // --- the lit surfaces ---
+  // The frame's uniforms, set on a lit program when it is first used.
+  const float texel = shadows ? 1.0f / static_cast<float>(r.quality.shadow_size) : 0.0f;
+  const auto begin = [&](GLuint program, const LitUniforms& u) {
+    gl::UseProgram(program);
+    gl::UniformMatrix4fv(u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+    gl::UniformMatrix4fv(u.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
+    gl::Uniform1f(u.normal_offset, texel_metres);
+    gl::Uniform3f(u.to_light, to_light.x, to_light.y, to_light.z);
+    gl::Uniform3f(u.light_color, light_color.r, light_color.g, light_color.b);
+    gl::Uniform3f(u.sky_ambient, sky_ambient.r, sky_ambient.g, sky_ambient.b);
+    gl::Uniform3f(u.ground_ambient, ground_ambient.r, ground_ambient.g, ground_ambient.b);
+    gl::Uniform3f(u.eye, eye.x, eye.y, eye.z);
+    gl::Uniform3f(u.fog_color, horizon.r, horizon.g, horizon.b);
+    gl::Uniform1f(u.fog_density, fog_density);
+    gl::Uniform1i(u.texture, 0);
+    gl::Uniform1i(u.shadow_map, 1);
+    gl::Uniform2f(u.shadow_texel, texel, texel);
+    gl::Uniform1f(u.shadow_distance, shadow_distance);
+  };
+  gl::ActiveTexture(GL_TEXTURE1);
+  gl::BindTexture(GL_TEXTURE_2D, shadows ? r.shadow_map : 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+
+  const auto draw = [&](const Item& item, const LitUniforms& u) {
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+    gl::UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    gl::UniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(normal));
+    gl::Uniform4f(u.color, item.color.r, item.color.g, item.color.b, item.color.a);
+    if (item.texture != nullptr)
+      gl::BindTexture(GL_TEXTURE_2D, item.texture->id);
+    gl::Uniform1f(u.alpha_cutoff, item.alpha_cutoff);
+    gl::Uniform3f(u.emissive, item.emissive.r, item.emissive.g, item.emissive.b);
+    gl::Uniform1f(u.metallic, item.metallic);
+    gl::Uniform1f(u.roughness, item.roughness);
+    gl::Uniform1i(u.two_sided, item.two_sided ? 1 : 0);
+    gl::BindVertexArray(item.buffer->vao);
+    gl::DrawArrays(GL_TRIANGLES, 0, item.buffer->count);
+  };
+
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LESS);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+  // Opaque ones by program, the alpha-tested last.
+  const auto variant = [](const Item& item) {
+    return item.alpha_cutoff >= 0.0f && item.texture != nullptr ? Resources::kMasked
+           : item.texture != nullptr                            ? Resources::kTextured
+                                                                : Resources::kPlain;
+  };
+  for (int v : {Resources::kPlain, Resources::kTextured, Resources::kMasked}) {
+    bool begun = false;
+    for (const Item& item : r.items) {
+      if (item.blended || variant(item) != v)
+        continue;
+      if (!begun)
+        begin(r.lit[static_cast<std::size_t>(v)].program, *r.lit[static_cast<std::size_t>(v)].u);
+      begun = true;
+      draw(item, *r.lit[static_cast<std::size_t>(v)].u);
+    }
+  }
+
+  // --- the sky, where nothing stands ---
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_FALSE);
+  gl::UseProgram(r.sky);
+  const glm::mat4 inverse_view_projection = glm::inverse(view_projection);
+  gl::UniformMatrix4fv(Uniform(r.sky, "uInverseViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(inverse_view_projection));
+  gl::Uniform3f(Uniform(r.sky, "uEye"), eye.x, eye.y, eye.z);
+  gl::Uniform3f(Uniform(r.sky, "uZenith"), zenith.r, zenith.g, zenith.b);
+  gl::Uniform3f(Uniform(r.sky, "uHorizon"), horizon.r, horizon.g, horizon.b);
+  gl::Uniform3f(Uniform(r.sky, "uGround"), ground_haze.r, ground_haze.g, ground_haze.b);
+  gl::BindVertexArray(r.sky_grid.vao);
+  gl::DrawArrays(GL_TRIANGLES, 0, r.sky_grid.count);
+
+  // --- the blended surfaces, farthest first, over everything opaque ---
+  std::vector<const Item*> blended;
+  for (Item& item : r.items) {
+    if (item.blended) {
+      item.distance = glm::length(glm::vec3(item.model[3]) - eye);
+      blended.push_back(&item);
+    }
+  }
+  if (!blended.empty()) {
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const Item* a, const Item* b) { return a->distance > b->distance; });
+    gl::DepthFunc(GL_LESS);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Item* item : blended) {
+      const Resources::Lit& program = r.lit[static_cast<std::size_t>(variant(*item))];
+      begin(program.program, *program.u);
+      draw(*item, *program.u);
+    }
+    gl::Disable(GL_BLEND);
+  }
+  gl::DepthMask(GL_TRUE);
   gl::Disable(GL_DEPTH_TEST);
+  gl::ActiveTexture(GL_TEXTURE1);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  r.items.clear();
+  r.LetGo();
 }
 
 }  // namespace vd

@@ -15,14 +15,12 @@
 #include "platform/core/scene_object.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/gpu.h"
-#include "platform/desktop/mesh_painter.h"
 #include "platform/desktop/text_painter.h"
 
 namespace vd {
 namespace {
 
-constexpr const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
+constexpr const char* kUiVertex = R"(layout(location = 0) in vec2 aCorner;
 uniform mat4 uProjection;
 uniform vec4 uRect;
 uniform vec4 uUv;
@@ -33,8 +31,7 @@ void main() {
 }
 )";
 
-constexpr const char* kUiFragment = R"(#version 330 core
-in vec2 vUv;
+constexpr const char* kUiFragment = R"(in vec2 vUv;
 uniform sampler2D uTexture;
 uniform int uTextured;
 uniform vec4 uColor;
@@ -59,8 +56,9 @@ Color WithAlpha(Color color, float alpha) {
 
 }  // namespace
 
-Renderer::Renderer(std::filesystem::path content_dir) : content_dir_(std::move(content_dir)) {
-  meshes_ = std::make_unique<MeshPainter>();
+Renderer::Renderer(std::filesystem::path content_dir, ViewQuality quality)
+    : content_dir_(std::move(content_dir)) {
+  meshes_ = std::make_unique<MeshPainter>(content_dir_, quality);
   ui_program_ = LinkProgram(kUiVertex, kUiFragment);
   if (!meshes_->ok() || ui_program_ == 0)
     return;
@@ -123,7 +121,7 @@ void Renderer::Draw(const Engine& engine, int window_width, int window_height,
   gl::Viewport(view.x, view.y, view.width, view.height);
   gl::Enable(GL_SCISSOR_TEST);
   gl::Scissor(view.x, view.y, view.width, view.height);
-  meshes_->Draw(engine, view.width, view.height);
+  meshes_->Draw(engine, view.x, view.y, view.width, view.height);
   DrawUi(engine, view, look);
   gl::Disable(GL_SCISSOR_TEST);
   texts_->EndFrame();

@@ -1,7 +1,7 @@
 // Draws the loaded screen into the current OpenGL 3.3 core context: the 3D view from the first
-// shown Camera (meshes lit by one directional light, diffuse with a little ambient, over the
-// camera's sky colour), then every shown UI element from its layout rectangle in tree order,
-// children over parents, on the reference canvas scaled to the window keeping its aspect.
+// shown Camera (mesh_painter.h: textured, lit by the sun with its shadows and by the sky, fogged),
+// then every shown UI element from its layout rectangle in tree order, children over parents, on
+// the reference canvas scaled to the window keeping its aspect.
 #pragma once
 
 #include <cstdint>
@@ -12,20 +12,20 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/desktop/mesh_painter.h"
 #include "platform/ui/input_routing.h"
 #include "platform/ui/ui.h"
 
 namespace vd {
 
 class Engine;
-class MeshPainter;
 class TextPainter;
 struct Texture;
 
 class Renderer {
  public:
-  // Needs the context current; `content_dir` is where pictures are found.
-  explicit Renderer(std::filesystem::path content_dir);
+  // Needs the context current; `content_dir` is where pictures and textures are found.
+  Renderer(std::filesystem::path content_dir, ViewQuality quality);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -52,6 +52,9 @@ struct ModelMaterial {
   std::string name;
   glm::vec4 base_color{1.0f};
   int base_color_image = -1;  // into ModelAsset::images; -1: none
+  // Without an image of its own: a picture under the content folder ("textures/asphalt.png")
+  // that the base colour multiplies, for meshes made at run time (roads, ground); empty: none.
+  std::string texture;
   float metallic = 1.0f;
   float roughness = 1.0f;
   glm::vec3 emissive{0.0f};

@@ -26,6 +26,8 @@ constexpr float kMarkingLift = 0.02f;     // m above the surface
 constexpr float kEdgeLineInset = 0.3f;    // m in from each edge
 
 enum Material { kSurface, kKerb, kMarking };
+constexpr const char* kSurfaceTexture = "textures/asphalt.png";
+constexpr const char* kKerbTexture = "textures/kerb.png";
 
 glm::vec4 Rgba(const Color& c) {
   return glm::vec4(c.r, c.g, c.b, c.a);
@@ -139,6 +141,13 @@ void Road::MakeGeometry(SceneObject& under) {
     material.metallic = 0.0f;
     asset->materials.push_back(material);
   }
+  // The surface and the kerbs carry texture coordinates: the window draws them textured, the
+  // picture's colours taking the place of the plain ones.
+  for (auto [index, picture] :
+       {std::pair{kSurface, kSurfaceTexture}, std::pair{kKerb, kKerbTexture}}) {
+    asset->materials[index].texture = picture;
+    asset->materials[index].base_color = glm::vec4(1.0f);
+  }
 
   const float kerb_w = kerbWidth;
   const float kerb_h = kerbHeight;
@@ -168,8 +177,8 @@ void Road::MakeGeometry(SceneObject& under) {
     if (kerb_w > 0.0f) {
       ModelPrimitive kerbs;
       kerbs.material = kKerb;
-      AddBand(kerbs, samples, first, last, left_kerb, false, textureLength);
-      AddBand(kerbs, samples, first, last, right_kerb, false, textureLength);
+      AddBand(kerbs, samples, first, last, left_kerb, true, textureLength);
+      AddBand(kerbs, samples, first, last, right_kerb, true, textureLength);
       mesh.primitives.push_back(std::move(kerbs));
     }
     asset->meshes.push_back(std::move(mesh));
