@@ -237,7 +237,7 @@ TEST_F(WorldTriggersTest, TaskHooksThatCompleteTheirOwnTaskAgainStopThere) {
         SpecialTask& added = Tasks().specialTasks.emplace_back(SpecialTask{task, 2, {}});
         added.onTaskCompleted.entries.push_back(
             vd::HookEntry{Tasks().object().ref(), "TaskManager", "TaskComplete", completes});
-        added.onTaskCompleted.AddListener([&hooks, task] { hooks.push_back(task); });
+        added.onTaskCompleted.AddListener([&hooks, name = task] { hooks.push_back(name); });
       }
     });
     const std::string first = c.tasks.front().first;

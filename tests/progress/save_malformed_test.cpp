@@ -125,7 +125,7 @@ TEST_F(SaveMalformedTest, NumbersThatAreNotWholeIntsAreModified) {
     for (const std::string& number : numbers) {
       SCOPED_TRACE(std::string(member) + " = " + number);
       // Put in as a marker first: nlohmann cannot hold 1e400 as a value.
-      std::string text = FullEdited([&](Json& json) { at(json) = "@number@"; });
+      std::string text = FullEdited([&edit = at](Json& json) { edit(json) = "@number@"; });
       text.replace(text.find("\"@number@\""), 10, number);
       ExpectLoadsAsModified(text);
     }
@@ -181,7 +181,8 @@ TEST_F(SaveMalformedTest, MembersOfEveryWrongTypeAreModified) {
       if (kind == member.kind && !value.is_null())
         continue;
       SCOPED_TRACE(std::string(member.path) + " = " + value.dump());
-      ExpectLoadsAsModified(FullEdited([&](Json& json) { member.at(json) = value; }));
+      ExpectLoadsAsModified(
+          FullEdited([&member, &sample = value](Json& json) { member.at(json) = sample; }));
       ++tried;
     }
   }

@@ -106,8 +106,8 @@ void MeshCollider::Describe(Describer<MeshCollider>& d) {
       .field("mesh", &MeshCollider::mesh)
       .field("convex", &MeshCollider::convex)
       .check([](const MeshCollider& c, CheckReport& report) {
-        const ModelAsset* model = CheckedModel(c, c.model, report.Label(&c.model), report);
-        if (model != nullptr && !c.mesh.empty() && model->FindMesh(c.mesh) < 0)
+        const ModelAsset* asset = CheckedModel(c, c.model, report.Label(&c.model), report);
+        if (asset != nullptr && !c.mesh.empty() && asset->FindMesh(c.mesh) < 0)
           report.Error(c.object(), report.Label(&c.mesh),
                        c.model.file + " has no mesh \"" + c.mesh + "\"");
       });

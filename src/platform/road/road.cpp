@@ -379,10 +379,11 @@ void OnRoad::Describe(Describer<OnRoad>& d) {
       .field("side", &OnRoad::side)
       .field("height", &OnRoad::height)
       .check([](const OnRoad& on, CheckReport& report) {
-        Road* road = nullptr;
-        std::string problem = PlacementProblem(on, road);
-        if (problem.empty() && road != nullptr && Problem(*road).empty() && !road->closed) {
-          const RoadCurve curve(road->points, road->closed, road->tolerance);
+        Road* placed_on = nullptr;
+        std::string problem = PlacementProblem(on, placed_on);
+        if (problem.empty() && placed_on != nullptr && Problem(*placed_on).empty() &&
+            !placed_on->closed) {
+          const RoadCurve curve(placed_on->points, placed_on->closed, placed_on->tolerance);
           if (on.distance < 0.0f || on.distance > curve.length())
             problem = PastTheEnd(on, curve.length());
         }
