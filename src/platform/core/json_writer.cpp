@@ -168,7 +168,8 @@ void JsonWriter::Escaped(std::string_view text) {
   if (IsPlain(text)) {
     char* at = Room(text.size() + 2);
     at[0] = '"';
-    std::memcpy(at + 1, text.data(), text.size());
+    if (!text.empty())  // an empty view may hold no pointer at all
+      std::memcpy(at + 1, text.data(), text.size());
     at[text.size() + 1] = '"';
   } else {
     Put(LibraryText(Json(std::string(text))));

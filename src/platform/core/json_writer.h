@@ -65,7 +65,10 @@ class JsonWriter {
     size_ += n;
     return at;
   }
-  void Put(std::string_view bytes) { std::memcpy(Room(bytes.size()), bytes.data(), bytes.size()); }
+  void Put(std::string_view bytes) {
+    if (!bytes.empty())  // an empty view may hold no pointer at all
+      std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  }
   void Grow(std::size_t n);
   template <class Number>
   void Digits(Number value);
