@@ -36,10 +36,10 @@ class MoverIslands final : public btSimulationIslandManager {
 };
 
 // Bullet's world, with its walks over every object at each step narrowed to the objects other
-// than static bodies, in the world's own order: bounding them anew (a static body is never active, so a
-// step never bounds it anew; it is bounded when it joins and when it is placed anew,
-// SyncBeforeStep), saving the kinematic bodies' placements, and the islands (MoverIslands). The
-// same work as Bullet's, without a look at each static body.
+// than static bodies, in the world's own order: bounding them anew (a step never bounds a static
+// body anew; it is bounded when it joins and when it is placed anew, Build and SyncBeforeStep),
+// saving the kinematic bodies' placements, and the islands (MoverIslands). The same work as
+// Bullet's, without a look at each static body.
 class SteppedWorld final : public btDiscreteDynamicsWorld {
  public:
   SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
@@ -75,11 +75,12 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
     movers_stale_ = true;
   }
 
+  // Every object other than a static body, asleep or not, as Bullet's walk over all objects does:
+  // a sleeping body left unbounded would pass after two steps from the broadphase's tree of moving
+  // bounds to its tree of fixed ones, and the pairs it forms would be found in another order.
   void updateAabbs() override {
-    for (btCollisionObject* object : Movers()) {
-      if (m_forceUpdateAllAabbs || object->isActive())
-        updateSingleAabb(object);
-    }
+    for (btCollisionObject* object : Movers())
+      updateSingleAabb(object);
   }
 
   // The objects other than static bodies, in the order of the world's array (removing an object
@@ -174,8 +175,6 @@ PhysicsWorld::Impl::Impl() {
   world = std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                          config.get());
   world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
-  // Only active bodies are bounded anew at each step (SteppedWorld).
-  world->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
