@@ -165,15 +165,19 @@ void MoverIslands::storeIslandActivationState(btCollisionWorld* world) {
 
 }  // namespace
 
-PhysicsWorld::Impl::Impl() {
+PhysicsWorld::Impl::Impl(bool stock) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   ghost_callback = std::make_unique<btGhostPairCallback>();
   broadphase = std::make_unique<btDbvtBroadphase>();
   broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(ghost_callback.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                         config.get());
+  if (stock)
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                      solver.get(), config.get());
+  else
+    world = std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                           config.get());
   world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
 }
 
@@ -287,10 +291,10 @@ void PhysicsWorld::StepOnce() {
   impl.listeners.Tell(trigger_reports, contact_reports);
 }
 
-std::unique_ptr<PhysicsWorld::BareCopy> PhysicsWorld::MakeBareCopy() {
+std::unique_ptr<PhysicsWorld::BareCopy> PhysicsWorld::MakeBareCopy(bool stock) {
   Impl& from = *impl_;
   from.Flush();
-  auto copy = std::make_unique<Impl>();
+  auto copy = std::make_unique<Impl>(stock);
   copy->world->setGravity(from.world->getGravity());
   for (const auto& entry : from.bodies) {
     if (!entry->body)
@@ -326,6 +330,14 @@ void PhysicsWorld::BareCopy::Step() {
 
 std::size_t PhysicsWorld::BareCopy::body_count() const {
   return impl_->bodies.size();
+}
+
+glm::vec3 PhysicsWorld::BareCopy::position(const SceneObject& object) const {
+  for (const auto& entry : impl_->bodies) {
+    if (entry->object == &object && entry->body)
+      return ToGlm(entry->body->getWorldTransform().getOrigin());
+  }
+  return glm::vec3(0.0f);
 }
 
 glm::vec3 PhysicsWorld::gravity() const {
