@@ -332,11 +332,17 @@ class PhysicsWorld final : public EngineService {
     BareCopy& operator=(const BareCopy&) = delete;
     void Step();
     std::size_t body_count() const;
+    // Where the copy's body made from `object` stands now (the origin when it has none).
+    glm::vec3 position(const SceneObject& object) const;
 
    private:
     std::unique_ptr<Impl> impl_;
   };
-  std::unique_ptr<BareCopy> MakeBareCopy();
+  // On Bullet's own world (`stock`), each step walks every object as Bullet does: what this
+  // world's narrowed walks must match to the bit among bodies other than static ones (a static
+  // body is never bounded anew here, so it moves to the broadphase's tree of fixed bounds, where
+  // Bullet's own walk keeps it among the moving ones).
+  std::unique_ptr<BareCopy> MakeBareCopy(bool stock = false);
 
   // Turns the dynamic body of `object` into a raycast vehicle for as long as both exist (it is
   // rebuilt when the body is). Replaces an earlier vehicle of the same object.

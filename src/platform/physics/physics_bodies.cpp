@@ -312,6 +312,11 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
   if (entry.motion == Motion::Dynamic && !gravity)
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   world->addRigidBody(&body);
+  // Bullet puts an object in the broadphase at its shape's bare bounds and widens them by the
+  // contact threshold when a step bounds it; a step never bounds a static body (SteppedWorld), so
+  // it is bounded here as a step would.
+  if (entry.motion == Motion::Static)
+    world->updateSingleAabb(&body);
   if (entry.motion == Motion::Dynamic) {
     if (!gravity)
       body.setGravity(btVector3(0.0f, 0.0f, 0.0f));

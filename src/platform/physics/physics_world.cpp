@@ -36,10 +36,10 @@ class MoverIslands final : public btSimulationIslandManager {
 };
 
 // Bullet's world, with its walks over every object at each step narrowed to the objects other
-// than static bodies, in the world's own order: bounding them anew (a static body is never active, so a
-// step never bounds it anew; it is bounded when it joins and when it is placed anew,
-// SyncBeforeStep), saving the kinematic bodies' placements, and the islands (MoverIslands). The
-// same work as Bullet's, without a look at each static body.
+// than static bodies, in the world's own order: bounding them anew (a step never bounds a static
+// body anew; it is bounded when it joins and when it is placed anew, Build and SyncBeforeStep),
+// saving the kinematic bodies' placements, and the islands (MoverIslands). The same work as
+// Bullet's, without a look at each static body.
 class SteppedWorld final : public btDiscreteDynamicsWorld {
  public:
   SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
@@ -75,11 +75,12 @@ class SteppedWorld final : public btDiscreteDynamicsWorld {
     movers_stale_ = true;
   }
 
+  // Every object other than a static body, asleep or not, as Bullet's walk over all objects does:
+  // a sleeping body left unbounded would pass after two steps from the broadphase's tree of moving
+  // bounds to its tree of fixed ones, and the pairs it forms would be found in another order.
   void updateAabbs() override {
-    for (btCollisionObject* object : Movers()) {
-      if (m_forceUpdateAllAabbs || object->isActive())
-        updateSingleAabb(object);
-    }
+    for (btCollisionObject* object : Movers())
+      updateSingleAabb(object);
   }
 
   // The objects other than static bodies, in the order of the world's array (removing an object
@@ -164,18 +165,20 @@ void MoverIslands::storeIslandActivationState(btCollisionWorld* world) {
 
 }  // namespace
 
-PhysicsWorld::Impl::Impl() {
+PhysicsWorld::Impl::Impl(bool stock) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   ghost_callback = std::make_unique<btGhostPairCallback>();
   broadphase = std::make_unique<btDbvtBroadphase>();
   broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(ghost_callback.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                         config.get());
+  if (stock)
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                      solver.get(), config.get());
+  else
+    world = std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                           config.get());
   world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
-  // Only active bodies are bounded anew at each step (SteppedWorld).
-  world->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -288,10 +291,10 @@ void PhysicsWorld::StepOnce() {
   impl.listeners.Tell(trigger_reports, contact_reports);
 }
 
-std::unique_ptr<PhysicsWorld::BareCopy> PhysicsWorld::MakeBareCopy() {
+std::unique_ptr<PhysicsWorld::BareCopy> PhysicsWorld::MakeBareCopy(bool stock) {
   Impl& from = *impl_;
   from.Flush();
-  auto copy = std::make_unique<Impl>();
+  auto copy = std::make_unique<Impl>(stock);
   copy->world->setGravity(from.world->getGravity());
   for (const auto& entry : from.bodies) {
     if (!entry->body)
@@ -327,6 +330,14 @@ void PhysicsWorld::BareCopy::Step() {
 
 std::size_t PhysicsWorld::BareCopy::body_count() const {
   return impl_->bodies.size();
+}
+
+glm::vec3 PhysicsWorld::BareCopy::position(const SceneObject& object) const {
+  for (const auto& entry : impl_->bodies) {
+    if (entry->object == &object && entry->body)
+      return ToGlm(entry->body->getWorldTransform().getOrigin());
+  }
+  return glm::vec3(0.0f);
 }
 
 glm::vec3 PhysicsWorld::gravity() const {

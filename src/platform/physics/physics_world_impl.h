@@ -279,7 +279,8 @@ struct PhysicsWorld::Impl {
   using BodyEntry = physics_impl::BodyEntry;
   using TriggerEntry = physics_impl::TriggerEntry;
 
-  Impl();
+  // stock: Bullet's own world, walking every object at each step (a bare copy to compare with).
+  explicit Impl(bool stock = false);
   ~Impl();
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;

@@ -748,6 +748,32 @@ TEST_F(PhysicsTest, ANewGravityPullsTheBodiesAlreadyInTheWorld) {
   EXPECT_NEAR(late.velocity().x, 2.0f, 0.1f);
 }
 
+// This world's narrowed walks over the objects at each step come to Bullet's own to the bit with
+// bodies asleep when others run into them: a grid of balls left floating long enough to fall
+// asleep, then struck by two balls flying in, compared between bare copies on either world.
+TEST_F(PhysicsTest, StepsComeToBulletsOwnWithBodiesAsleep) {
+  std::vector<RigidBody*> balls;
+  for (int i = 0; i < 25; ++i) {
+    const float x = static_cast<float>(i % 5) * 1.3f;
+    const float z = static_cast<float>(i / 5) * 1.3f;
+    balls.push_back(&Ball("Resting " + std::to_string(i), {x, 0.1f * x, z}, {}));
+  }
+  balls.push_back(&Ball("Striker", {-40, 0.1f, 0.3f}, {11, 0, 0}));
+  balls.push_back(&Ball("Second", {2.6f, 0.2f, -50}, {0, 0, 9}));
+  const auto stock = world().MakeBareCopy(true);
+  const auto stepped = world().MakeBareCopy(false);
+  for (int step = 1; step <= 900; ++step) {
+    stock->Step();
+    stepped->Step();
+    for (const RigidBody* ball : balls) {
+      ASSERT_EQ(stepped->position(ball->object()), stock->position(ball->object()))
+          << ball->object().name() << " at step " << step;
+    }
+  }
+  // The strikers came in after the others fell asleep, and scattered them.
+  EXPECT_GT(stock->position(balls[4]->object()).x, 6.0f);
+}
+
 // A listener removed by another's call while a report is told hears nothing more of it.
 TEST_F(PhysicsTest, AListenerRemovedDuringAReportIsNotCalled) {
   // Contacts: the ball meets the wall.
