@@ -18,6 +18,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "platform/services/storage.h"
 #include "vorlan-drive/content_check.h"
 #include "vorlan-drive/game_types.h"
+#include "vorlan-drive/level_par.h"
 #include "vorlan-drive/script_commands.h"
 
 namespace {
@@ -58,6 +60,8 @@ struct Options {
   std::optional<std::filesystem::path> screenshot;
   bool demo = false;
   bool check_content = false;
+  bool par = false;
+  std::vector<std::string> map;  // MODE LEVEL FILE.png
   bool help_script = false;
 };
 
@@ -139,6 +143,18 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
                                  "check every screen and template of the content folder, list "
                                  "what is wrong by file, object and field, then end (exit code "
                                  "1 on errors)");
+  auto* par_opt = app.add_flag("--par", options.par,
+                               "with --check-content: drive every level by autodrive headless "
+                               "and print its time against the level's time limit (a limit "
+                               "outside 1.2 to 1.6 times autodrive's time is a warning, a level "
+                               "it does not win an error)");
+  par_opt->needs(check_opt);
+  auto* map_opt = app.add_option("--map", options.map,
+                                 "write a top-down map of level LEVEL of mode MODE (roads, "
+                                 "walls, objectives, spawn) to FILE.png, headless, then end")
+                      ->type_name("MODE LEVEL FILE")
+                      ->expected(3);
+  map_opt->excludes(check_opt)->excludes(script_opt)->excludes(frames_opt)->excludes(shot_opt);
   app.add_flag("--help-script", options.help_script,
                "print every playtest command with its arguments, then end");
   script_opt->excludes(frames_opt);
@@ -309,9 +325,30 @@ int CheckContentFolder(const Options& options, const std::filesystem::path& exec
     vd::Log::Error(error.Text());
   for (const auto& warning : report.warnings)
     vd::Log::Warning(warning.Text());
-  std::cout << "Content check of " << content_dir.string() << ": " << report.errors.size()
-            << " errors, " << report.warnings.size() << " warnings" << std::endl;
-  return report.errors.empty() ? 0 : 1;
+  std::size_t errors = report.errors.size();
+  std::size_t warnings = report.warnings.size();
+  if (options.par && report.errors.empty()) {
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("vorlan-drive-par-" + std::to_string(getpid()));
+    // The levels' own log lines are the game's, not the check's.
+    const bool echo = vd::Log::echo();
+    vd::Log::SetEcho(false);
+    const vorlan::ParReport par = vorlan::DriveLevels(content_dir, scratch);
+    vd::Log::SetEcho(echo);
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    for (const vorlan::LevelPar& level : par.levels)
+      std::cout << "Par: " << level.line << std::endl;
+    for (const auto& error : par.errors)
+      vd::Log::Error(error.Text());
+    for (const auto& warning : par.warnings)
+      vd::Log::Warning(warning.Text());
+    errors += par.errors.size();
+    warnings += par.warnings.size();
+  }
+  std::cout << "Content check of " << content_dir.string() << ": " << errors << " errors, "
+            << warnings << " warnings" << std::endl;
+  return errors == 0 ? 0 : 1;
 }
 
 int Play(const Options& options, const vd::ScriptCommands& commands,
