@@ -1,5 +1,7 @@
 #include "vorlan-drive/level_par.h"
 
+#include <utility>
+
 #include <cstdio>
 #include <system_error>
 
@@ -13,7 +15,6 @@
 namespace vorlan {
 namespace {
 
-constexpr const char* kScreen = "GamePlay";
 // How long autodrive gets beyond a level's limit (or at all, without one) before it gives up.
 constexpr double kGraceSeconds = 30.0;
 constexpr double kUntimedSeconds = 180.0;
@@ -24,16 +25,11 @@ std::string Figure(double value, const char* format = "%.1f") {
   return text;
 }
 
-struct Loaded {
-  std::optional<vd::Engine> engine;
-  Vorlan_GameController* controller = nullptr;
-};
+}  // namespace
 
-// A fresh engine on the content with `mode` and `level` chosen, the gameplay screen loaded and
-// set up; the controller null when the screen has none.
-void Load(Loaded& loaded, const std::filesystem::path& content_dir,
+void LoadLevel(LoadedLevel& loaded, const std::filesystem::path& content_dir,
           const std::filesystem::path& data_dir, const std::string& mode, int level,
-          std::vector<vd::ContentError>& errors) {
+               std::vector<vd::ContentError>& errors) {
   loaded.controller = nullptr;
   loaded.engine.reset();
   GameManager::ResetProcessState();
@@ -60,14 +56,12 @@ void Load(Loaded& loaded, const std::filesystem::path& content_dir,
   engine.Frame();  // set up
 }
 
-}  // namespace
-
 ParReport DriveLevels(const std::filesystem::path& content_dir,
                       const std::filesystem::path& scratch) {
   ParReport report;
   const std::filesystem::path data_dir = scratch / "par-data";
-  Loaded loaded;
-  Load(loaded, content_dir, data_dir, "Default", 1, report.errors);
+  LoadedLevel loaded;
+  LoadLevel(loaded, content_dir, data_dir, "Default", 1, report.errors);
   if (loaded.controller == nullptr) {
     report.errors.push_back(
         vd::ContentError{"build.json", "", "screens", "no screen GamePlay with a game controller"});
@@ -80,7 +74,7 @@ ParReport DriveLevels(const std::filesystem::path& content_dir,
       LevelPar par;
       par.mode = mode;
       par.level = static_cast<int>(l) + 1;
-      Load(loaded, content_dir, data_dir, mode, par.level, report.errors);
+      LoadLevel(loaded, content_dir, data_dir, mode, par.level, report.errors);
       Vorlan_GameController* controller = loaded.controller;
       if (controller == nullptr || controller->current_level() != par.level)
         continue;

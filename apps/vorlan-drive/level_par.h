@@ -8,9 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/Vorlan_GameController.h"
 #include "platform/content/content.h"
+#include "platform/core/engine.h"
 
 namespace vorlan {
+
+inline constexpr const char* kScreen = "GamePlay";  // the screen that plays the levels
+
+struct LoadedLevel {
+  std::optional<vd::Engine> engine;
+  Vorlan_GameController* controller = nullptr;  // null when the screen has none
+};
+
+// A fresh engine on the content and on an emptied data folder, with `mode` and `level` chosen,
+// the gameplay screen loaded and the level set up; the content's errors added to `errors`.
+void LoadLevel(LoadedLevel& loaded, const std::filesystem::path& content_dir,
+               const std::filesystem::path& data_dir, const std::string& mode, int level,
+               std::vector<vd::ContentError>& errors);
 
 inline constexpr float kParLeast = 1.2f;  // the shortest limit, in autodrive's times
 inline constexpr float kParMost = 1.6f;   // the longest

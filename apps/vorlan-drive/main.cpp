@@ -4,6 +4,7 @@
 // Exit codes: 0 when the script ends or the game quits, 1 for a failed expectation, 2 for bad
 // arguments, an unreadable script or a malformed line, a screenshot that could not be taken, a
 // headless run on a data folder another instance holds.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -39,6 +40,7 @@
 #include "platform/services/daily_calendar.h"
 #include "platform/services/settings_store.h"
 #include "platform/services/storage.h"
+#include "gameplay/LevelMap.h"
 #include "vorlan-drive/content_check.h"
 #include "vorlan-drive/game_types.h"
 #include "vorlan-drive/level_par.h"
@@ -351,6 +353,59 @@ int CheckContentFolder(const Options& options, const std::filesystem::path& exec
   return errors == 0 ? 0 : 1;
 }
 
+// --map MODE LEVEL FILE: the level's map (gameplay/LevelMap.h) after its set-up, as a PNG.
+int WriteMap(const Options& options, const std::filesystem::path& executable) {
+  vd::Log::SetEcho(false);
+  vorlan::RegisterGameTypes();
+  const std::string& mode = options.map[0];
+  const std::optional<int> level = vd::ParseWhole<int>(options.map[1]);
+  const std::filesystem::path file = options.map[2];
+  const std::filesystem::path content_dir =
+      options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("vorlan-drive-map-" + std::to_string(getpid()));
+  if (!level || *level < 1) {
+    std::cerr << "vorlan-drive: --map: LEVEL must be a whole number from 1, not " << options.map[1]
+              << '\n';
+    return 2;
+  }
+  std::vector<vd::ContentError> errors;
+  vorlan::LoadedLevel loaded;
+  vorlan::LoadLevel(loaded, content_dir, scratch / "data", mode, *level, errors);
+  int code = 0;
+  std::string why;
+  if (!errors.empty()) {
+    for (const auto& error : errors)
+      std::cerr << "vorlan-drive: " << error.Text() << '\n';
+    code = 2;
+  } else if (loaded.controller == nullptr || loaded.controller->current_level() != *level ||
+             std::none_of(loaded.controller->gameModes.begin(), loaded.controller->gameModes.end(),
+                          [&mode, &level](const vorlan::GameModesData& data) {
+                            return vd::EnumName(data.modeType) == mode &&
+                                   static_cast<std::size_t>(*level) <= data.levels.size();
+                          })) {
+    std::string modes;
+    if (loaded.controller != nullptr) {
+      for (const auto& data : loaded.controller->gameModes)
+        modes += std::string(modes.empty() ? "" : ", ") + std::string(vd::EnumName(data.modeType)) +
+                 " 1-" + std::to_string(data.levels.size());
+    }
+    std::cerr << "vorlan-drive: --map: no level " << options.map[1] << " of mode " << mode
+              << (modes.empty() ? " (no gameplay screen)" : " (the levels: " + modes + ")") << '\n';
+    code = 2;
+  } else if (!vorlan::DrawLevelMap(*loaded.engine, *loaded.controller).WritePng(file, why)) {
+    std::cerr << "vorlan-drive: --map: " << why << '\n';
+    code = 2;
+  } else {
+    std::cout << "Map of " << mode << " level " << *level << " written to " << file.string()
+              << std::endl;
+  }
+  loaded.engine.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(scratch, ec);
+  return code;
+}
+
 int Play(const Options& options, const vd::ScriptCommands& commands,
          const std::optional<vd::ParsedScript>& script, const std::filesystem::path& executable) {
   // The content first: its settings.json names the game and so its data folder, which nothing
@@ -522,6 +577,8 @@ int main(int argc, char** argv) {
   try {
     if (options.check_content)
       return CheckContentFolder(options, ExecutablePath(argv[0]));
+    if (!options.map.empty())
+      return WriteMap(options, ExecutablePath(argv[0]));
     return Play(options, commands, script, ExecutablePath(argv[0]));
   } catch (const std::exception& e) {
     std::cerr << "vorlan-drive: " << e.what() << '\n';

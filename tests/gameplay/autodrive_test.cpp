@@ -6,6 +6,7 @@
 
 #include "gameplay/AutoSteer.h"
 #include "gameplay/GameplayScript.h"
+#include "gameplay/LevelMap.h"
 #include "gameplay_fixture.h"
 #include "platform/road/road.h"
 #include "platform/script/script_runner.h"
@@ -164,6 +165,47 @@ TEST_F(AutoDriveTest, TheAimAlongARoadLooksAheadAndSlowsForTheBend) {
       << "a finish off the road";
   EXPECT_FALSE(AimAlongRoad(road, {90.0f, 1.0f, 0.0f}, finish, 5.0f).has_value())
       << "a car far off the road";
+}
+
+// The level's map with the hairpin laid over level 3: the road where it runs, the ground between
+// its lanes, the finish and the vehicle on their spots, +X to the left and +Z up the picture.
+TEST_F(AutoDriveTest, TheLevelMapShowsTheRoadTheFinishAndTheVehicleWhereTheyAre) {
+  Vorlan_GameController& controller = Play("Default", 3);
+  vd::Road& road = LayHairpin(*engine_);
+  controller.levels()[2].Objectives[0].FinishPoint.get()->SetWorldPosition({26.0f, 1.0f, 10.0f});
+  engine_->Frame();
+  const vd::MapImage map = DrawLevelMap(*engine_, controller);
+  const auto colour = [](vd::Color c) {
+    return glm::ivec3(glm::round(glm::vec3(c.r, c.g, c.b) * 255.0f));
+  };
+  struct Spot {
+    const char* what;
+    glm::vec3 at;
+    vd::Color colour;
+  };
+  const Spot spots[] = {
+      {"the start's lane", {42.0f, 0.0f, 20.0f}, kMapRoad},
+      {"the way back", {24.0f, 0.0f, 25.0f}, kMapRoad},
+      {"the bend", {33.0f, 0.0f, 45.5f}, kMapRoad},
+      {"between the lanes", {33.0f, 0.0f, 20.0f}, kMapGround},
+      {"beyond the bend", {33.0f, 0.0f, 55.0f}, kMapGround},
+      {"the centre line", road.At(20.0f).position, kMapRoadLine},
+      {"the finish", {26.0f, 0.0f, 10.0f}, kMapFinish},
+      {"the vehicle", {40.0f, 0.0f, 0.0f}, kMapVehicle},
+      {"its heading, +Z", {40.0f, 0.0f, 3.0f}, kMapVehicle},
+  };
+  for (const Spot& spot : spots)
+    EXPECT_EQ(map.At(spot.at), colour(spot.colour)) << spot.what;
+  // Seen from above: the start's lane (x = 40) left of the way back (x = 26), the bend at the top.
+  EXPECT_LT(map.PixelOf({40.0f, 0.0f, 0.0f}).x, map.PixelOf({26.0f, 0.0f, 0.0f}).x);
+  EXPECT_LT(map.PixelOf({33.0f, 0.0f, 47.0f}).y, map.PixelOf({33.0f, 0.0f, 0.0f}).y);
+  // The ground round it all: the lanes' outer kerbs (x = 44.5 and 21.5, a little more where the
+  // curve leaves the straight for the bend) and the bend's top (z = 51.5), with the margin.
+  const float across = (44.5f - 21.5f + 2.0f * kMapMargin) * kMapResolution;
+  EXPECT_GE(static_cast<float>(map.width()), across);
+  EXPECT_LE(static_cast<float>(map.width()), across + 2.0f * kMapResolution);
+  EXPECT_NEAR(static_cast<float>(map.PixelOf({33.0f, 0.0f, 51.5f}).y), kMapMargin * kMapResolution,
+              2.0f);
 }
 
 }  // namespace
