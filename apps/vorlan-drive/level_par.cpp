@@ -11,6 +11,7 @@
 #include "platform/core/named_enum.h"
 #include "platform/services/settings_store.h"
 #include "session/GameManager.h"
+#include "tutorial/GameTutorial.h"
 
 namespace vorlan {
 namespace {
@@ -83,7 +84,16 @@ ParReport DriveLevels(const std::filesystem::path& content_dir,
         par.limit = controller->total_time();
       AutoDriveOptions options;
       options.seconds = par.limit ? *par.limit + kGraceSeconds : kUntimedSeconds;
-      const AutoDriveRun run = AutoDrive(engine, options, [&engine] { engine.Frame(); });
+      // As a player would, each tutorial message is closed as soon as it shows.
+      const AutoDriveRun run = AutoDrive(engine, options, [&engine] {
+        for (const auto& root : engine.roots()) {
+          for (GameTutorial* tutorial : root->GetAllInChildren<GameTutorial>()) {
+            if (tutorial->waiting())
+              tutorial->ShowInstruction(tutorial->expected());
+          }
+        }
+        engine.Frame();
+      });
       par.won = run.won;
       par.seconds = run.seconds;
       // The fault names the level's own field, which the content maps to the level's file.

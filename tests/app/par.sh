@@ -1,7 +1,7 @@
 # --check-content --par on the gameplay fixture: each level driven by autodrive and its time
 # printed against its limit; level 2's limit, far above autodrive's time, is a warning naming the
 # field; Endless level 1, which has no objectives, cannot be driven: an error.
-# Its limit brought into the band, level 2 is no longer warned of.
+# Its limit brought into the band, level 2 is no longer warned of. The shipped levels are all won.
 source "$(dirname "$0")/common.sh" "$@"
 fixture="$(dirname "$0")/../content/gameplay"
 t='screens/GamePlay.json: /GameController: Vorlan_GameController.gameModes'
@@ -29,6 +29,14 @@ sed -i '79s/"Minutes": 1/"Minutes": 0/; 80s/"Seconds": 0/"Seconds": 12/' "$scrat
 run band '' --check-content --par --content "$scratch/band"
 expect_lines '^Par: Default 2: autodrive [0-9.]+ s, limit 12 s \(1\.[2-5][0-9] x\)$' 1 "level 2 in the band"
 expect_lines "^\[warning\] $t\[0\]\.levels\[1\]\.Minutes" 0 "no warning of level 2"
+
+# The shipped levels: every one won by autodrive (their limits are not yet in the band: warnings).
+run shipped '' --check-content --par --content "$(dirname "$0")/../../content"
+expect_code 0 "every shipped level won by autodrive"
+expect_lines '^Par: (Default|Endless|Simulator) [0-9]+: autodrive [0-9.]+ s, ' "$(printf '%s\n' "$out" | grep -c '^Par:')" \
+  "every level driven to a win"
+expect_lines '^Par: Default 1: ' 1 "the tutorial level among them"
+expect_lines ': 0 errors, [0-9]+ warnings$' 1 "no errors"
 
 run needs '' --par --content "$fixture"
 expect_code 2 "--par needs --check-content"
