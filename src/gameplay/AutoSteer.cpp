@@ -83,7 +83,7 @@ SteerChoice ChooseSteering(float target_angle, float target_distance,
 }
 
 float RoadLookAhead(float speed) {
-  return std::clamp(4.0f + 0.8f * std::abs(speed), 6.0f, 16.0f);
+  return std::clamp(3.0f + 0.5f * std::abs(speed), 6.0f, 10.0f);
 }
 
 std::optional<RoadAim> AimAlongRoad(const vd::Road& road, glm::vec3 car, glm::vec3 finish,

@@ -1,6 +1,7 @@
 // autodrive on the fixture's level 3: from its start at [40, 1, 0], facing +Z, to the finish 30 m
 // straight ahead, with a crate put in the way; and round a walled hairpin laid over the level.
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -106,14 +107,17 @@ TEST_F(AutoDriveTest, RoundAHairpinItFollowsTheRoadWhereStraightAtTheFinishGetsN
     AutoDriveOptions options;
     options.seconds = 60.0;
     options.follow_roads = c.follow_roads;
-    float furthest = 0.0f;  // along the road
+    float widest = 0.0f;  // the car's centre from the centre line, seen from above
     const AutoDriveRun run = AutoDrive(*engine_, options, [&] {
       engine_->Frame();
-      furthest = std::max(furthest, road.NearestDistance(car->world_position()));
+      const glm::vec3 at = car->world_position();
+      const glm::vec3 on = road.At(road.NearestDistance(at)).position;
+      widest = std::max(widest, std::hypot(at.x - on.x, at.z - on.z));
     });
     EXPECT_TRUE(run.expected.empty()) << run.expected << " / " << run.found;
     if (c.follow_roads) {
-      EXPECT_TRUE(run.won) << "won at " << furthest << " m of " << road.length();
+      EXPECT_TRUE(run.won);
+      EXPECT_LT(widest, 3.0f) << "kept on its 8 m road";
       EXPECT_EQ(GameManager::Instance().Objectives, 0);
       // Round the bend at its own pace: longer than a straight run, well within the minute.
       EXPECT_LT(run.seconds, 30.0);
@@ -142,7 +146,7 @@ TEST_F(AutoDriveTest, TheAimAlongARoadLooksAheadAndSlowsForTheBend) {
   EXPECT_FLOAT_EQ(start->speed, kTopSpeed) << "the bend is beyond braking reach";
 
   // Braking before the bend, slowest in it: about sqrt(grip x radius) for a 7 m radius.
-  const auto before_bend = AimAlongRoad(road, {40.0f, 1.0f, 32.0f}, finish, 10.0f);
+  const auto before_bend = AimAlongRoad(road, {40.0f, 1.0f, 36.0f}, finish, 10.0f);
   ASSERT_TRUE(before_bend.has_value());
   EXPECT_LT(before_bend->speed, 0.8f * kTopSpeed);
   EXPECT_LT(before_bend->target.x, 40.0f) << "into the bend";
