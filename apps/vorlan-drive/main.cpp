@@ -4,6 +4,7 @@
 // Exit codes: 0 when the script ends or the game quits, 1 for a failed expectation, 2 for bad
 // arguments, an unreadable script or a malformed line, a screenshot that could not be taken, a
 // headless run on a data folder another instance holds.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -38,8 +40,10 @@
 #include "platform/services/daily_calendar.h"
 #include "platform/services/settings_store.h"
 #include "platform/services/storage.h"
+#include "gameplay/LevelMap.h"
 #include "vorlan-drive/content_check.h"
 #include "vorlan-drive/game_types.h"
+#include "vorlan-drive/level_par.h"
 #include "vorlan-drive/script_commands.h"
 
 namespace {
@@ -58,6 +62,8 @@ struct Options {
   std::optional<std::filesystem::path> screenshot;
   bool demo = false;
   bool check_content = false;
+  bool par = false;
+  std::vector<std::string> map;  // MODE LEVEL FILE.png
   bool help_script = false;
 };
 
@@ -139,6 +145,18 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
                                  "check every screen and template of the content folder, list "
                                  "what is wrong by file, object and field, then end (exit code "
                                  "1 on errors)");
+  auto* par_opt = app.add_flag("--par", options.par,
+                               "with --check-content: drive every level by autodrive headless "
+                               "and print its time against the level's time limit (a limit "
+                               "outside 1.2 to 1.6 times autodrive's time is a warning, a level "
+                               "it does not win an error)");
+  par_opt->needs(check_opt);
+  auto* map_opt = app.add_option("--map", options.map,
+                                 "write a top-down map of level LEVEL of mode MODE (roads, "
+                                 "walls, objectives, spawn) to FILE.png, headless, then end")
+                      ->type_name("MODE LEVEL FILE")
+                      ->expected(3);
+  map_opt->excludes(check_opt)->excludes(script_opt)->excludes(frames_opt)->excludes(shot_opt);
   app.add_flag("--help-script", options.help_script,
                "print every playtest command with its arguments, then end");
   script_opt->excludes(frames_opt);
@@ -309,9 +327,83 @@ int CheckContentFolder(const Options& options, const std::filesystem::path& exec
     vd::Log::Error(error.Text());
   for (const auto& warning : report.warnings)
     vd::Log::Warning(warning.Text());
-  std::cout << "Content check of " << content_dir.string() << ": " << report.errors.size()
-            << " errors, " << report.warnings.size() << " warnings" << std::endl;
-  return report.errors.empty() ? 0 : 1;
+  std::size_t errors = report.errors.size();
+  std::size_t warnings = report.warnings.size();
+  if (options.par && report.errors.empty()) {
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("vorlan-drive-par-" + std::to_string(getpid()));
+    // The levels' own log lines are the game's, not the check's.
+    const bool echo = vd::Log::echo();
+    vd::Log::SetEcho(false);
+    const vorlan::ParReport par = vorlan::DriveLevels(content_dir, scratch);
+    vd::Log::SetEcho(echo);
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    for (const vorlan::LevelPar& level : par.levels)
+      std::cout << "Par: " << level.line << std::endl;
+    for (const auto& error : par.errors)
+      vd::Log::Error(error.Text());
+    for (const auto& warning : par.warnings)
+      vd::Log::Warning(warning.Text());
+    errors += par.errors.size();
+    warnings += par.warnings.size();
+  }
+  std::cout << "Content check of " << content_dir.string() << ": " << errors << " errors, "
+            << warnings << " warnings" << std::endl;
+  return errors == 0 ? 0 : 1;
+}
+
+// --map MODE LEVEL FILE: the level's map (gameplay/LevelMap.h) after its set-up, as a PNG.
+int WriteMap(const Options& options, const std::filesystem::path& executable) {
+  vd::Log::SetEcho(false);
+  vorlan::RegisterGameTypes();
+  const std::string& mode = options.map[0];
+  const std::optional<int> level = vd::ParseWhole<int>(options.map[1]);
+  const std::filesystem::path file = options.map[2];
+  const std::filesystem::path content_dir =
+      options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("vorlan-drive-map-" + std::to_string(getpid()));
+  if (!level || *level < 1) {
+    std::cerr << "vorlan-drive: --map: LEVEL must be a whole number from 1, not " << options.map[1]
+              << '\n';
+    return 2;
+  }
+  std::vector<vd::ContentError> errors;
+  vorlan::LoadedLevel loaded;
+  vorlan::LoadLevel(loaded, content_dir, scratch / "data", mode, *level, errors);
+  int code = 0;
+  std::string why;
+  if (!errors.empty()) {
+    for (const auto& error : errors)
+      std::cerr << "vorlan-drive: " << error.Text() << '\n';
+    code = 2;
+  } else if (loaded.controller == nullptr || loaded.controller->current_level() != *level ||
+             std::none_of(loaded.controller->gameModes.begin(), loaded.controller->gameModes.end(),
+                          [&mode, &level](const vorlan::GameModesData& data) {
+                            return vd::EnumName(data.modeType) == mode &&
+                                   static_cast<std::size_t>(*level) <= data.levels.size();
+                          })) {
+    std::string modes;
+    if (loaded.controller != nullptr) {
+      for (const auto& data : loaded.controller->gameModes)
+        modes += std::string(modes.empty() ? "" : ", ") + std::string(vd::EnumName(data.modeType)) +
+                 " 1-" + std::to_string(data.levels.size());
+    }
+    std::cerr << "vorlan-drive: --map: no level " << options.map[1] << " of mode " << mode
+              << (modes.empty() ? " (no gameplay screen)" : " (the levels: " + modes + ")") << '\n';
+    code = 2;
+  } else if (!vorlan::DrawLevelMap(*loaded.engine, *loaded.controller).WritePng(file, why)) {
+    std::cerr << "vorlan-drive: --map: " << why << '\n';
+    code = 2;
+  } else {
+    std::cout << "Map of " << mode << " level " << *level << " written to " << file.string()
+              << std::endl;
+  }
+  loaded.engine.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(scratch, ec);
+  return code;
 }
 
 int Play(const Options& options, const vd::ScriptCommands& commands,
@@ -485,6 +577,8 @@ int main(int argc, char** argv) {
   try {
     if (options.check_content)
       return CheckContentFolder(options, ExecutablePath(argv[0]));
+    if (!options.map.empty())
+      return WriteMap(options, ExecutablePath(argv[0]));
     return Play(options, commands, script, ExecutablePath(argv[0]));
   } catch (const std::exception& e) {
     std::cerr << "vorlan-drive: " << e.what() << '\n';

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include <glm/geometric.hpp>
+
+#include "platform/road/road.h"
+
 namespace vorlan {
 namespace {
 
@@ -14,6 +18,14 @@ constexpr float kWideHeading = 1.2f;   // from here on, the slowest turning spee
 constexpr float kTurnSlowdown = 0.7f;  // the share of the top speed given up at a wide heading
 constexpr float kCrawl = 3.0f;         // m/s, the least speed kept toward a short way
 constexpr float kStopMargin = 3.0f;    // m of a short way kept free ahead of the car's centre
+
+constexpr float kFinishMargin = 2.0f;  // m beyond a road's edge a finish still counts as on it
+constexpr float kJoinMargin = 15.0f;   // m beyond its edge the car still joins a road
+constexpr float kCurveStep = 2.0f;     // m between the headings compared for curvature
+
+float Flat(glm::vec3 a, glm::vec3 b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 float Aim(float target_angle) {
   return std::clamp(target_angle, -kMaxHeading, kMaxHeading);
@@ -68,6 +80,50 @@ SteerChoice ChooseSteering(float target_angle, float target_distance,
   if (best.room < need)
     choice.speed = std::min(choice.speed, std::max(kCrawl, best.room - kStopMargin));
   return choice;
+}
+
+float RoadLookAhead(float speed) {
+  return std::clamp(3.0f + 0.5f * std::abs(speed), 6.0f, 10.0f);
+}
+
+std::optional<RoadAim> AimAlongRoad(const vd::Road& road, glm::vec3 car, glm::vec3 finish,
+                                    float speed) {
+  const vd::RoadCurve* curve = road.curve();
+  if (curve == nullptr)
+    return std::nullopt;
+  const float length = road.length();
+  const float finish_at = road.NearestDistance(finish);
+  const vd::RoadFrame finish_frame = road.At(finish_at);
+  if (Flat(finish, finish_frame.position) > 0.5f * finish_frame.width + kFinishMargin)
+    return std::nullopt;
+  const float car_at = road.NearestDistance(car);
+  const vd::RoadFrame car_frame = road.At(car_at);
+  if (Flat(car, car_frame.position) > 0.5f * car_frame.width + kJoinMargin)
+    return std::nullopt;
+  // Along the road toward the finish; round a closed road the shorter way.
+  float way = finish_at - car_at;
+  if (curve->closed() && std::abs(way) > 0.5f * length)
+    way -= std::copysign(length, way);
+  const float direction = way < 0.0f ? -1.0f : 1.0f;
+  const float reach = std::abs(way);
+
+  RoadAim aim;
+  const float ahead = RoadLookAhead(speed);
+  aim.target = ahead >= reach ? finish : road.At(car_at + direction * ahead).position;
+  // The speed: every bend within braking reach, counted back to the car.
+  aim.speed = kTopSpeed;
+  const float brake_reach = kTopSpeed * kTopSpeed / (2.0f * kRoadBrake) + ahead;
+  for (float s = 0.0f; s < std::min(reach, brake_reach); s += kCurveStep) {
+    const glm::vec3 a = road.At(car_at + direction * s).forward;
+    const glm::vec3 b = road.At(car_at + direction * (s + kCurveStep)).forward;
+    const float turn = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
+    const float curvature = turn / kCurveStep;
+    if (curvature < 1e-4f)
+      continue;
+    const float bend = std::sqrt(kRoadGrip / curvature);
+    aim.speed = std::min(aim.speed, std::sqrt(bend * bend + 2.0f * kRoadBrake * s));
+  }
+  return aim;
 }
 
 }  // namespace vorlan

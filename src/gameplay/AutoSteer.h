@@ -2,7 +2,14 @@
 // frame, seen from above: 0 straight ahead, positive to the car's left.
 #pragma once
 
+#include <optional>
 #include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace vd {
+class Road;
+}
 
 namespace vorlan {
 
@@ -37,5 +44,27 @@ std::vector<float> ProbeHeadings(float target_angle);
 // crawl. With no probes the target's heading is taken as free.
 SteerChoice ChooseSteering(float target_angle, float target_distance,
                            const std::vector<SteerProbe>& probes);
+
+// A way along a road's centre line: the point to steer at, ahead of the car on the line, and the
+// speed to keep so that the bends coming up are taken without flying off.
+struct RoadAim {
+  glm::vec3 target{0.0f};
+  float speed = 0.0f;  // m/s
+};
+
+inline constexpr float kRoadGrip = 4.0f;   // m/s² of sideways pull the car is asked for in a bend
+inline constexpr float kRoadBrake = 4.0f;  // m/s² of slowing counted on before a bend
+
+// How far ahead along the road the car aims at `speed`: further the faster.
+float RoadLookAhead(float speed);
+
+// The way along `road` from the car to the finish point, when the finish lies on the road (within
+// its half width and a margin of its centre line) and the car is on it or near it; else nothing
+// (the car steers straight at the finish). The aim is RoadLookAhead metres further along the line
+// toward the finish, or the finish itself when nearer; the speed is the least, over the stretch
+// the car could still brake for, of what each bend's curvature allows (sqrt(grip / curvature)),
+// counted back to the car at kRoadBrake.
+std::optional<RoadAim> AimAlongRoad(const vd::Road& road, glm::vec3 car, glm::vec3 finish,
+                                    float speed);
 
 }  // namespace vorlan

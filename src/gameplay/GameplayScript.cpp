@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -11,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/vehicle.h"
+#include "platform/road/road.h"
 
 namespace vorlan {
 namespace {
@@ -83,11 +86,30 @@ std::vector<SteerProbe> SenseAhead(const vd::VehicleController& vehicle,
   return probes;
 }
 
+// The aim along the first road that leads from the car to the finish, if any.
+std::optional<RoadAim> AimAlongRoads(vd::Engine& engine, const vd::VehicleController& vehicle,
+                                     glm::vec3 finish) {
+  for (const auto& root : engine.roots()) {
+    if (!root->shown())
+      continue;
+    for (const vd::Road* road : root->GetAllInChildren<vd::Road>()) {
+      if (auto aim = AimAlongRoad(*road, vehicle.object().world_position(), finish,
+                                  vehicle.speed()))
+        return aim;
+    }
+  }
+  return std::nullopt;
+}
+
 // Steers toward the target through the vehicle's input, a frame at a time, around what it senses
-// in the way; as a last resort, when it stands stuck, it backs off and passes on one side.
+// in the way; as a last resort, when it stands stuck, it backs off and passes on one side. Along
+// a road it aims ahead on the centre line instead, at the bends' speed.
 class AutoDriver {
  public:
-  void Steer(vd::VehicleController& vehicle, glm::vec3 target, float dt) {
+  void Steer(vd::VehicleController& vehicle, glm::vec3 target, std::optional<RoadAim> road,
+             float dt) {
+    if (road)
+      target = road->target;
     const vd::SceneObject& car = vehicle.object();
     const glm::vec3 local = glm::inverse(car.world_rotation()) * (target - car.world_position());
     // +Z is forward and +X to the car's left.
@@ -114,55 +136,85 @@ class AutoDriver {
     } else {
       choice = ChooseSteering(angle, distance, SenseAhead(vehicle, ProbeHeadings(angle)));
     }
+    if (road)
+      choice.speed = std::min(choice.speed, std::max(road->speed, kCrawlOnRoad));
     const float throttle = speed < choice.speed ? 1.0f : 0.0f;
     const float brake = speed > choice.speed + 3.0f ? 0.6f : 0.0f;
     vehicle.SetInput(throttle, choice.steer, brake);
   }
 
  private:
+  static constexpr float kCrawlOnRoad = 3.0f;  // m/s, the least a bend slows the car to
+
   float stuck_ = 0.0f;
   float reversing_ = 0.0f;
   float detour_ = 0.0f;
   float side_ = 1.0f;  // +1: the detour passes on the left
 };
 
-// autodrive [S]: drives to the current objective's finish point, one after another, until the
-// level's outcome begins or S seconds of game time pass; with `one_objective`, also until the
-// current finish point is no longer the one it set out for. The vehicle is left braking.
-vd::ScriptResult AutoDrive(vd::ScriptRunner& runner, const vd::ScriptCommand& command,
-                           bool one_objective) {
-  vd::Engine& engine = runner.engine();
-  const double dt = engine.clock().frame_duration();
-  const double seconds = command.args.empty() ? vd::kDaySeconds : command.number(0);
-  const auto frames = static_cast<long long>(std::ceil(seconds / dt));
-  AutoDriver driver;
-  const vd::SceneObject* first_finish = nullptr;
-  for (long long frame = 0; frame < frames && !engine.quit_requested(); ++frame) {
-    auto* controller = FindInRoots<Vorlan_GameController>(engine);
-    if (controller == nullptr)
-      return vd::ScriptResult::Fail("a gameplay controller",
-                                    "none on screen " + engine.screen_name());
-    if (controller->outcome_started())
-      break;
-    vd::VehicleController* vehicle = PlayedVehicle(engine);
-    if (vehicle == nullptr)
-      return vd::ScriptResult::Fail("a vehicle tagged Player", "none shown");
-    vd::SceneObject* finish = CurrentFinish(*controller);
-    if (finish == nullptr)
-      return vd::ScriptResult::Fail("a current objective with a finish point", "none shown");
-    if (first_finish == nullptr)
-      first_finish = finish;
-    else if (one_objective && finish != first_finish)
-      break;
-    driver.Steer(*vehicle, finish->world_position(), static_cast<float>(dt));
-    runner.RunFrames(1);
-  }
-  if (vd::VehicleController* vehicle = PlayedVehicle(engine))
-    vehicle->SetInput(0.0f, 0.0f, 1.0f);
+// autodrive [S]: AutoDrive through the script's frames; a failure is the script's.
+vd::ScriptResult AutoDriveCommand(vd::ScriptRunner& runner, const vd::ScriptCommand& command,
+                                  bool one_objective) {
+  AutoDriveOptions options;
+  options.seconds = command.args.empty() ? vd::kDaySeconds : command.number(0);
+  options.one_objective = one_objective;
+  const AutoDriveRun run = AutoDrive(runner.engine(), options, [&runner] { runner.RunFrames(1); });
+  if (!run.expected.empty())
+    return vd::ScriptResult::Fail(run.expected, run.found);
   return vd::ScriptResult::Ok();
 }
 
 }  // namespace
+
+AutoDriveRun AutoDrive(vd::Engine& engine, const AutoDriveOptions& options,
+                       const std::function<void()>& frame_step) {
+  const double dt = engine.clock().frame_duration();
+  const auto frames = static_cast<long long>(std::ceil(options.seconds / dt));
+  AutoDriver driver;
+  AutoDriveRun run;
+  const vd::SceneObject* first_finish = nullptr;
+  const auto fail = [&run](std::string expected, std::string found) {
+    run.expected = std::move(expected);
+    run.found = std::move(found);
+  };
+  for (long long frame = 0; frame < frames && !engine.quit_requested(); ++frame) {
+    auto* controller = FindInRoots<Vorlan_GameController>(engine);
+    if (controller == nullptr) {
+      fail("a gameplay controller", "none on screen " + engine.screen_name());
+      return run;
+    }
+    if (controller->outcome_started())
+      break;
+    vd::VehicleController* vehicle = PlayedVehicle(engine);
+    if (vehicle == nullptr) {
+      fail("a vehicle tagged Player", "none shown");
+      return run;
+    }
+    vd::SceneObject* finish = CurrentFinish(*controller);
+    if (finish == nullptr) {
+      fail("a current objective with a finish point", "none shown");
+      return run;
+    }
+    if (first_finish == nullptr)
+      first_finish = finish;
+    else if (options.one_objective && finish != first_finish)
+      break;
+    const glm::vec3 target = finish->world_position();
+    std::optional<RoadAim> road;
+    if (options.follow_roads)
+      road = AimAlongRoads(engine, *vehicle, target);
+    driver.Steer(*vehicle, target, road, static_cast<float>(dt));
+    frame_step();
+    run.seconds += dt;
+  }
+  if (auto* controller = FindInRoots<Vorlan_GameController>(engine)) {
+    run.ended = controller->outcome_started();
+    run.won = run.ended && controller->outcome_won();
+  }
+  if (vd::VehicleController* vehicle = PlayedVehicle(engine))
+    vehicle->SetInput(0.0f, 0.0f, 1.0f);
+  return run;
+}
 
 void RegisterGameplayScript(vd::ScriptCommands& commands) {
   using Arg = vd::ScriptArg;
@@ -172,13 +224,13 @@ void RegisterGameplayScript(vd::ScriptCommands& commands) {
        "(gameplay screen) steer the played vehicle through its input to the current "
        "objective's finish point, one after another, until the level's outcome begins or "
        "S seconds pass (default: a day)"},
-      [](vd::ScriptRunner& r, const vd::ScriptCommand& c) { return AutoDrive(r, c, false); });
+      [](vd::ScriptRunner& r, const vd::ScriptCommand& c) { return AutoDriveCommand(r, c, false); });
   commands.Add(
       {"autodrive-next",
        {Arg::Seconds("S").Optional()},
        "(gameplay screen) the same, until the current objective is reached (its finish "
        "point is no longer the current one)"},
-      [](vd::ScriptRunner& r, const vd::ScriptCommand& c) { return AutoDrive(r, c, true); });
+      [](vd::ScriptRunner& r, const vd::ScriptCommand& c) { return AutoDriveCommand(r, c, true); });
   commands.AddDumpKey("arrow", [](vd::Engine& engine) {
     // Hidden ones too, so that a dump says when the arrow is hidden.
     const ArrowPointer* arrow = nullptr;

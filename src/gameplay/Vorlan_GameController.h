@@ -130,6 +130,7 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   vd::SceneObject* fx_audio_source() const { return FX_AudioSource.get(); }
   vd::SceneObject* respawn_position() const { return respawnPosition.get(); }
   bool outcome_started() const { return outcome.started(); }
+  bool outcome_won() const { return outcome.won(); }
 
   // The reward score: the share of `limit` seconds that `left` is, as a whole percentage
   // truncated toward zero; 0 for a limit of 0.

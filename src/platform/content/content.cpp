@@ -121,6 +121,7 @@ bool Content::Locate(const fs::path& root, std::vector<ContentError>& errors) {
   files_.clear();
   used_.clear();
   screens_.clear();
+  screen_files_.clear();
   if (ec || !fs::is_directory(canonical_root_, ec)) {
     errors.push_back(ContentError{root.string(), "", "", "not a content folder"});
     root_.clear();
@@ -181,6 +182,7 @@ void Content::RegisterScreens(std::vector<ContentError>& errors) {
       errors.push_back(ContentError{file, "", where + ".file", *missing});
       continue;
     }
+    screen_files_[name] = screen_file;
     engine_.RegisterScreen(name, [this, screen_file](Engine& engine) {
       std::vector<ContentError> build_errors;
       BuildScreen(screen_file, build_errors);

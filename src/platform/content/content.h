@@ -93,6 +93,12 @@ class Content : public EngineService {
   SceneObject* Instantiate(const TemplateRef& ref, glm::vec3 position, glm::quat rotation,
                            SceneObject* parent = nullptr);
 
+  // The file of a screen of the build list, relative to the folder; empty for another name.
+  std::string ScreenFile(const std::string& name) const {
+    const auto found = screen_files_.find(name);
+    return found != screen_files_.end() ? found->second : std::string();
+  }
+
   // The file behind an asset field; empty when it is missing or outside the content folder.
   std::filesystem::path AssetFile(const AssetPath& asset) const;
 
@@ -170,6 +176,7 @@ class Content : public EngineService {
 
   std::map<std::string, Json> files_;        // parsed once; content does not change during a run
   mutable std::map<std::string, FileUse> used_;
+  std::map<std::string, std::string> screen_files_;  // by screen name
   std::map<std::string, Screen> screens_;    // the same, with their parts
   std::vector<std::string> template_stack_;  // guards against a template that holds itself
 };
