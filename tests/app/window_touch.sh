@@ -9,7 +9,7 @@ window_setup xvfb-run
 
 # Canvas points (the window fills the 1280x720 screen, y from the top) of the controls and of the
 # tutorial's button.
-gas="1160 550" left="120 570" right="310 570" got_it="1030 592"
+gas="1160 550" left="120 570" right="310 570" auto="1160 375" got_it="1030 592"
 tap() { printf 'finger down %s %s\nframes 2\nfinger up %s\nframes 2\n' "$1" "${2:-0}" "${2:-0}"; }
 to_level_1() {
   printf 'frames 2\nclick /Canvas/PrivacyPanel/AcceptButton\nwait 3.5\nclick /Canvas/Play\nframes 1\n'
@@ -52,17 +52,25 @@ else
   }' || fail "touch drives the car: ${at[*]}"
 fi
 
-# A desktop run: hidden until a finger touches the screen anywhere.
+# A desktop run: hidden until a finger touches the screen anywhere. Then a tap on AUTO drives the
+# car with no finger held.
 {
   to_level_1
   printf 'expect hidden "/Canvas/Touch Controls/Throttle"\n'
   tap "640 300" 3
   printf 'expect shown "/Canvas/Touch Controls/Throttle"\n'
   printf 'expect shown "/Canvas/Touch Controls/Auto Throttle"\n'
+  tap "$got_it"
+  printf 'wait 3.1\n'
+  tap "$got_it"
+  tap "$auto" 4
+  printf 'frames 120\ndump\n'
 } >"$scratch/desktop.txt"
 timeout 150 xvfb-run -a -s '-screen 0 1280x720x24' "$exe" --seed 7 --data-dir "$scratch/desktop" \
   --content "$here/../../content" --script "$scratch/desktop.txt" >"$scratch/desktop.out" 2>&1
 code=$?
 out=$(cat "$scratch/desktop.out")
 expect_code 0 "touch controls on a desktop"
+z=$(printf '%s\n' "$out" | sed -n 's/.*"vehicle":{"path":"[^"]*","position":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')
+awk -v z="${z:-0}" 'BEGIN { exit !(z > 3) }' || fail "auto-throttle did not drive the car: z = $z"
 finish
