@@ -38,15 +38,33 @@ void TouchPanel::OnFrame() {
 
 void TouchPanel::Describe(Describer<TouchPanel>& d) { d.name("TouchPanel"); }
 
+namespace {
+
+bool IsWithin(const SceneObject& object, const SceneObject& ancestor) {
+  for (const SceneObject* at = &object; at != nullptr; at = at->parent()) {
+    if (at == &ancestor)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 TouchControl* TouchControlAt(const Engine& engine, glm::vec2 point) {
   if (!FullCanvas().Contains(point))
     return nullptr;
   TouchControl* found = nullptr;
-  ForEachUiElement(engine, [&](SceneObject& object, const CanvasRect& rect, float) {
+  ForEachUiElement(engine, [&](SceneObject& object, const CanvasRect& rect, float alpha) {
     if (!rect.Contains(point))
       return;
-    if (Button* button = object.Get<Button>(); button != nullptr && Pressable(*button, object))
-      found = nullptr;  // later in the drawing order is on top
+    // Later in the drawing order is on top: a button, or a visible picture (a panel) that is not
+    // part of the control, takes the point.
+    const Image* image = object.Get<Image>();
+    const bool covers = (image != nullptr && alpha * image->color.a > 0.0f &&
+                         (found == nullptr || !IsWithin(object, found->object()))) ||
+                        (object.Get<Button>() != nullptr && Pressable(*object.Get<Button>(), object));
+    if (covers)
+      found = nullptr;
     if (TouchControl* control = object.Get<TouchControl>();
         control != nullptr && UIGroup::AllowsInteraction(object))
       found = control;

@@ -58,7 +58,8 @@ struct TouchDrive {
 };
 
 // The top-most shown control a player may touch whose rectangle holds `point` (on the canvas),
-// or null; a Button drawn above it takes the point instead.
+// or null; a Button or a visible Image drawn above it (a panel, not a part of the control) takes
+// the point instead.
 TouchControl* TouchControlAt(const Engine& engine, glm::vec2 point);
 
 // Fingers on the touch controls, by the window's finger id. A finger that goes down on a control

@@ -115,7 +115,7 @@ TEST_F(TouchTest, ATapTogglesAutoThrottleAndTheBrakeOverridesIt) {
   EXPECT_EQ(router.Drive(), TouchDrive{});
 }
 
-TEST_F(TouchTest, HiddenControlsAndButtonsOnTopTakeNothing) {
+TEST_F(TouchTest, HiddenControlsTakeNothingAndWhatIsDrawnOnTopTakesThePoint) {
   TouchRouter router;
   ASSERT_TRUE(router.FingerDown(engine_, 1, On(*throttle_)));
   // A control hidden while held stops driving (a panel opened, the level ended).
@@ -133,6 +133,24 @@ TEST_F(TouchTest, HiddenControlsAndButtonsOnTopTakeNothing) {
   over.Add<Button>();
   EXPECT_EQ(TouchControlAt(engine_, On(*left_)), nullptr);
   EXPECT_EQ(TouchControlAt(engine_, On(*brake_)), brake_);
+
+  // So does a panel's picture drawn above it, but not a picture inside the control, nor one that
+  // cannot be seen.
+  over.SetShown(false);
+  SceneObject& panel = engine_.CreateObject("Panel", nullptr);
+  auto& panel_rect = panel.Add<LayoutRect>();
+  panel_rect.anchorMin = panel_rect.anchorMax = panel_rect.pivot = {0.0f, 0.0f};
+  panel_rect.anchoredPosition = {800, 0};
+  panel_rect.size = {200, 300};
+  Image& picture = panel.Add<Image>();
+  EXPECT_EQ(TouchControlAt(engine_, On(*brake_)), nullptr);
+  picture.color.a = 0.0f;
+  EXPECT_EQ(TouchControlAt(engine_, On(*brake_)), brake_);
+  SceneObject& icon = engine_.CreateObject("Icon", &throttle_->object());
+  auto& icon_rect = icon.Add<LayoutRect>();
+  icon_rect.size = {60, 60};
+  icon.Add<Image>();
+  EXPECT_EQ(TouchControlAt(engine_, On(*throttle_)), throttle_);
 }
 
 TEST_F(TouchTest, ThePanelShowsOnPhonesAndOnceATouchIsSeen) {
