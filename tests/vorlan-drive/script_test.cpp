@@ -92,6 +92,10 @@ const GoodLine kGoodLines[] = {
     {"pad axis leftx -0.5", "pad axis", {"leftx", -0.5}},
     {"pad axis righttrigger 1", "pad axis", {"righttrigger", 1.0}},
     {"pad button dpdown down", "pad button", {"dpdown", "down"}},
+    {"finger down 1160 550", "finger down", {1160.0, 550.0}},
+    {"finger down 120.5 570 2", "finger down", {120.5, 570.0, 2}},
+    {"finger up", "finger up", {}},
+    {"finger up 2", "finger up", {2}},
 };
 
 TEST(ScriptParse, EachCommandShape) {
@@ -148,6 +152,9 @@ const BadLine kBadLines[] = {
     {"ad", "ad needs one of ready, complete, close"},
     {"daily", "daily needs one of claim, date"},
     {"frames", "frames: missing N"},
+    {"finger down 10", "finger down: missing Y"},
+    {"finger down -1 5", R"(finger down: X must be a number of 0 or more, found "-1")"},
+    {"finger up 1 2", R"(finger up: unexpected "2")"},
     {"frames 1 2", R"(frames: unexpected "2")"},
     {"frames 1 # note", R"(frames: unexpected "# note")"},
     {"frames -1", R"(frames: N must be a whole number from 0 to 2147483647, found "-1")"},

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <set>
 #include <thread>
 #include <type_traits>
@@ -28,6 +30,7 @@
 #include "platform/services/settings_store.h"
 #include "platform/ui/input.h"
 #include "platform/ui/input_routing.h"
+#include "platform/ui/touch.h"
 
 namespace vd {
 namespace {
@@ -53,6 +56,8 @@ class SdlDesktop final : public Desktop {
   bool AttachVirtualController(std::string& why) override;
   bool SetVirtualAxis(std::string_view axis, float value, std::string& why) override;
   bool SetVirtualButton(std::string_view button, bool down, std::string& why) override;
+  bool FingerDown(int finger, float x, float y, std::string& why) override;
+  bool FingerUp(int finger, std::string& why) override;
 
  private:
   void Step(double real_delta, bool fixed);
@@ -112,6 +117,11 @@ struct SdlDesktop::State {
 
   std::set<Key> held;  // as the window saw them, for driving
   UiInputRouter ui;     // the pointer's and the controller's buttons
+  TouchRouter touch;    // fingers on the touch controls
+  // The finger that acts as the pointer on buttons (one at a time), if any.
+  std::optional<SDL_FingerID> pointer_finger;
+  // Where each finger of the virtual touch screen last went down (normalized).
+  std::map<int, glm::vec2> virtual_fingers;
   DriveInput applied;
   Ref<SceneObject> applied_to;  // the vehicle that last took `applied`
 
@@ -156,6 +166,41 @@ struct SdlDesktop::State {
     return PointerOnCanvas({static_cast<float>(x), static_cast<float>(y)}, {ww, wh}, {w, h});
   }
 
+  // A finger's place (normalized to the window, as SDL reports it) on the canvas.
+  glm::vec2 FingerPoint(const SDL_TouchFingerEvent& finger) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    return CanvasPoint(static_cast<int>(std::lround(finger.x * static_cast<float>(ww))),
+                       static_cast<int>(std::lround(finger.y * static_cast<float>(wh))));
+  }
+
+  // Several fingers at once: each on a touch control holds it; one elsewhere is the pointer on
+  // the buttons, as the mouse is.
+  void HandleFinger(const SDL_TouchFingerEvent& finger, Uint32 type) {
+    const glm::vec2 point = FingerPoint(finger);
+    switch (type) {
+      case SDL_FINGERDOWN:
+        engine.Post([this] { engine.Service<Input>().SetTouchSeen(); });
+        if (!touch.FingerDown(engine, finger.fingerId, point) && !pointer_finger) {
+          pointer_finger = finger.fingerId;
+          ui.PointerMoved(engine, point);
+          ui.PointerDown(engine, point);
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (!touch.FingerMoved(engine, finger.fingerId, point) &&
+            pointer_finger == finger.fingerId)
+          ui.PointerMoved(engine, point);
+        break;
+      default:  // SDL_FINGERUP
+        if (!touch.FingerUp(finger.fingerId) && pointer_finger == finger.fingerId) {
+          ui.PointerUp(engine, point);
+          pointer_finger.reset();
+        }
+        break;
+    }
+  }
+
   void SetKey(Key key, bool down) {
     if (down)
       held.insert(key);
@@ -177,17 +222,24 @@ struct SdlDesktop::State {
           SetKey(*key, event.type == SDL_KEYDOWN);
         break;
       }
-      // Touches arrive as mouse events too (SDL's default), so one path serves both.
+      // SDL also reports a touch as mouse events (which == SDL_TOUCH_MOUSEID); those are left to
+      // the finger events, so a tap presses once.
       case SDL_MOUSEMOTION:
-        ui.PointerMoved(engine, CanvasPoint(event.motion.x, event.motion.y));
+        if (event.motion.which != SDL_TOUCH_MOUSEID)
+          ui.PointerMoved(engine, CanvasPoint(event.motion.x, event.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT)
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
           ui.PointerDown(engine, CanvasPoint(event.button.x, event.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT)
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
           ui.PointerUp(engine, CanvasPoint(event.button.x, event.button.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        HandleFinger(event.tfinger, event.type);
         break;
       case SDL_CONTROLLERDEVICEADDED:
         if (controller == nullptr) {
@@ -254,10 +306,14 @@ struct SdlDesktop::State {
     return engine.FindByTag(player_tag);
   }
 
-  // Keys and the controller drive the played vehicle. Only a change is passed on, so a script's
-  // `drive` holds until the player touches a control.
+  // Keys, the controller and the touch controls drive the played vehicle. Only a change is passed
+  // on, so a script's `drive` holds until the player touches a control.
   void Drive() {
-    const DriveInput want = DriveInputOf(held, controller);
+    DriveInput want = DriveInputOf(held, controller);
+    const TouchDrive fingers = touch.Drive();
+    want.throttle = std::clamp(want.throttle + fingers.throttle, -1.0f, 1.0f);
+    want.steer = std::clamp(want.steer + fingers.steer, -1.0f, 1.0f);
+    want.brake = std::max(want.brake, fingers.brake);
     SceneObject* vehicle = Vehicle();
     // A control held while the next vehicle appears (a new level) drives that one too.
     const bool new_vehicle =
@@ -469,6 +525,62 @@ bool SdlDesktop::AttachVirtualController(std::string& why) {
     return false;
   }
   s.controller_virtual = true;
+  return true;
+}
+
+namespace {
+
+// The virtual touch screen's device id: any id no real device reports.
+constexpr SDL_TouchID kVirtualTouch = 0x7654;
+
+SDL_Event FingerEvent(Uint32 type, int finger, glm::vec2 at) {
+  SDL_Event event{};
+  event.type = type;
+  event.tfinger.timestamp = SDL_GetTicks();
+  event.tfinger.touchId = kVirtualTouch;
+  event.tfinger.fingerId = finger;
+  event.tfinger.x = at.x;
+  event.tfinger.y = at.y;
+  event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+  return event;
+}
+
+}  // namespace
+
+bool SdlDesktop::FingerDown(int finger, float x, float y, std::string& why) {
+  State& s = *state_;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(s.window, &ww, &wh);
+  if (ww <= 0 || wh <= 0 || x >= static_cast<float>(ww) || y >= static_cast<float>(wh)) {
+    why = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the " +
+          std::to_string(ww) + "x" + std::to_string(wh) + " window";
+    return false;
+  }
+  const glm::vec2 at{x / static_cast<float>(ww), y / static_cast<float>(wh)};
+  // A finger already down slides to the new place, as a real one would.
+  const bool moving = s.virtual_fingers.contains(finger);
+  s.virtual_fingers[finger] = at;
+  SDL_Event event = FingerEvent(moving ? SDL_FINGERMOTION : SDL_FINGERDOWN, finger, at);
+  if (SDL_PushEvent(&event) < 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+bool SdlDesktop::FingerUp(int finger, std::string& why) {
+  State& s = *state_;
+  const auto at = s.virtual_fingers.find(finger);
+  if (at == s.virtual_fingers.end()) {
+    why = "finger " + std::to_string(finger) + " is not down";
+    return false;
+  }
+  SDL_Event event = FingerEvent(SDL_FINGERUP, finger, at->second);
+  s.virtual_fingers.erase(at);
+  if (SDL_PushEvent(&event) < 0) {
+    why = SDL_GetError();
+    return false;
+  }
   return true;
 }
 

@@ -35,6 +35,10 @@ class Desktop {
   // The game sees the change at the next frame's events.
   virtual bool SetVirtualAxis(std::string_view axis, float value, std::string& why) = 0;
   virtual bool SetVirtualButton(std::string_view button, bool down, std::string& why) = 0;
+  // A finger of a virtual touch screen goes down at (x, y) in window units from the top-left, or
+  // lifts where it last was; the game reads it as a real touch at the next frame's events.
+  virtual bool FingerDown(int finger, float x, float y, std::string& why) = 0;
+  virtual bool FingerUp(int finger, std::string& why) = 0;
 };
 
 // Opens the resizable window and installs the SDL audio backend and the address opener. Null,

@@ -78,6 +78,22 @@ void RegisterDesktopScriptCommands(ScriptCommands& commands) {
       OnWindow([](Desktop& window, const ScriptCommand& c, std::string& why) {
         return window.SetVirtualButton(c.text(0), c.text(1) == "down", why);
       }));
+  commands.Add({"finger down",
+                {Arg::Amount("X"), Arg::Amount("Y"), Arg::Count("ID").Optional()},
+                "(window only) a finger (ID, default 0) touches the screen at X Y in window "
+                "pixels from the top-left, or slides there when it is down; seen at the next "
+                "frame"},
+               OnWindow([](Desktop& window, const ScriptCommand& c, std::string& why) {
+                 const int id = c.args.size() > 2 ? c.count(2) : 0;
+                 return window.FingerDown(id, static_cast<float>(c.number(0)),
+                                          static_cast<float>(c.number(1)), why);
+               }));
+  commands.Add({"finger up",
+                {Arg::Count("ID").Optional()},
+                "(window only) that finger (default 0) lifts where it is"},
+               OnWindow([](Desktop& window, const ScriptCommand& c, std::string& why) {
+                 return window.FingerUp(c.args.size() > 0 ? c.count(0) : 0, why);
+               }));
 }
 
 }  // namespace vd

@@ -24,6 +24,9 @@ class Input : public EngineService {
   bool Released(Key key) const { return released_.contains(key); }
 
   void SetKey(Key key, bool down);
+  // A finger has touched the screen in this run: touch controls show from then on.
+  bool touch_seen() const { return touch_seen_; }
+  void SetTouchSeen() { touch_seen_ = true; }
   // The keys that went down or up are forgotten at the end of each frame.
   void EndOfFrame() override;
 
@@ -31,6 +34,7 @@ class Input : public EngineService {
   std::set<Key> held_;
   std::set<Key> pressed_;
   std::set<Key> released_;
+  bool touch_seen_ = false;
 };
 
 }  // namespace vd

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/scene_object.h"
+#include "platform/ui/touch.h"
 
 namespace vd {
 
@@ -184,6 +185,8 @@ void RegisterUiTypes() {
   registry.Register<LayoutRect>();
   registry.Register<UIGroup>();
   registry.Register<GridLayout>();
+  registry.Register<TouchControl>();
+  registry.Register<TouchPanel>();
 }
 
 }  // namespace vd

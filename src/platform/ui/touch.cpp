@@ -1,0 +1,170 @@
+#include "platform/ui/touch.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/input.h"
+#include "platform/ui/input_routing.h"
+
+namespace vd {
+
+// --- the controls ---
+
+void TouchControl::SetHeld(bool held) {
+  if (held == held_)
+    return;
+  Image* image = object().Get<Image>();
+  if (held && image != nullptr)
+    rest_color_ = image->color;
+  if (image != nullptr)
+    image->color = held ? heldColor : rest_color_;
+  held_ = held;
+}
+
+void TouchControl::Describe(Describer<TouchControl>& d) {
+  d.name("TouchControl").field("role", &TouchControl::role).field("heldColor",
+                                                                  &TouchControl::heldColor);
+}
+
+void TouchPanel::OnFrame() {
+  const bool wanted = engine().options().platform == PlatformKind::Android ||
+                      engine().Service<Input>().touch_seen();
+  for (const auto& child : object().children()) {
+    if (child->shown_self() != wanted)
+      child->SetShown(wanted);
+  }
+}
+
+void TouchPanel::Describe(Describer<TouchPanel>& d) { d.name("TouchPanel"); }
+
+namespace {
+
+bool IsWithin(const SceneObject& object, const SceneObject& ancestor) {
+  for (const SceneObject* at = &object; at != nullptr; at = at->parent()) {
+    if (at == &ancestor)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TouchControl* TouchControlAt(const Engine& engine, glm::vec2 point) {
+  if (!FullCanvas().Contains(point))
+    return nullptr;
+  TouchControl* found = nullptr;
+  ForEachUiElement(engine, [&](SceneObject& object, const CanvasRect& rect, float alpha) {
+    if (!rect.Contains(point))
+      return;
+    // Later in the drawing order is on top: a button, or a visible picture (a panel) that is not
+    // part of the control, takes the point.
+    const Image* image = object.Get<Image>();
+    const bool covers = (image != nullptr && alpha * image->color.a > 0.0f &&
+                         (found == nullptr || !IsWithin(object, found->object()))) ||
+                        (object.Get<Button>() != nullptr && Pressable(*object.Get<Button>(), object));
+    if (covers)
+      found = nullptr;
+    if (TouchControl* control = object.Get<TouchControl>();
+        control != nullptr && UIGroup::AllowsInteraction(object))
+      found = control;
+  });
+  return found;
+}
+
+// --- the router ---
+
+void TouchRouter::Hold(FingerId finger, TouchControl* control) {
+  fingers_[finger] = control->RefAs<TouchControl>();
+  control->SetHeld(true);
+}
+
+void TouchRouter::Release(FingerId finger) {
+  const auto at = fingers_.find(finger);
+  if (at == fingers_.end())
+    return;
+  TouchControl* control = at->second.get();
+  fingers_.erase(at);
+  if (control == nullptr || control->role == TouchRole::AutoThrottle)
+    return;
+  // Another finger may still rest on it.
+  const bool still = std::any_of(fingers_.begin(), fingers_.end(),
+                                 [&](const auto& entry) { return entry.second.get() == control; });
+  if (!still)
+    control->SetHeld(false);
+}
+
+bool TouchRouter::FingerDown(const Engine& engine, FingerId finger, glm::vec2 point) {
+  Release(finger);  // a finger that went down twice (a lost up) holds only its latest
+  TouchControl* control = TouchControlAt(engine, point);
+  if (control == nullptr)
+    return false;
+  if (control->role == TouchRole::AutoThrottle) {
+    auto_throttle_ = !auto_throttle_;
+    auto_control_ = control->RefAs<TouchControl>();
+    fingers_[finger] = auto_control_;  // tracked, so its lift is not taken as a click elsewhere
+    control->SetHeld(auto_throttle_);
+    return true;
+  }
+  Hold(finger, control);
+  return true;
+}
+
+bool TouchRouter::FingerMoved(const Engine& engine, FingerId finger, glm::vec2 point) {
+  const auto at = fingers_.find(finger);
+  if (at == fingers_.end())
+    return false;
+  TouchControl* now = at->second.get();
+  if (now != nullptr && now->role == TouchRole::AutoThrottle)
+    return true;  // a tap toggles; sliding off it changes nothing
+  TouchControl* under = TouchControlAt(engine, point);
+  if (under == now)
+    return true;
+  Release(finger);
+  if (under != nullptr && under->role != TouchRole::AutoThrottle)
+    Hold(finger, under);
+  else
+    fingers_[finger] = Ref<TouchControl>();  // still this router's finger, holding nothing
+  return true;
+}
+
+bool TouchRouter::FingerUp(FingerId finger) {
+  if (!fingers_.contains(finger))
+    return false;
+  Release(finger);
+  return true;
+}
+
+TouchDrive TouchRouter::Drive() const {
+  bool left = false, right = false, forward = false, back = false;
+  for (const auto& [finger, ref] : fingers_) {
+    const TouchControl* control = ref.get();
+    if (control == nullptr || !control->object().shown() ||
+        !UIGroup::AllowsInteraction(control->object()))
+      continue;
+    switch (control->role) {
+      case TouchRole::Left:
+        left = true;
+        break;
+      case TouchRole::Right:
+        right = true;
+        break;
+      case TouchRole::Throttle:
+        forward = true;
+        break;
+      case TouchRole::Brake:
+        back = true;
+        break;
+      case TouchRole::AutoThrottle:
+        break;
+    }
+  }
+  const TouchControl* automatic = auto_control_.get();
+  const bool auto_on = auto_throttle_ && automatic != nullptr && automatic->object().shown();
+  TouchDrive drive;
+  drive.steer = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+  drive.throttle = back ? -1.0f : (forward || auto_on ? 1.0f : 0.0f);
+  return drive;
+}
+
+}  // namespace vd
