@@ -1,7 +1,6 @@
 #include "gameplay/Vorlan_GameController.h"
 
 #include "economy/Vorlan_AdsManager.h"
-#include "gameplay/ArrowPointer.h"
 #include "gameplay/VehicleHealth.h"
 #include "gameplay/Vorlan_GameControllerChecks.h"
 #include "platform/audio/audio.h"
@@ -145,10 +144,6 @@ void Vorlan_GameController::Init() {
     } else if (rules.endlessSegments) {
       SpawnEndlessPrefabs(EndlessObjects, *levelObject);
     }
-  }
-  if (!rules.pointsArrow) {
-    if (ArrowPointer* arrow = engine().FindFirst<ArrowPointer>())
-      arrow->object().SetShown(false);
   }
 }
 

@@ -1,0 +1,74 @@
+// The driving read-outs: the played vehicle's speed in km/h and the coins of the run; and the
+// direction arrow, which stays shown in every mode.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "gameplay/ArrowPointer.h"
+#include "gameplay/RunHud.h"
+#include "gameplay/gameplay_fixture.h"
+#include "platform/physics/vehicle.h"
+
+namespace vorlan {
+namespace {
+
+constexpr const char* kCoin = "/Default Mode/Level 2/Coin Spot 1/Coin/Pickup";
+
+class RunHudTest : public test::GameplayFixture {
+ protected:
+  int ShownKmh() {
+    const std::string text = Text("/Canvas/HUD/Speed");
+    EXPECT_NE(text.find(" km/h"), std::string::npos) << text;
+    return std::stoi(text);
+  }
+};
+
+TEST(RunHudSpeed, MetresPerSecondAreShownAsWholeKmhEitherWay) {
+  struct Case {
+    float ms;
+    int kmh;
+  };
+  for (const Case c : {Case{0.0f, 0}, Case{10.0f, 36}, Case{-10.0f, 36}, Case{27.78f, 100},
+                       Case{0.1f, 0}, Case{0.2f, 1}, Case{std::nanf(""), 0}}) {
+    EXPECT_EQ(RunHud::Kmh(c.ms), c.kmh) << c.ms;
+  }
+  EXPECT_EQ(RunHud::SpeedText(25.0f), "90 km/h");
+}
+
+TEST_F(RunHudTest, ShowsThePlayedVehiclesSpeed) {
+  for (const int player : {0, 1}) {
+    SCOPED_TRACE(player);
+    Vorlan_GameController& game = Play("Default", 2, player);
+    EXPECT_EQ(ShownKmh(), 0) << "standing at the start";
+    vd::SceneObject& car = *game.Players[static_cast<std::size_t>(player)];
+    vd::VehicleController& vehicle = *car.Get<vd::VehicleController>();
+    vehicle.body()->SetVelocity(car.world_rotation() * glm::vec3(0.0f, 0.0f, 25.0f));
+    engine_->RunFrames(2);
+    EXPECT_NEAR(ShownKmh(), 90, 8) << "25 m/s forward";
+    EXPECT_EQ(ShownKmh(), RunHud::Kmh(vehicle.speed()));
+  }
+}
+
+TEST_F(RunHudTest, CountsTheCoinsOfThisRunOnly) {
+  GameManager::Instance().InitializeGame();
+  SaveData::Instance->Coins = 300;  // earned in earlier runs
+  Play("Default", 2);
+  EXPECT_EQ(Text("/Canvas/HUD/Coins"), "Coins 0");
+  Find(kCoin)->SetTag("Coin50");
+  Touch(kCoin);
+  EXPECT_EQ(Coins(), 350);
+  EXPECT_EQ(Text("/Canvas/HUD/Coins"), "Coins 50");
+}
+
+TEST_F(RunHudTest, TheDirectionArrowIsShownInEveryMode) {
+  for (const char* mode : {"Default", "Endless"}) {
+    SCOPED_TRACE(mode);
+    Play(mode, 1);
+    const vd::SceneObject* arrow = Find("Direction Arrow");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(arrow->shown());
+  }
+}
+
+}  // namespace
+}  // namespace vorlan
