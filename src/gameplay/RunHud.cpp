@@ -7,7 +7,6 @@
 #include "platform/core/log.h"
 #include "platform/physics/vehicle.h"
 #include "progress/SaveData.h"
-#include "session/GameManager.h"
 
 namespace vorlan {
 namespace {
@@ -45,12 +44,7 @@ void RunHud::OnFrame() {
   const Vorlan_GameController* game = controller.get();
   if (game == nullptr)
     return;
-  const int player = GameManager::Instance().CurrentPlayer;
-  const vd::VehicleController* vehicle = nullptr;
-  if (player >= 0 && static_cast<std::size_t>(player) < game->Players.size()) {
-    if (const vd::SceneObject* body = game->Players[static_cast<std::size_t>(player)].get())
-      vehicle = body->Get<vd::VehicleController>();
-  }
+  const vd::VehicleController* vehicle = game->played_vehicle();
   if (vd::TextLabel* label = speedText.get())
     label->SetText(SpeedText(vehicle != nullptr ? vehicle->speed() : 0.0f));
   // The gear joins the speed here once the vehicle controller has an accessor for it.

@@ -59,6 +59,9 @@ void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
       .min(1)
       .field("PlayerMain", &Vorlan_GameController::PlayerMain)
       .field("Players", &Vorlan_GameController::Players)
+      .field("StartCount", &Vorlan_GameController::StartCount)
+      .range(0, 10)
+      .field("StartText", &Vorlan_GameController::StartText)
       .field("debugMode", &Vorlan_GameController::debugMode)
       .field("currentMode", &Vorlan_GameController::currentMode)
       .field("TimerPaused", &Vorlan_GameController::TimerPaused)
@@ -271,12 +274,17 @@ void Vorlan_GameController::LevelSpecificDecisions() {
     ActivateFinishPoint();
   SetShown(Game_Elements.Timer, countdown.enabled());
   if (countdown.enabled()) {
-    if (const vd::TextLabel* label = Game_Elements.Timer_txt.get())
+    if (vd::TextLabel* label = Game_Elements.Timer_txt.get()) {
       timerColor = label->color;
-    // The first tick comes at once; a repeating timer's first call would wait for the next frame.
-    GameTimer();
-    RunCountdown();
+      label->SetText(Countdown::ClockText(LevelTime));
+    }
   }
+  if (vd::TextLabel* label = StartText.get())
+    label->object().SetShown(false);
+  if (StartCount > 0)
+    StartRoutine(StartSequence());
+  else
+    StartClock();
 }
 
 void Vorlan_GameController::SpawnItem(const vd::TemplateRef& Item, vd::SceneObject* Position) {

@@ -58,6 +58,10 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   float ReviveSeconds = 30.0f;  // added to a countdown that ran out when the player is revived
   vd::Ref<vd::SceneObject> PlayerMain;
   std::vector<vd::Ref<vd::SceneObject>> Players;  // indexed by the session's CurrentPlayer
+  // Whole seconds counted down (3, 2, 1, "Go!") in StartText before the level runs: meanwhile
+  // the played vehicle stands braked whatever its input, and the countdown waits. 0: no count.
+  int StartCount = 0;
+  vd::Ref<vd::TextLabel> StartText;
 
  private:
   vd::Ref<vd::SceneObject> spawnPoints;
@@ -69,6 +73,9 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   std::vector<vd::Ref<vd::VehicleController>> healthRuled;  // the vehicles given health rules
   vd::ListenerList<vd::Component&>::Id vehicleWatch = 0;
   RewardPayout payout;
+  // The start count: the input the player gave meanwhile, handed to the vehicle at "Go!".
+  bool holdingStart = false;
+  glm::vec3 heldInput{0.0f, 0.0f, 0.0f};  // throttle, steer, brake
 
  public:
   ModeTypes debugMode = ModeTypes::Default;
@@ -130,6 +137,9 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   vd::SceneObject* fx_audio_source() const { return FX_AudioSource.get(); }
   vd::SceneObject* respawn_position() const { return respawnPosition.get(); }
   bool outcome_started() const { return outcome.started(); }
+  bool holding_start() const { return holdingStart; }
+  // The vehicle controller of PlayerMain, or null.
+  vd::VehicleController* played_vehicle() const;
 
   // The reward score: the share of `limit` seconds that `left` is, as a whole percentage
   // truncated toward zero; 0 for a limit of 0.
@@ -171,6 +181,12 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   void GameTimer();
   // The countdown ticks from a second from now, once a second.
   void RunCountdown();
+  // The first tick at once, then RunCountdown, for a time-based level.
+  void StartClock();
+  // StartCount, 3-2-1-Go, then the clock; the vehicle is held braked until "Go!".
+  vd::Routine StartSequence();
+  // Keeps the played vehicle braked, taking any other input as the player's for later.
+  void HoldVehicle();
   // A revive of a lost level: the countdown takes up the time left, and runs again after a
   // timeout.
   void ReviveCountdown();

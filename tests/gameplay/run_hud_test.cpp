@@ -2,6 +2,8 @@
 // direction arrow, which stays shown in every mode.
 #include <string>
 
+#include <glm/geometric.hpp>
+
 #include <gtest/gtest.h>
 
 #include "gameplay/ArrowPointer.h"
@@ -58,6 +60,47 @@ TEST_F(RunHudTest, CountsTheCoinsOfThisRunOnly) {
   Touch(kCoin);
   EXPECT_EQ(Coins(), 350);
   EXPECT_EQ(Text("/Canvas/HUD/Coins"), "Coins 50");
+}
+
+// 3, 2, 1 a second each, then "Go!": meanwhile the car stands braked whatever the player gives
+// and the countdown shows the whole limit; at "Go!" the player's input drives and the clock runs.
+TEST_F(RunHudTest, TheStartCountHoldsTheCarAndTheClockUntilGo) {
+  Vorlan_GameController& game = Play("Default", 2, 0, [this](Vorlan_GameController& controller) {
+    controller.StartCount = 3;
+    controller.StartText = Find("/Canvas/HUD/Start")->Get<vd::TextLabel>()->RefAs<vd::TextLabel>();
+  });
+  vd::VehicleController& vehicle = *game.played_vehicle();
+  const glm::vec3 start = game.PlayerMain->world_position();
+  EXPECT_TRUE(game.holding_start());
+  EXPECT_TRUE(Shown("/Canvas/HUD/Start"));
+  EXPECT_EQ(Text("/Canvas/HUD/Start"), "3");
+  EXPECT_EQ(Text("/Canvas/Timer"), "01:00");
+  vehicle.SetInput(1.0f, 0.5f, 0.0f);  // the player floors it at once
+  RunSeconds(1.0);
+  EXPECT_EQ(Text("/Canvas/HUD/Start"), "2");
+  RunSeconds(1.0);
+  EXPECT_EQ(Text("/Canvas/HUD/Start"), "1");
+  EXPECT_EQ(vehicle.throttle(), 0.0f);
+  EXPECT_EQ(vehicle.brake(), 1.0f);
+  EXPECT_LT(glm::length(game.PlayerMain->world_position() - start), 0.2f) << "the car waits";
+  EXPECT_EQ(Text("/Canvas/Timer"), "01:00") << "the clock waits";
+  RunSeconds(1.0);
+  EXPECT_EQ(Text("/Canvas/HUD/Start"), "Go!");
+  EXPECT_FALSE(game.holding_start());
+  EXPECT_EQ(vehicle.throttle(), 1.0f) << "the input given during the count drives";
+  EXPECT_EQ(vehicle.steer(), 0.5f);
+  EXPECT_EQ(vehicle.brake(), 0.0f);
+  EXPECT_EQ(Text("/Canvas/Timer"), "00:59") << "the first tick at Go";
+  RunSeconds(1.0);
+  EXPECT_FALSE(Shown("/Canvas/HUD/Start"));
+  EXPECT_EQ(Text("/Canvas/Timer"), "00:58");
+  EXPECT_GT(glm::length(game.PlayerMain->world_position() - start), 0.5f) << "and it drives off";
+}
+
+TEST_F(RunHudTest, WithoutAStartCountTheLevelRunsAtOnce) {
+  Vorlan_GameController& game = Play("Default", 2);
+  EXPECT_FALSE(game.holding_start());
+  EXPECT_EQ(Text("/Canvas/Timer"), "00:59");
 }
 
 TEST_F(RunHudTest, TheDirectionArrowIsShownInEveryMode) {
