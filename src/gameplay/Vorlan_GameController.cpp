@@ -62,6 +62,8 @@ void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
       .field("StartCount", &Vorlan_GameController::StartCount)
       .range(0, 10)
       .field("StartText", &Vorlan_GameController::StartText)
+      .field("StarsText", &Vorlan_GameController::StarsText)
+      .field("BestTimeText", &Vorlan_GameController::BestTimeText)
       .field("debugMode", &Vorlan_GameController::debugMode)
       .field("currentMode", &Vorlan_GameController::currentMode)
       .field("TimerPaused", &Vorlan_GameController::TimerPaused)

@@ -62,6 +62,9 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   // the played vehicle stands braked whatever its input, and the countdown waits. 0: no count.
   int StartCount = 0;
   vd::Ref<vd::TextLabel> StartText;
+  // The win panel's stars (one to three, by the reward score) and the level's best time.
+  vd::Ref<vd::TextLabel> StarsText;
+  vd::Ref<vd::TextLabel> BestTimeText;
 
  private:
   vd::Ref<vd::SceneObject> spawnPoints;
@@ -144,6 +147,10 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   // The reward score: the share of `limit` seconds that `left` is, as a whole percentage
   // truncated toward zero; 0 for a limit of 0.
   static int RewardScore(float left, int limit) { return RewardPayout::Score(left, limit); }
+  // The stars of a win by its reward score: 3 from 50, 2 from 25, else 1.
+  static int StarsFor(int score) { return score >= 50 ? 3 : score >= 25 ? 2 : 1; }
+  // Three stars, `stars` of them filled.
+  static std::string StarsLine(int stars);
 
   // Up to `number` distinct elements of `list` in the order drawn; `list` itself is not changed.
   template <class T>
@@ -191,6 +198,9 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   // timeout.
   void ReviveCountdown();
   void GiveRewards();
+  // Keeps the win's time and stars in the progress record (saved with the win) and shows them
+  // with the level's best time; `left` is the countdown's time left at the win.
+  void RecordBest(float left);
 
   // The played level; null, with an error line naming the number, when there is no such entry.
   Level_Data* PlayedLevel();

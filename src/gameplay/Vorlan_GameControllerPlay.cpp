@@ -24,7 +24,8 @@ namespace {
 constexpr int kTimeUpReason = 0;  // the loss reason of a countdown that ran out
 constexpr vd::Color kCountdownWarningColor{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec3 kHeldInput{0.0f, 0.0f, 1.0f};  // the start count's input: fully braked
-constexpr double kGoSeconds = 0.8;                 // how long "Go!" stays
+constexpr double kGoSeconds = 0.8;
+constexpr int kFullScore = 100;                 // how long "Go!" stays
 
 using vd::SetShown;
 
@@ -309,6 +310,7 @@ void Vorlan_GameController::AdvanceObjective(const Level_Data& level) {
 }
 
 vd::Routine Vorlan_GameController::OnLevelStatus() {
+  const float left = LevelTime;
   LevelTime = countdown.Stop(LevelTime);
   if (vd::TextLabel* label = timespent.get())
     label->SetText(Countdown::ClockText(LevelTime));
@@ -318,6 +320,8 @@ vd::Routine Vorlan_GameController::OnLevelStatus() {
   const bool lost = GameManager::Instance().LevelLost();
   if (!lost) {
     engine().clock().SetTimeScale(kNormalTimeScale);
+    // Before the unlock, whose save then keeps the best result too.
+    RecordBest(left);
     UpdateLevel();
   }
   // A win's coins (also an Endless loss with nothing open, which pays the tiers) and the next
@@ -343,6 +347,33 @@ vd::Routine Vorlan_GameController::OnLevelStatus() {
   if (outcome.revives() != revives)
     co_return;
   ShowAd();
+}
+
+std::string Vorlan_GameController::StarsLine(int stars) {
+  std::string line;
+  for (int i = 0; i < 3; ++i)
+    line += i < stars ? "\xE2\x98\x85" : "\xE2\x98\x86";  // a filled and a hollow star
+  return line;
+}
+
+void Vorlan_GameController::RecordBest(float left) {
+  SaveData* record = SaveData::Instance.get();
+  if (record == nullptr)
+    return;
+  // A level without a countdown has no time to beat: a win is all its stars.
+  const bool timed = countdown.enabled();
+  const int stars =
+      StarsFor(timed ? RewardScore(left, static_cast<int>(countdown.total())) : kFullScore);
+  const int seconds = timed ? static_cast<int>(LevelTime) : 0;
+  record->RecordWin(currentMode, setup.level(), seconds, stars);
+  if (vd::TextLabel* label = StarsText.get())
+    label->SetText(StarsLine(stars));
+  const LevelRecord* best = record->FindLevelRecord(currentMode, setup.level());
+  if (vd::TextLabel* label = BestTimeText.get()) {
+    label->SetText(best != nullptr && best->BestSeconds > 0
+                       ? Countdown::ClockText(static_cast<float>(best->BestSeconds))
+                       : std::string("--:--"));
+  }
 }
 
 void Vorlan_GameController::SetGameOverReason(int reasonIndex) {

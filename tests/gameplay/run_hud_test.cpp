@@ -103,6 +103,58 @@ TEST_F(RunHudTest, WithoutAStartCountTheLevelRunsAtOnce) {
   EXPECT_EQ(Text("/Canvas/Timer"), "00:59");
 }
 
+// A win keeps its time and stars per level in the progress record, through restarts: the fewest
+// seconds and the most stars; the panel shows this win's stars and the level's best time.
+TEST_F(RunHudTest, TheWinKeepsTheBestTimeAndStarsPerLevel) {
+  const auto withPanel = [this](Vorlan_GameController& controller) {
+    controller.StarsText =
+        Find("/Canvas/Level Complete/Stars")->Get<vd::TextLabel>()->RefAs<vd::TextLabel>();
+    controller.BestTimeText =
+        Find("/Canvas/Level Complete/Best Time")->Get<vd::TextLabel>()->RefAs<vd::TextLabel>();
+  };
+  const auto win = [this] {
+    for (int flag = 0; flag < 3; ++flag)
+      Report();
+    engine_->Frame();
+  };
+  struct Case {
+    double seconds;    // driven before the win, of level 2's minute
+    const char* stars;  // shown for this win
+    int bestSeconds, bestStars;  // kept
+    const char* best;   // shown
+  };
+  const Case cases[] = {
+      {40.0, "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x86", 41, 2, "00:41"},  // 19 s left: 31 %
+      {10.0, "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85", 11, 3, "00:11"},  // 49 s left
+      {50.0, "\xE2\x98\x85\xE2\x98\x86\xE2\x98\x86", 11, 3, "00:11"},  // slower: kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    RestartGame();
+    Play("Default", 2, 0, withPanel);
+    RunSeconds(c.seconds);
+    win();
+    EXPECT_EQ(Text("/Canvas/Level Complete/Stars"), c.stars);
+    EXPECT_EQ(Text("/Canvas/Level Complete/Best Time"), c.best);
+    const LevelRecord* kept = SaveData::Instance->FindLevelRecord("Default", 2);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->BestSeconds, c.bestSeconds);
+    EXPECT_EQ(kept->Stars, c.bestStars);
+  }
+  EXPECT_EQ(SaveData::Instance->levelRecords.size(), 1u);
+  // A level without a countdown: all stars, no time to beat.
+  RestartGame();
+  Play("Default", 1, 0, withPanel);
+  RunSeconds(5.0);
+  Report();
+  engine_->Frame();
+  EXPECT_EQ(Text("/Canvas/Level Complete/Stars"), "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85");
+  EXPECT_EQ(Text("/Canvas/Level Complete/Best Time"), "--:--");
+  RestartGame();
+  GameManager::Instance().InitializeGame();
+  EXPECT_EQ(SaveData::Instance->levelRecords.size(), 2u) << "both kept in the file";
+}
+
 TEST_F(RunHudTest, TheDirectionArrowIsShownInEveryMode) {
   for (const char* mode : {"Default", "Endless"}) {
     SCOPED_TRACE(mode);
