@@ -6,6 +6,7 @@
 #include "economy/Vorlan_RewardedItems.h"
 #include "economy/Vorlan_StoreManager.h"
 #include "gameplay/ArrowPointer.h"
+#include "gameplay/RunHud.h"
 #include "gameplay/TaskManager.h"
 #include "gameplay/Vorlan_GameController.h"
 #include "gameplay/WorldTriggers.h"
@@ -80,6 +81,7 @@ void RegisterGameTypes() {
   registry.Register<Bottom>();
   registry.Register<PlayerTrigger>();
   registry.Register<ArrowPointer>();
+  registry.Register<RunHud>();
 
   GameManager::ConnectProgress();
   ConnectAdRequests({&Vorlan_AdsManager::ShowInterstitial, &Vorlan_AdsManager::ShowBanner});

@@ -9,7 +9,7 @@ ModeRules RulesOf(std::optional<ModeTypes> mode) {
     return {};
   switch (*mode) {
     case ModeTypes::Default:
-      return {.coinsOnSpots = true, .pointsArrow = true, .start = StartPlacement::LevelSpot};
+      return {.coinsOnSpots = true, .start = StartPlacement::LevelSpot};
     case ModeTypes::Endless:
       return {
           .endlessSegments = true, .start = StartPlacement::Drawn, .lossNeedsOpenObjective = false};

@@ -22,7 +22,6 @@ enum class StartPlacement { LevelSpot, Drawn, Authored };
 struct ModeRules {
   bool coinsOnSpots = false;     // a coin drawn for every coin spot of the level (CoinSpots)
   bool endlessSegments = false;  // track segments drawn, with spawnables on their spots
-  bool pointsArrow = false;      // the arrow pointer stays shown
   StartPlacement start = StartPlacement::Authored;
   // A loss is refused once every objective is done, and a repeated one warns.
   bool lossNeedsOpenObjective = true;

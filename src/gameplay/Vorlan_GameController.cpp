@@ -1,7 +1,6 @@
 #include "gameplay/Vorlan_GameController.h"
 
 #include "economy/Vorlan_AdsManager.h"
-#include "gameplay/ArrowPointer.h"
 #include "gameplay/VehicleHealth.h"
 #include "gameplay/Vorlan_GameControllerChecks.h"
 #include "platform/audio/audio.h"
@@ -60,6 +59,11 @@ void Vorlan_GameController::Describe(vd::Describer<Vorlan_GameController>& d) {
       .min(1)
       .field("PlayerMain", &Vorlan_GameController::PlayerMain)
       .field("Players", &Vorlan_GameController::Players)
+      .field("StartCount", &Vorlan_GameController::StartCount)
+      .range(0, 10)
+      .field("StartText", &Vorlan_GameController::StartText)
+      .field("StarsText", &Vorlan_GameController::StarsText)
+      .field("BestTimeText", &Vorlan_GameController::BestTimeText)
       .field("debugMode", &Vorlan_GameController::debugMode)
       .field("currentMode", &Vorlan_GameController::currentMode)
       .field("TimerPaused", &Vorlan_GameController::TimerPaused)
@@ -145,10 +149,6 @@ void Vorlan_GameController::Init() {
     } else if (rules.endlessSegments) {
       SpawnEndlessPrefabs(EndlessObjects, *levelObject);
     }
-  }
-  if (!rules.pointsArrow) {
-    if (ArrowPointer* arrow = engine().FindFirst<ArrowPointer>())
-      arrow->object().SetShown(false);
   }
 }
 
@@ -276,12 +276,17 @@ void Vorlan_GameController::LevelSpecificDecisions() {
     ActivateFinishPoint();
   SetShown(Game_Elements.Timer, countdown.enabled());
   if (countdown.enabled()) {
-    if (const vd::TextLabel* label = Game_Elements.Timer_txt.get())
+    if (vd::TextLabel* label = Game_Elements.Timer_txt.get()) {
       timerColor = label->color;
-    // The first tick comes at once; a repeating timer's first call would wait for the next frame.
-    GameTimer();
-    RunCountdown();
+      label->SetText(Countdown::ClockText(LevelTime));
+    }
   }
+  if (vd::TextLabel* label = StartText.get())
+    label->object().SetShown(false);
+  if (StartCount > 0)
+    StartRoutine(StartSequence());
+  else
+    StartClock();
 }
 
 void Vorlan_GameController::SpawnItem(const vd::TemplateRef& Item, vd::SceneObject* Position) {

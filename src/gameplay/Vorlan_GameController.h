@@ -58,6 +58,13 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   float ReviveSeconds = 30.0f;  // added to a countdown that ran out when the player is revived
   vd::Ref<vd::SceneObject> PlayerMain;
   std::vector<vd::Ref<vd::SceneObject>> Players;  // indexed by the session's CurrentPlayer
+  // Whole seconds counted down (3, 2, 1, "Go!") in StartText before the level runs: meanwhile
+  // the played vehicle stands braked whatever its input, and the countdown waits. 0: no count.
+  int StartCount = 0;
+  vd::Ref<vd::TextLabel> StartText;
+  // The win panel's stars (one to three, by the reward score) and the level's best time.
+  vd::Ref<vd::TextLabel> StarsText;
+  vd::Ref<vd::TextLabel> BestTimeText;
 
  private:
   vd::Ref<vd::SceneObject> spawnPoints;
@@ -69,6 +76,9 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   std::vector<vd::Ref<vd::VehicleController>> healthRuled;  // the vehicles given health rules
   vd::ListenerList<vd::Component&>::Id vehicleWatch = 0;
   RewardPayout payout;
+  // The start count: the input the player gave meanwhile, handed to the vehicle at "Go!".
+  bool holdingStart = false;
+  glm::vec3 heldInput{0.0f, 0.0f, 0.0f};  // throttle, steer, brake
 
  public:
   ModeTypes debugMode = ModeTypes::Default;
@@ -131,10 +141,17 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   vd::SceneObject* respawn_position() const { return respawnPosition.get(); }
   bool outcome_started() const { return outcome.started(); }
   bool outcome_won() const { return outcome.won(); }
+  bool holding_start() const { return holdingStart; }
+  // The vehicle controller of PlayerMain, or null.
+  vd::VehicleController* played_vehicle() const;
 
   // The reward score: the share of `limit` seconds that `left` is, as a whole percentage
   // truncated toward zero; 0 for a limit of 0.
   static int RewardScore(float left, int limit) { return RewardPayout::Score(left, limit); }
+  // The stars of a win by its reward score: 3 from 50, 2 from 25, else 1.
+  static int StarsFor(int score) { return score >= 50 ? 3 : score >= 25 ? 2 : 1; }
+  // Three stars, `stars` of them filled.
+  static std::string StarsLine(int stars);
 
   // Up to `number` distinct elements of `list` in the order drawn; `list` itself is not changed.
   template <class T>
@@ -172,10 +189,19 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   void GameTimer();
   // The countdown ticks from a second from now, once a second.
   void RunCountdown();
+  // The first tick at once, then RunCountdown, for a time-based level.
+  void StartClock();
+  // StartCount, 3-2-1-Go, then the clock; the vehicle is held braked until "Go!".
+  vd::Routine StartSequence();
+  // Keeps the played vehicle braked, taking any other input as the player's for later.
+  void HoldVehicle();
   // A revive of a lost level: the countdown takes up the time left, and runs again after a
   // timeout.
   void ReviveCountdown();
   void GiveRewards();
+  // Keeps the win's time and stars in the progress record (saved with the win) and shows them
+  // with the level's best time; `left` is the countdown's time left at the win.
+  void RecordBest(float left);
 
   // The played level; null, with an error line naming the number, when there is no such entry.
   Level_Data* PlayedLevel();

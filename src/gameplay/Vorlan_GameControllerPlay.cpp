@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/saturating.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/vehicle.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "progress/Vorlan_SaveLoad.h"
@@ -22,6 +23,9 @@ namespace {
 
 constexpr int kTimeUpReason = 0;  // the loss reason of a countdown that ran out
 constexpr vd::Color kCountdownWarningColor{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr glm::vec3 kHeldInput{0.0f, 0.0f, 1.0f};  // the start count's input: fully braked
+constexpr double kGoSeconds = 0.8;
+constexpr int kFullScore = 100;                 // how long "Go!" stays
 
 using vd::SetShown;
 
@@ -137,7 +141,48 @@ void Vorlan_GameController::PlaceVehicle(glm::vec3 position, glm::quat rotation)
 }
 
 void Vorlan_GameController::OnFrame() {
+  if (holdingStart)
+    HoldVehicle();
   WatchFall();
+}
+
+vd::VehicleController* Vorlan_GameController::played_vehicle() const {
+  vd::SceneObject* vehicle = PlayerMain.get();
+  return vehicle != nullptr ? vehicle->GetInChildren<vd::VehicleController>() : nullptr;
+}
+
+void Vorlan_GameController::HoldVehicle() {
+  vd::VehicleController* vehicle = played_vehicle();
+  if (vehicle == nullptr)
+    return;
+  const glm::vec3 given(vehicle->throttle(), vehicle->steer(), vehicle->brake());
+  if (given != kHeldInput)
+    heldInput = given;  // the player's, given since the last frame
+  vehicle->SetInput(kHeldInput.x, kHeldInput.y, kHeldInput.z);
+}
+
+vd::Routine Vorlan_GameController::StartSequence() {
+  holdingStart = true;
+  heldInput = glm::vec3(0.0f);
+  HoldVehicle();
+  if (vd::TextLabel* label = StartText.get())
+    label->object().SetShown(true);
+  for (int left = StartCount; left > 0; --left) {
+    if (vd::TextLabel* label = StartText.get())
+      label->SetText(std::to_string(left));
+    co_await vd::Seconds(1.0);
+  }
+  HoldVehicle();
+  holdingStart = false;
+  if (vd::VehicleController* vehicle = played_vehicle())
+    vehicle->SetInput(heldInput.x, heldInput.y, heldInput.z);
+  if (vd::TextLabel* label = StartText.get())
+    label->SetText("Go!");
+  if (!outcome.started())
+    StartClock();
+  co_await vd::Seconds(kGoSeconds);
+  if (vd::TextLabel* label = StartText.get())
+    label->object().SetShown(false);
 }
 
 void Vorlan_GameController::WatchFall() {
@@ -265,6 +310,7 @@ void Vorlan_GameController::AdvanceObjective(const Level_Data& level) {
 }
 
 vd::Routine Vorlan_GameController::OnLevelStatus() {
+  const float left = LevelTime;
   LevelTime = countdown.Stop(LevelTime);
   if (vd::TextLabel* label = timespent.get())
     label->SetText(Countdown::ClockText(LevelTime));
@@ -274,6 +320,8 @@ vd::Routine Vorlan_GameController::OnLevelStatus() {
   const bool lost = GameManager::Instance().LevelLost();
   if (!lost) {
     engine().clock().SetTimeScale(kNormalTimeScale);
+    // Before the unlock, whose save then keeps the best result too.
+    RecordBest(left);
     UpdateLevel();
   }
   // A win's coins (also an Endless loss with nothing open, which pays the tiers) and the next
@@ -299,6 +347,33 @@ vd::Routine Vorlan_GameController::OnLevelStatus() {
   if (outcome.revives() != revives)
     co_return;
   ShowAd();
+}
+
+std::string Vorlan_GameController::StarsLine(int stars) {
+  std::string line;
+  for (int i = 0; i < 3; ++i)
+    line += i < stars ? "\xE2\x98\x85" : "\xE2\x98\x86";  // a filled and a hollow star
+  return line;
+}
+
+void Vorlan_GameController::RecordBest(float left) {
+  SaveData* record = SaveData::Instance.get();
+  if (record == nullptr)
+    return;
+  // A level without a countdown has no time to beat: a win is all its stars.
+  const bool timed = countdown.enabled();
+  const int stars =
+      StarsFor(timed ? RewardScore(left, static_cast<int>(countdown.total())) : kFullScore);
+  const int seconds = timed ? static_cast<int>(LevelTime) : 0;
+  record->RecordWin(currentMode, setup.level(), seconds, stars);
+  if (vd::TextLabel* label = StarsText.get())
+    label->SetText(StarsLine(stars));
+  const LevelRecord* best = record->FindLevelRecord(currentMode, setup.level());
+  if (vd::TextLabel* label = BestTimeText.get()) {
+    label->SetText(best != nullptr && best->BestSeconds > 0
+                       ? Countdown::ClockText(static_cast<float>(best->BestSeconds))
+                       : std::string("--:--"));
+  }
 }
 
 void Vorlan_GameController::SetGameOverReason(int reasonIndex) {
@@ -349,6 +424,14 @@ void Vorlan_GameController::GameTimer() {
     SetShown(SFX_Elements.CountDown, false);
     session.GameLoose(kTimeUpReason);
   }
+}
+
+void Vorlan_GameController::StartClock() {
+  if (!countdown.enabled())
+    return;
+  // The first tick comes at once; a repeating timer's first call would wait for the next frame.
+  GameTimer();
+  RunCountdown();
 }
 
 void Vorlan_GameController::RunCountdown() {

@@ -20,6 +20,14 @@ void InventoryItem::Describe(vd::Describer<InventoryItem>& d) {
       .field("Amount", &InventoryItem::Amount);
 }
 
+void LevelRecord::Describe(vd::Describer<LevelRecord>& d) {
+  d.name("LevelRecord")
+      .field("ModeName", &LevelRecord::ModeName)
+      .field("Level", &LevelRecord::Level)
+      .field("BestSeconds", &LevelRecord::BestSeconds)
+      .field("Stars", &LevelRecord::Stars);
+}
+
 void SaveData::Describe(vd::Describer<SaveData>& d) {
   d.name("SaveData")
       .field("UnlockLevels", &SaveData::UnlockLevels)
@@ -30,6 +38,7 @@ void SaveData::Describe(vd::Describer<SaveData>& d) {
       .field("items", &SaveData::items)
       .field("dailyRewardsClaimed", &SaveData::dailyRewardsClaimed)
       .field("dailyRewardsDate", &SaveData::dailyRewardsDate)
+      .field("levelRecords", &SaveData::levelRecords)
       .field("hashOfSaveData", &SaveData::hashOfSaveData);
 }
 
@@ -61,6 +70,7 @@ SaveData SaveData::Copy() const {
   copy.modesData = CopyOf(modesData);
   copy.UnlockedPlayers = CopyOf(UnlockedPlayers);
   copy.items = CopyOf(items);
+  copy.levelRecords = CopyOf(levelRecords);
   return copy;
 }
 
@@ -73,6 +83,7 @@ void SaveData::Restore(const SaveData& copy) {
   RestoreInto(items, copy.items);
   dailyRewardsClaimed = copy.dailyRewardsClaimed;
   dailyRewardsDate = copy.dailyRewardsDate;
+  RestoreInto(levelRecords, copy.levelRecords);
   hashOfSaveData = copy.hashOfSaveData;
 }
 
@@ -97,6 +108,36 @@ void SaveData::AddCoins(int amount) {
 
 void SaveData::AddGems(int amount) {
   Gems = vd::SaturatingAdd(Gems, amount);
+}
+
+const LevelRecord* SaveData::FindLevelRecord(const std::string& mode, int level) const {
+  for (const LevelRecord& record : levelRecords) {
+    if (record.ModeName == mode && record.Level == level)
+      return &record;
+  }
+  return nullptr;
+}
+
+bool SaveData::RecordWin(const std::string& mode, int level, int seconds, int stars) {
+  LevelRecord* entry = nullptr;
+  for (LevelRecord& record : levelRecords) {
+    if (record.ModeName == mode && record.Level == level)
+      entry = &record;
+  }
+  if (entry == nullptr) {
+    levelRecords.push_back(LevelRecord{mode, level, 0, 0});
+    entry = &levelRecords.vector().back();
+  }
+  bool improved = false;
+  if (seconds > 0 && (entry->BestSeconds <= 0 || seconds < entry->BestSeconds)) {
+    entry->BestSeconds = seconds;
+    improved = true;
+  }
+  if (stars > entry->Stars) {
+    entry->Stars = stars;
+    improved = true;
+  }
+  return improved;
 }
 
 void SaveData::UnlockPlayer(int player) {

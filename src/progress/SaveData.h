@@ -37,6 +37,17 @@ struct InventoryItem {
   friend bool operator==(const InventoryItem&, const InventoryItem&) = default;
 };
 
+// The best result of one level of one mode: its fastest won time and most stars.
+struct LevelRecord {
+  std::string ModeName;
+  int Level = 0;
+  int BestSeconds = 0;  // the fewest whole seconds of a win; 0: none timed yet
+  int Stars = 0;        // 1 to 3 once won
+
+  static void Describe(vd::Describer<LevelRecord>& d);
+  friend bool operator==(const LevelRecord&, const LevelRecord&) = default;
+};
+
 class SaveData {
  public:
   // The live record; not part of the file.
@@ -52,6 +63,7 @@ class SaveData {
   // last claim as days since 1970-01-01.
   int dailyRewardsClaimed = 0;
   int dailyRewardsDate = 0;
+  vd::List<LevelRecord> levelRecords = vd::List<LevelRecord>::Make();
   std::string hashOfSaveData;  // empty: absent
 
   SaveData() = default;
@@ -66,6 +78,11 @@ class SaveData {
   void UnlockPlayer(int player);
   bool CoinsCheck(int amount) const { return Coins >= amount; }
   bool GemsCheck(int amount) const { return Gems >= amount; }
+  // The level's entry, or null before its first win.
+  const LevelRecord* FindLevelRecord(const std::string& mode, int level) const;
+  // A win of `level` in `seconds` (0: not timed) with `stars`: keeps the fewer seconds and the
+  // more stars, making the entry at the first win. True when either improved.
+  bool RecordWin(const std::string& mode, int level, int seconds, int stars);
 
   // Every member's value, the lists' contents copied rather than shared.
   SaveData Copy() const;

@@ -32,6 +32,18 @@ bool IsCalendarMember(std::string_view name) {
          std::end(kCalendarMembers);
 }
 
+// The best results per level, which files of earlier releases do not have either.
+constexpr std::string_view kLevelRecordsMember = "levelRecords";
+
+// Which members the text of a record holds: the files of earlier releases lacked the newer ones.
+enum class RecordForm { BeforeCalendar, BeforeLevelRecords, Whole };
+
+bool InForm(std::string_view name, RecordForm form) {
+  if (form != RecordForm::Whole && name == kLevelRecordsMember)
+    return false;
+  return form != RecordForm::BeforeCalendar || !IsCalendarMember(name);
+}
+
 // Saves put off by SaveTogether: how deep, and whether one was asked for.
 int held_saves = 0;
 // Most records fit, so the text grows in place.
@@ -65,14 +77,13 @@ struct RecordText {
 };
 
 // The record's text in the order of its description, `record`'s digest as it is or, with
-// `empty_digest`, an empty one; the calendar's members left out for the text of an earlier
-// release.
-RecordText WriteRecord(const SaveData& record, bool with_calendar, bool empty_digest = false) {
+// `empty_digest`, an empty one; the members of `form` only, for the text of an earlier release.
+RecordText WriteRecord(const SaveData& record, RecordForm form, bool empty_digest = false) {
   vd::JsonWriter writer(kTextReserve);
   RecordText out;
   writer.BeginObject();
   for (const vd::FieldInfo& member : vd::TypeOf<SaveData>().fields) {
-    if (!with_calendar && IsCalendarMember(member.name))
+    if (!InForm(member.name, form))
       continue;
     writer.QuotedKey(member.quoted_key);
     const vd::JsonWriter::Mark mark = writer.Here();
@@ -104,13 +115,17 @@ std::shared_ptr<SaveData> Vorlan_SaveLoad::SaveObjectCreator() {
 }
 
 std::string Vorlan_SaveLoad::BeforeCalendarJSON() {
-  return WriteRecord(*SaveObjectCreator(), false).text;
+  return WriteRecord(*SaveObjectCreator(), RecordForm::BeforeCalendar).text;
+}
+
+std::string Vorlan_SaveLoad::BeforeLevelRecordsJSON() {
+  return WriteRecord(*SaveObjectCreator(), RecordForm::BeforeLevelRecords).text;
 }
 
 std::string Vorlan_SaveLoad::LegacySnapshotJSON() {
   const SaveData& live = *SaveData::Instance;
   return WriteRecord(SaveData(live.UnlockLevels, live.Coins, live.UnlockedPlayers, live.items),
-                     false)
+                     RecordForm::BeforeCalendar)
       .text;
 }
 
@@ -136,7 +151,7 @@ vd::IoResult Vorlan_SaveLoad::SaveProgress() {
     return {true, {}};
   SaveData& live = *SaveData::Instance;
   // Written from the live record, its digest as empty: no snapshot to copy.
-  RecordText record = WriteRecord(live, true, true);
+  RecordText record = WriteRecord(live, RecordForm::Whole, true);
   live.hashOfSaveData = vd::Sha256Hex(record.text);
   vd::JsonWriter digest_text(80);
   digest_text.String(live.hashOfSaveData);
@@ -176,6 +191,7 @@ void Vorlan_SaveLoad::LoadProgress() {
   // A file that cannot be read or parsed as the record is treated like an edited one.
   bool intact = false;
   bool older_form = false;
+  bool before_records = false;  // with the calendar's members, without the level records
   if (auto text = Store().ReadFile(path)) {
     if (!vd::MergeRecordText(*text, *SaveData::Instance)) {
       const std::string& stored = SaveData::Instance->hashOfSaveData;
@@ -184,13 +200,18 @@ void Vorlan_SaveLoad::LoadProgress() {
       // of the record or, before that, without the gems and the modes. It is taken, and
       // rewritten at once in the whole-record form, whose digest the earlier ones never equal:
       // an edit of the rewritten file fails them all.
-      older_form = !intact && (HashGenerator(BeforeCalendarJSON()) == stored ||
-                               HashGenerator(LegacySnapshotJSON()) == stored);
+      before_records = !intact && HashGenerator(BeforeLevelRecordsJSON()) == stored;
+      older_form = !intact && !before_records &&
+                   (HashGenerator(BeforeCalendarJSON()) == stored ||
+                    HashGenerator(LegacySnapshotJSON()) == stored);
       if (!WithinBounds(*SaveData::Instance))
-        intact = older_form = false;
+        intact = older_form = before_records = false;
     }
   }
-  if (older_form) {
+  if (before_records) {
+    vd::Log::Info("Save file of an earlier version, rewritten --> " + path);
+    SaveProgress();
+  } else if (older_form) {
     // The calendar's state was kept in the settings then; from now on it is in the record.
     TakeCalendarFromSettings();
     vd::Log::Info("Save file of an earlier version, rewritten --> " + path);

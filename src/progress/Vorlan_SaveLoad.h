@@ -40,6 +40,8 @@ class Vorlan_SaveLoad {
   // The texts earlier releases digested, neither with the calendar's members: the whole record,
   // and before that levels, coins, vehicles and items only.
   static std::string BeforeCalendarJSON();
+  // The text of the release before the level records: every other member.
+  static std::string BeforeLevelRecordsJSON();
   static std::string LegacySnapshotJSON();
   // The calendar's state of a file of an earlier release, from the settings where it was kept.
   static void TakeCalendarFromSettings();

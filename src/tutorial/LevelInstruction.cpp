@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace vorlan {
@@ -34,6 +35,8 @@ void LevelInstruction::Describe(vd::Describer<LevelInstruction>& d) {
       .field("delay", &LevelInstruction::delay)
       .min(0)
       .field("okBtn", &LevelInstruction::okBtn)
+      .field("fadeAfter", &LevelInstruction::fadeAfter)
+      .min(0)
       .op("ShowObjective", &LevelInstruction::ShowObjective);
 }
 
@@ -65,6 +68,33 @@ vd::Routine LevelInstruction::ShowInstruction(std::string objective) {
     label->text.append(objective, at, length);
     at += length;
     co_await vd::Seconds(delay);
+  }
+  if (fadeAfter > 0.0f) {
+    co_await vd::Seconds(fadeAfter);
+    // The panel (this object's parent) and its image and text go from their alpha to nothing,
+    // then it hides and both get their alpha back for the next time it is shown.
+    vd::SceneObject* parent = object().parent();
+    const vd::Ref<vd::SceneObject> panel = (parent != nullptr ? *parent : object()).ref();
+    vd::Ref<vd::Image> image;
+    if (vd::Image* found = panel->Get<vd::Image>())
+      image = found->RefAs<vd::Image>();
+    const float imageAlpha = image ? image->color.a : 0.0f;
+    const float textAlpha = objectiveText ? objectiveText->color.a : 0.0f;
+    for (double gone = 0.0; gone < kFadeSeconds; gone += engine().clock().delta()) {
+      const auto left = static_cast<float>(1.0 - gone / kFadeSeconds);
+      if (vd::Image* shown = image.get())
+        shown->color.a = imageAlpha * left;
+      if (vd::TextLabel* label = objectiveText.get())
+        label->color.a = textAlpha * left;
+      co_await vd::NextFrame();
+    }
+    if (vd::SceneObject* shown = panel.get())
+      shown->SetShown(false);
+    if (vd::Image* shown = image.get())
+      shown->color.a = imageAlpha;
+    if (vd::TextLabel* label = objectiveText.get())
+      label->color.a = textAlpha;
+    co_return;
   }
   if (vd::SceneObject* button = okBtn.get())
     button->SetShown(true);

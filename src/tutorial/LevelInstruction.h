@@ -1,6 +1,7 @@
 // Types a level's objective into the objective panel one character at a time, then shows the
-// panel's OK button. The gameplay controller calls ShowObjective when it sets a level
-// up.
+// panel's OK button, or, with `fadeAfter` set, lets the panel (this object's parent) fade out on
+// its own that many seconds later. The gameplay controller calls ShowObjective when it sets a
+// level up.
 //
 // A character is one Unicode code point: our texts are UTF-8, and revealing them a code point at
 // a time never shows half of a multi-byte sequence.
@@ -20,6 +21,9 @@ class LevelInstruction : public vd::Component {
  public:
   float delay = 0.01f;  // seconds of scaled game time between two revealed characters
   vd::Ref<vd::SceneObject> okBtn;
+  float fadeAfter = 0.0f;  // seconds the whole text stays before the panel fades; 0: wait for OK
+
+  static constexpr float kFadeSeconds = 0.5f;
 
   // Takes the text label of this component's own object and reveals `objective` into it.
   void ShowObjective(std::string objective);
@@ -27,7 +31,8 @@ class LevelInstruction : public vd::Component {
   static void Describe(vd::Describer<LevelInstruction>& d);
 
  private:
-  // The reveal routine: one code point, then a wait of `delay`, until all are shown; then okBtn.
+  // The reveal routine: one code point, then a wait of `delay`, until all are shown; then okBtn,
+  // or the fade.
   vd::Routine ShowInstruction(std::string objective);
 
   vd::Ref<vd::TextLabel> objectiveText;

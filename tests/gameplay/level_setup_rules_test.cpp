@@ -24,12 +24,10 @@ TEST(LevelSetupRules, EachModeTypeHasItsRules) {
   ModeRules plain;  // Simulator and a name of no type: nothing special
   plain.coinsOnSpots = false;
   plain.endlessSegments = false;
-  plain.pointsArrow = false;
   plain.start = StartPlacement::Authored;
   plain.lossNeedsOpenObjective = true;
   ModeRules coins = plain;
   coins.coinsOnSpots = true;
-  coins.pointsArrow = true;
   coins.start = StartPlacement::LevelSpot;
   ModeRules endless = plain;
   endless.endlessSegments = true;

@@ -53,7 +53,8 @@ TEST_F(SaveLoadTest, FirstStartWritesANewGame) {
     members.push_back(key);
   EXPECT_EQ(members, (std::vector<std::string>{"UnlockLevels", "Coins", "Gems", "modesData",
                                                "UnlockedPlayers", "items", "dailyRewardsClaimed",
-                                               "dailyRewardsDate", "hashOfSaveData"}));
+                                               "dailyRewardsDate", "levelRecords",
+                                               "hashOfSaveData"}));
   const std::string digest = saved["hashOfSaveData"];
   EXPECT_EQ(digest.size(), 64u);
   EXPECT_EQ(digest, Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()));
@@ -231,7 +232,8 @@ TEST_F(SaveLoadTest, AFileOfAnEarlierReleaseLoadsOnceAndIsRewritten) {
     const std::string members = earlier.substr(0, earlier.find("\n  \"hashOfSaveData\""));
     EXPECT_EQ(rewritten.substr(0, members.size()), members);
     const std::string calendar =
-        "\n  \"dailyRewardsClaimed\": 2,\n  \"dailyRewardsDate\": 20514,\n  \"hashOfSaveData\"";
+        "\n  \"dailyRewardsClaimed\": 2,\n  \"dailyRewardsDate\": 20514,\n  \"levelRecords\": "
+        "[],\n  \"hashOfSaveData\"";
     EXPECT_EQ(rewritten.substr(members.size(), calendar.size()), calendar);
     EXPECT_EQ(record.hashOfSaveData,
               Vorlan_SaveLoad::HashGenerator(Vorlan_SaveLoad::SaveObjectJSON()));
@@ -247,6 +249,62 @@ TEST_F(SaveLoadTest, AFileOfAnEarlierReleaseLoadsOnceAndIsRewritten) {
     EXPECT_EQ(SaveData::Instance->dailyRewardsClaimed, 2);
     EXPECT_EQ(SaveData::Instance->dailyRewardsDate, 20514);
   }
+}
+
+// A file of the release before the level records (SavedGame-before-level-records.json, written by
+// it after two won levels): its digest over every other member holds, so it loads as it is, its
+// calendar its own and not the settings', and is rewritten at once with the records.
+TEST_F(SaveLoadTest, AFileFromBeforeTheLevelRecordsLoadsWithoutAReset) {
+  const std::string earlier = EarlierReleaseFile("SavedGame-before-level-records.json");
+  WriteSave(earlier);
+  ASSERT_TRUE(engine_->Service<vd::SettingsStore>()
+                  .SetInts({{"dailyRewardsClaimed", 5}, {"dailyRewardsDate", 20000}})
+                  .ok);
+  log_.Clear();
+  LoadIntoNewRecord();
+  EXPECT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
+  EXPECT_TRUE(log_.Contains(LogLevel::Info, "Save file of an earlier version, rewritten"));
+  const SaveData& record = *SaveData::Instance;
+  EXPECT_EQ(record.Coins, 230);
+  ASSERT_EQ(record.modesData.size(), 3u);
+  EXPECT_EQ(record.modesData[0].unlockedLevels, 3);
+  EXPECT_EQ(record.dailyRewardsClaimed, 0) << "the file's calendar, not the settings'";
+  EXPECT_TRUE(record.levelRecords.empty());
+  const std::string rewritten = ReadSave();
+  const std::string members = earlier.substr(0, earlier.find("\n  \"hashOfSaveData\""));
+  EXPECT_EQ(rewritten.substr(0, members.size()), members);
+  const std::string records = "\n  \"levelRecords\": [],\n  \"hashOfSaveData\"";
+  EXPECT_EQ(rewritten.substr(members.size(), records.size()), records);
+  // Kept from then on: a won level's best survives the next start.
+  SaveData::Instance->RecordWin("Default", 2, 41, 2);
+  Vorlan_SaveLoad::SaveProgress();
+  Restart();
+  log_.Clear();
+  LoadIntoNewRecord();
+  EXPECT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
+  EXPECT_FALSE(log_.Contains(LogLevel::Info, "earlier version"));
+  const LevelRecord* best = SaveData::Instance->FindLevelRecord("Default", 2);
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->BestSeconds, 41);
+  EXPECT_EQ(best->Stars, 2);
+  EXPECT_EQ(SaveData::Instance->Coins, 230);
+}
+
+// An edit of the level records is caught like any other.
+TEST_F(SaveLoadTest, AnEditedLevelRecordIsCaught) {
+  LoadIntoNewRecord();
+  SaveData::Instance->RecordWin("Default", 1, 30, 3);
+  Vorlan_SaveLoad::SaveProgress();
+  std::string text = ReadSave();
+  const std::size_t at = text.find("\"BestSeconds\": 30");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 18, "\"BestSeconds\": 10");
+  WriteSave(text);
+  Restart();
+  log_.Clear();
+  LoadIntoNewRecord();
+  EXPECT_TRUE(log_.Contains(LogLevel::Warning, "modification"));
+  EXPECT_TRUE(SaveData::Instance->levelRecords.empty());
 }
 
 // An earlier file edited in what its digest left out cannot be told from an unedited one and
@@ -305,7 +363,8 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
   "items": [],
   "dailyRewardsClaimed": 0,
   "dailyRewardsDate": 0,
-  "hashOfSaveData": "83697d4db581e7a2c0c754b103b9e79453104fbba6dd2c7b81597f7db186750e"
+  "levelRecords": [],
+  "hashOfSaveData": "024660f06c8a245e2c3b54f006fdd4f84635c0e3a088240ba1b286271393c149"
 })GOLD"},
       {"every list filled",
        [](SaveData& r) {
@@ -354,7 +413,8 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
   ],
   "dailyRewardsClaimed": 3,
   "dailyRewardsDate": 20513,
-  "hashOfSaveData": "40b9da8f1e2af47cbce6c4a53785c1c00ef8ab2b5161dfdc0f70b42c100d2ab5"
+  "levelRecords": [],
+  "hashOfSaveData": "47ddaba9c9cb7e613d3005d2cc0d40735a8a0c07d1ebb5c0fc91eda6591c7ad8"
 })GOLD"},
       {"texts to escape",
        [](SaveData& r) {
@@ -392,7 +452,8 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
   ],
   "dailyRewardsClaimed": 0,
   "dailyRewardsDate": 0,
-  "hashOfSaveData": "3c47b486cbefedba324277634eafe87e6c37b75af3f8e528b0a11fb51838cf44"
+  "levelRecords": [],
+  "hashOfSaveData": "6e200be00e4c8aa0e243df7b4d3f027a33d21940f272b0d16eddf6b21c5cd344"
 })GOLD"},
       {"big numbers",
        [](SaveData& r) {
@@ -441,7 +502,8 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
   ],
   "dailyRewardsClaimed": 2147483647,
   "dailyRewardsDate": -2147483648,
-  "hashOfSaveData": "23e5c8aa324450398da1918052f37d46de1060a73582b5cb25b9ba6bea09c41d"
+  "levelRecords": [],
+  "hashOfSaveData": "ab03832f892428169027f781d441a6ffe9a7bad8cd7a957c0eff0e432a014fbd"
 })GOLD"},
       {"more escapes",
        [](SaveData& r) {
@@ -490,7 +552,8 @@ TEST_F(SaveLoadTest, TheFileKeepsItsExactBytes) {
   ],
   "dailyRewardsClaimed": 0,
   "dailyRewardsDate": 0,
-  "hashOfSaveData": "33919718f565ba6752cf3202560edb8c1b8fc8d1afbfd8a2fdc2b381be82d9b0"
+  "levelRecords": [],
+  "hashOfSaveData": "da1cc413f9db571beb936a2c3ea17202127199c66e91d25b19e3845c90c3fa7f"
 })GOLD"},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,8 @@ class LevelInstructionTest : public vd::test::GameFixture {
     const std::string label =
         with_label ? R"({"type": "TextLabel", "text": "authored"}, )" : std::string();
     WriteContent("screens/gameplay.json", R"({"objects": [
-      {"name": "Panel", "children": [
+      {"name": "Panel", "components": [{"type": "Image", "color": {"r": 0, "g": 0, "b": 0, "a": 0.8}}],
+       "children": [
         {"name": "Objective", "components": [)" +
                                               label + R"({"type": "LevelInstruction", )" + fields +
                                               R"(}]},
@@ -70,11 +71,56 @@ class LevelInstructionTest : public vd::test::GameFixture {
 TEST_F(LevelInstructionTest, TheFieldsAreDescribedInOrder) {
   const vd::TypeInfo& type = vd::TypeOf<LevelInstruction>();
   EXPECT_EQ(type.name, "LevelInstruction");
-  ASSERT_EQ(type.fields.size(), 2u);
+  ASSERT_EQ(type.fields.size(), 3u);
   EXPECT_EQ(type.fields[0].name, "delay");
   EXPECT_EQ(type.fields[1].name, "okBtn");
+  EXPECT_EQ(type.fields[2].name, "fadeAfter");
   EXPECT_NE(type.FindOp("ShowObjective"), nullptr);
   EXPECT_FLOAT_EQ(LevelInstruction().delay, 0.01f);
+  EXPECT_FLOAT_EQ(LevelInstruction().fadeAfter, 0.0f) << "by default the panel waits for OK";
+}
+
+// With fadeAfter the OK button never comes: the whole text stays fadeAfter seconds, then the
+// panel's image and text fade over half a second and the panel hides, its alphas given back.
+TEST_F(LevelInstructionTest, WithFadeAfterThePanelFadesAwayWithoutAnOkButton) {
+  Load(R"("delay": 0.5, "okBtn": "/Panel/OK", "fadeAfter": 1)");
+  vd::SceneObject& panel = *engine_->FindPath("/Panel");
+  const vd::Image& image = *panel.Get<vd::Image>();
+  const vd::TextLabel& label = *engine_->FindPath("/Panel/Objective")->Get<vd::TextLabel>();
+  const float textAlpha = label.color.a;
+  Instruction().ShowObjective("ab");
+  // "ab" is whole after 30 frames; the wait after it ends at 60, the fade starts a second later.
+  for (int frame = 1; frame <= 118; ++frame)
+    engine_->Frame();
+  EXPECT_EQ(Text(), "ab");
+  EXPECT_TRUE(panel.shown());
+  EXPECT_FLOAT_EQ(image.color.a, 0.8f) << "not fading yet";
+  for (int frame = 0; frame < 17; ++frame)
+    engine_->Frame();
+  EXPECT_TRUE(panel.shown()) << "half way through the fade";
+  EXPECT_GT(image.color.a, 0.1f);
+  EXPECT_LT(image.color.a, 0.7f);
+  EXPECT_LT(label.color.a, textAlpha * 0.9f);
+  for (int frame = 0; frame < 30; ++frame)
+    engine_->Frame();
+  EXPECT_FALSE(panel.shown_self());
+  EXPECT_FLOAT_EQ(image.color.a, 0.8f);
+  EXPECT_FLOAT_EQ(label.color.a, textAlpha);
+  EXPECT_FALSE(OkShown());
+  EXPECT_FALSE(log_.Contains(LogLevel::Error, ""));
+}
+
+TEST_F(LevelInstructionTest, APausedGameHoldsTheFadingPanel) {
+  Load(R"("delay": 0.5, "okBtn": "/Panel/OK", "fadeAfter": 1)");
+  Instruction().ShowObjective("a");
+  engine_->clock().SetTimeScale(0);
+  for (int frame = 0; frame < 300; ++frame)
+    engine_->Frame();
+  EXPECT_TRUE(engine_->FindPath("/Panel")->shown());
+  engine_->clock().SetTimeScale(1);
+  for (int frame = 0; frame < 150; ++frame)
+    engine_->Frame();
+  EXPECT_FALSE(engine_->FindPath("/Panel")->shown_self());
 }
 
 // n characters are n waits of `delay` (30 frames of 1/60 s); the OK button comes after the last.
