@@ -7,6 +7,7 @@
 #include "economy/Vorlan_StoreManager.h"
 #include "gameplay/ArrowPointer.h"
 #include "gameplay/TaskManager.h"
+#include "gameplay/VehicleSounds.h"
 #include "gameplay/Vorlan_GameController.h"
 #include "gameplay/WorldTriggers.h"
 #include "platform/audio/audio.h"
@@ -80,6 +81,7 @@ void RegisterGameTypes() {
   registry.Register<Bottom>();
   registry.Register<PlayerTrigger>();
   registry.Register<ArrowPointer>();
+  registry.Register<VehicleSounds>();
 
   GameManager::ConnectProgress();
   ConnectAdRequests({&Vorlan_AdsManager::ShowInterstitial, &Vorlan_AdsManager::ShowBanner});

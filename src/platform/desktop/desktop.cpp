@@ -22,7 +22,7 @@
 #include "platform/desktop/gl.h"
 #include "platform/desktop/opener.h"
 #include "platform/desktop/renderer.h"
-#include "platform/desktop/sdl_audio.h"
+#include "platform/desktop/openal_audio.h"
 #include "platform/physics/vehicle.h"
 #include "platform/services/app_services.h"
 #include "platform/ui/input.h"
@@ -72,7 +72,7 @@ struct SdlDesktop::State {
   SDL_GLContext context = nullptr;
   bool ttf = false;
   std::unique_ptr<Renderer> renderer;
-  std::shared_ptr<SdlAudioBackend> audio;
+  std::shared_ptr<OpenAlAudioBackend> audio;
   SDL_GameController* controller = nullptr;
   bool controller_virtual = false;  // `controller` is the one AttachVirtualController made
 
@@ -302,7 +302,7 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
   Log::Info(std::string("Window: ") + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
             " with " + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
 
-  state->audio = std::make_shared<SdlAudioBackend>(content_dir);
+  state->audio = std::make_shared<OpenAlAudioBackend>(content_dir);
   SetAudioBackend(state->audio);
   engine.Service<AppServices>().SetAddressOpener([](std::string_view address) {
     Log::Info("Opening address " + std::string(address));
