@@ -42,34 +42,26 @@ float VehicleSounds::Revs(const vd::VehicleController& vehicle) const {
   return RevsTopSpeed > 0.0f ? Unit(std::fabs(vehicle.speed()) / RevsTopSpeed) : 0.0f;
 }
 
-float VehicleSounds::SlipSpeed(const vd::VehicleController& vehicle) {
+float VehicleSounds::SlipSpeed(const vd::VehicleController& vehicle) const {
   const vd::PhysicsWorld* world = engine().FindService<vd::PhysicsWorld>();
   const vd::RigidBody* body = vehicle.body();
   if (world == nullptr || body == nullptr)
     return 0.0f;
   const std::vector<vd::RaycastWheelState> wheels = world->VehicleWheels(vehicle.object());
-  const std::vector<vd::RaycastWheelSetup>& setups = vehicle.wheel_setups();
   const glm::quat turn = vehicle.object().world_rotation();
   const glm::vec3 velocity = body->velocity();
-  const double dt = engine().clock().delta();
-  last_rotation_.resize(wheels.size(), 0.0f);
   float fastest = 0.0f;
-  for (std::size_t i = 0; i < wheels.size(); ++i) {
-    const vd::RaycastWheelState& wheel = wheels[i];
-    const float turned = wheel.rotation - last_rotation_[i];
-    last_rotation_[i] = wheel.rotation;
+  for (const vd::RaycastWheelState& wheel : wheels) {
     if (!wheel.on_ground)
       continue;
-    // The tyre's own axes: its forward turned by its steering about the car's up.
+    // The tyre's own axes: the car's turned by the wheel's steering about its up.
     const glm::vec3 forward =
         turn * glm::vec3(std::sin(wheel.steering), 0.0f, std::cos(wheel.steering));
-    const glm::vec3 across = turn * glm::vec3(std::cos(wheel.steering), 0.0f, -std::sin(wheel.steering));
+    const glm::vec3 across =
+        turn * glm::vec3(std::cos(wheel.steering), 0.0f, -std::sin(wheel.steering));
     const float sideways = glm::dot(velocity, across);
-    float lengthways = 0.0f;
-    if (dt > 0.0 && i < setups.size()) {
-      const float tread = turned / static_cast<float>(dt) * setups[i].radius;
-      lengthways = tread - glm::dot(velocity, forward);
-    }
+    // A spinning or locked wheel slides along by the share of grip it lost.
+    const float lengthways = (1.0f - Unit(wheel.grip)) * glm::dot(velocity, forward);
     fastest = std::max(fastest, std::sqrt(sideways * sideways + lengthways * lengthways));
   }
   return fastest;

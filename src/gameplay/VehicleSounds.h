@@ -5,8 +5,6 @@
 // controller adds it to every vehicle with the clips of its SFX_Elements.
 #pragma once
 
-#include <vector>
-
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/reflection.h"
@@ -42,9 +40,9 @@ class VehicleSounds : public vd::Component {
 
   // 0..1 of the engine's range for the vehicle as it is now.
   float Revs(const vd::VehicleController& vehicle) const;
-  // m/s of the fastest slide of a wheel on the ground: sideways across its tyre, or its tread
-  // turning faster or slower than the car moves (wheelspin, locked brakes).
-  float SlipSpeed(const vd::VehicleController& vehicle);
+  // m/s of the fastest slide of a wheel on the ground: sideways across its tyre, and along it by
+  // the grip it lost (wheelspin, locked brakes).
+  float SlipSpeed(const vd::VehicleController& vehicle) const;
 
   vd::AudioSource* engine_source() const;
   vd::AudioSource* tyre_source() const;
@@ -62,7 +60,6 @@ class VehicleSounds : public vd::Component {
   vd::Ref<vd::SceneObject> engine_;
   vd::Ref<vd::SceneObject> tyre_;
   vd::Ref<vd::SceneObject> impact_;
-  std::vector<float> last_rotation_;
   bool listening_ = false;
 };
 
