@@ -5,6 +5,7 @@
 // The desktop build installs its own backend through SetAudioBackend.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,7 +82,14 @@ class NullAudioBackend final : public AudioBackend {
  public:
   void Play(const AudioPlay& play) override { plays_.push_back(play); }
   void Stop(const AudioStop& stop) override { stops_.push_back(stop); }
-  void Update(const AudioUpdate& update) override { updates_.push_back(update); }
+  // Updates come every frame from each playing positional source: only the latest are kept, so a
+  // long headless run does not grow.
+  static constexpr std::size_t kKeptUpdates = 4096;
+  void Update(const AudioUpdate& update) override {
+    if (updates_.size() >= kKeptUpdates)
+      updates_.erase(updates_.begin(), updates_.begin() + kKeptUpdates / 2);
+    updates_.push_back(update);
+  }
   void SetListener(const AudioListener& listener) override { listener_ = listener; }
   void SetChannelVolume(AudioChannel channel, float volume) override {
     channel_volumes_[static_cast<int>(channel)] = volume;
@@ -89,7 +97,7 @@ class NullAudioBackend final : public AudioBackend {
 
   const std::vector<AudioPlay>& plays() const { return plays_; }
   const std::vector<AudioStop>& stops() const { return stops_; }
-  const std::vector<AudioUpdate>& updates() const { return updates_; }
+  const std::vector<AudioUpdate>& updates() const { return updates_; }  // the latest, in order
   const AudioListener& listener() const { return listener_; }
   float channel_volume(AudioChannel channel) const {
     return channel_volumes_[static_cast<int>(channel)];

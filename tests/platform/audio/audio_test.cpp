@@ -185,6 +185,13 @@ TEST_F(AudioTest, APlayingVoiceFollowsItsPitchVolumeAndPlace) {
   engine_.RunFrames(1);
   ASSERT_FALSE(backend_->updates().empty());
   EXPECT_EQ(backend_->updates().back().position, glm::vec3(-2.0f, 1.0f, 0.0f));
+  // A long run keeps only the latest updates, the last one last.
+  for (int frame = 0; frame < 10000; ++frame) {
+    parent->SetWorldPosition({static_cast<float>(frame), 0.0f, 0.0f});
+    engine_.RunFrames(1);
+  }
+  EXPECT_LE(backend_->updates().size(), NullAudioBackend::kKeptUpdates);
+  EXPECT_EQ(backend_->updates().back().position, glm::vec3(9999.0f, 0.0f, 0.0f));
   source.Stop();
   backend_->Clear();
   engine_.RunFrames(1);
