@@ -185,7 +185,7 @@ def samples(path):
 # spreads over the two speakers at about 0.6 of its level (0.033).
 printf 'frames 2\nclick /Canvas/PrivacyPanel/Accept\nframes 40\nexpect screen MainMenu\nframes 600\n' \
   >"$scratch/music.txt"
-ALSOFT_CONF=$(sound_to "$scratch/audio.wav") window --data-dir "$scratch/music" \
+ALSOFT_DRIVERS=wave ALSOFT_CONF=$(sound_to "$scratch/audio.wav") window --data-dir "$scratch/music" \
   --content "$here/../content/window" --script "$scratch/music.txt" >"$scratch/music.out" 2>&1
 code=$?
 out=$(cat "$scratch/music.out")
@@ -218,7 +218,7 @@ key up Escape
 expect hidden "/Canvas/Pause Menu"
 frames 300
 PAUSE
-ALSOFT_CONF=$(sound_to "$scratch/pause.wav") window --data-dir "$scratch/pause" \
+ALSOFT_DRIVERS=wave ALSOFT_CONF=$(sound_to "$scratch/pause.wav") window --data-dir "$scratch/pause" \
   --content "$here/../content/window" --script "$scratch/pause.txt" >"$scratch/pause.out" 2>&1
 code=$?
 out=$(cat "$scratch/pause.out")
