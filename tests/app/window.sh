@@ -232,8 +232,10 @@ def name(block):
 names = "".join(name(a[i:i + 2048]) for i in range(0, len(a), 2048))
 print(" ".join(k + str(len(list(g))) for k, g in itertools.groupby(names)))' "$scratch/pause.wav")
 # The level's music, then at least 0.1 s of silence, then the level's music to the end (and
-# perhaps the moment of silence as the window closes).
-[[ " $runs" =~ \ L[0-9]+\ S([0-9]+)\ L[0-9]+(\ S[0-9]+)?$ ]] && [ "${BASH_REMATCH[1]}" -ge 4 ] ||
+# perhaps the moment of silence as the window closes). A block the pause cuts through may peak
+# below the music's: one such "?" is let pass at each turn.
+[[ " $runs" =~ \ L[0-9]+(\ \?1)?\ S([0-9]+)(\ \?1)?\ L[0-9]+(\ \?1)?(\ S[0-9]+)?$ ]] &&
+  [ "${BASH_REMATCH[2]}" -ge 4 ] ||
   fail "the pause does not hold the music, then let it go on: $runs"
 
 # Without a sound device the game is silent, and plays on.
