@@ -8,6 +8,7 @@
 #include "gameplay/ArrowPointer.h"
 #include "gameplay/RunHud.h"
 #include "gameplay/TaskManager.h"
+#include "gameplay/VehicleSounds.h"
 #include "gameplay/Vorlan_GameController.h"
 #include "gameplay/WorldTriggers.h"
 #include "platform/audio/audio.h"
@@ -82,6 +83,7 @@ void RegisterGameTypes() {
   registry.Register<PlayerTrigger>();
   registry.Register<ArrowPointer>();
   registry.Register<RunHud>();
+  registry.Register<VehicleSounds>();
 
   GameManager::ConnectProgress();
   ConnectAdRequests({&Vorlan_AdsManager::ShowInterstitial, &Vorlan_AdsManager::ShowBanner});

@@ -87,7 +87,11 @@ void SFX_Objects::Describe(vd::Describer<SFX_Objects>& d) {
       .field("CoinCollected", &SFX_Objects::CoinCollected)
       .field("HealthCollected", &SFX_Objects::HealthCollected)
       .field("OBJ", &SFX_Objects::OBJ)
-      .field("CountDown", &SFX_Objects::CountDown);
+      .field("CountDown", &SFX_Objects::CountDown)
+      .field("CountdownBeep", &SFX_Objects::CountdownBeep)
+      .field("EngineLoop", &SFX_Objects::EngineLoop)
+      .field("TyreSqueal", &SFX_Objects::TyreSqueal)
+      .field("Impact", &SFX_Objects::Impact);
 }
 
 void Game_Dialogues::Describe(vd::Describer<Game_Dialogues>& d) {

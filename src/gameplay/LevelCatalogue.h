@@ -103,6 +103,11 @@ struct SFX_Objects {
   vd::AssetPath HealthCollected;
   vd::AssetPath OBJ;
   vd::Ref<vd::SceneObject> CountDown;
+  vd::AssetPath CountdownBeep;  // each second of the countdown's warning
+  // The driven vehicle's (VehicleSounds).
+  vd::AssetPath EngineLoop;
+  vd::AssetPath TyreSqueal;
+  vd::AssetPath Impact;
 
   static void Describe(vd::Describer<SFX_Objects>& d);
 };

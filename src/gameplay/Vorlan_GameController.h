@@ -171,6 +171,8 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   void ActivateLevel();
   void LevelSpecificDecisions();
   void InitializeAudio(vd::SceneObject* obj, const std::string& name);
+  // The engine, tyre and impact sounds on the driven vehicle's controller.
+  void GiveSounds(vd::SceneObject& vehicle);
   void SpawnItem(const vd::TemplateRef& Item, vd::SceneObject* Position);
   void CreateItem(vd::SceneObject& Waypoint);
   void SpawnEndlessPrefabs(const std::vector<EndlessPrefabs>& prefabs, vd::SceneObject& Positions);

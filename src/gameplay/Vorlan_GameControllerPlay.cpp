@@ -9,6 +9,7 @@
 
 #include "gameplay/TaskManager.h"
 #include "gameplay/VehiclePlacement.h"
+#include "gameplay/VehicleSounds.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/saturating.h"
@@ -42,8 +43,10 @@ void Vorlan_GameController::PlaceChosenVehicle(int player) {
   }
   PlayerMain = Players[static_cast<std::size_t>(player)];
   vd::SceneObject* vehicle = PlayerMain.get();
-  if (vehicle != nullptr)
+  if (vehicle != nullptr) {
     vehicle->SetShown(true);
+    GiveSounds(*vehicle);
+  }
   const StartPlacement placement = setup.rules().start;
   if (placement == StartPlacement::Authored)
     return;
@@ -61,6 +64,18 @@ void Vorlan_GameController::PlaceChosenVehicle(int player) {
   }
   if (vehicle != nullptr)
     PlaceVehicle(*points->child(static_cast<std::size_t>(index)));
+}
+
+void Vorlan_GameController::GiveSounds(vd::SceneObject& vehicle) {
+  for (vd::VehicleController* controller : vehicle.GetAllInChildren<vd::VehicleController>(true)) {
+    vd::SceneObject& car = controller->object();
+    if (car.Get<VehicleSounds>() != nullptr)
+      continue;
+    auto& sounds = car.Add<VehicleSounds>();
+    sounds.EngineClip = SFX_Elements.EngineLoop;
+    sounds.SquealClip = SFX_Elements.TyreSqueal;
+    sounds.ImpactClip = SFX_Elements.Impact;
+  }
 }
 
 void Vorlan_GameController::respawn() {
@@ -418,6 +433,8 @@ void Vorlan_GameController::GameTimer() {
     if (label != nullptr)
       label->color = kCountdownWarningColor;
     SetShown(SFX_Elements.CountDown, true);
+    if (session.Objectives > 0 && !SFX_Elements.CountdownBeep.file.empty())
+      PlayEffect(SFX_Elements.CountdownBeep);
     if (session.Objectives <= 0)
       SetShown(SFX_Elements.CountDown, false);
   } else if (tick.ranOut) {

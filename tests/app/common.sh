@@ -46,7 +46,8 @@ window_setup() {
   for tool in "$@"; do
     command -v "$tool" >/dev/null || { fail "$tool is missing: run scripts/install-deps"; finish; }
   done
-  export SDL_AUDIODRIVER=dummy
+  # No sound card in a test: the null device (a test that records sound picks the wave writer).
+  export ALSOFT_DRIVERS=null
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 }
 

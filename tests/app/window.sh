@@ -158,21 +158,45 @@ check "$scratch/level.png" 40 100,34=51,217,76 300,30=83,101,121 1240,50=64,77,1
 check "$scratch/paused.png" 40 640,290=13,15,26 540,430=38,166,77
 check "$scratch/last.png" 40 640,290=13,15,26
 
-# The menu's music, looped at volume 0.3, through SDL's disk driver (float samples in a file): a
-# tone of amplitude 6000/32767 x 0.3.
+# OpenAL's wave writer in place of a sound device: what the player would hear, as float samples
+# in a WAV file (stereo, 44100 Hz). samples FILE prints the samples of its data chunk, one a line.
+sound_to() {
+  printf '[general]\ndrivers=wave\nchannels=stereo\nsample-type=float32\nfrequency=44100\n[wave]\nfile=%s\n' \
+    "$1" >"$1.conf"
+  echo "$1.conf"
+}
+read_samples='
+import array, struct, sys
+def samples(path):
+    d = open(path, "rb").read()
+    i = 12
+    while i + 8 <= len(d):
+        kind, n = d[i:i + 4], struct.unpack("<I", d[i + 4:i + 8])[0]
+        if kind == b"data":
+            body = d[i + 8:]
+            a = array.array("f")
+            a.frombytes(body[:len(body) // 4 * 4])
+            return a
+        i += 8 + n
+    return array.array("f")
+'
+
+# The menu's music, looped at volume 0.3: a tone of amplitude 6000/32767 x 0.3, which OpenAL
+# spreads over the two speakers at about 0.6 of its level (0.033).
 printf 'frames 2\nclick /Canvas/PrivacyPanel/Accept\nframes 40\nexpect screen MainMenu\nframes 600\n' \
   >"$scratch/music.txt"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/audio.raw" window --data-dir "$scratch/music" \
+ALSOFT_DRIVERS=wave ALSOFT_CONF=$(sound_to "$scratch/audio.wav") window --data-dir "$scratch/music" \
   --content "$here/../content/window" --script "$scratch/music.txt" >"$scratch/music.out" 2>&1
 code=$?
 out=$(cat "$scratch/music.out")
-expect_code 0 "music through the disk driver"
-peak=$(python3 -c 'import array,sys; a=array.array("f"); a.frombytes(open(sys.argv[1],"rb").read()); print(max((abs(x) for x in a), default=0))' "$scratch/audio.raw" 2>/dev/null)
-awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.052 && p < 0.057) }' ||
-  fail "the music's peak is ${peak:-nothing}, expected about 0.055"
+expect_code 0 "music through the wave writer"
+peak=$(python3 -c "$read_samples"'
+print(max((abs(x) for x in samples(sys.argv[1])), default=0))' "$scratch/audio.wav" 2>/dev/null)
+awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.031 && p < 0.035) }' ||
+  fail "the music's peak is ${peak:-nothing}, expected about 0.033"
 
 # The level's pause button holds every voice (silence in the file) and Resume lets them go on. The
-# level's music plays at volume 0.5 (peak about 0.092), the menu's at 0.3: blocks of 1024 sample
+# level's music plays at volume 0.5 (peak about 0.055), the menu's at 0.3: blocks of 1024 sample
 # frames are named by their peak, and the level's music must go silent and come back.
 cat >"$scratch/pause.txt" <<'PAUSE'
 frames 2
@@ -194,29 +218,28 @@ key up Escape
 expect hidden "/Canvas/Pause Menu"
 frames 300
 PAUSE
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/pause.raw" window --data-dir "$scratch/pause" \
+ALSOFT_DRIVERS=wave ALSOFT_CONF=$(sound_to "$scratch/pause.wav") window --data-dir "$scratch/pause" \
   --content "$here/../content/window" --script "$scratch/pause.txt" >"$scratch/pause.out" 2>&1
 code=$?
 out=$(cat "$scratch/pause.out")
-expect_code 0 "the audio pause through the disk driver"
-runs=$(python3 - "$scratch/pause.raw" <<'RUNS'
-import array, itertools, sys
-a = array.array("f")
-a.frombytes(open(sys.argv[1], "rb").read())
+expect_code 0 "the audio pause through the wave writer"
+runs=$(python3 -c "$read_samples"'
+import itertools
+a = samples(sys.argv[1])
 def name(block):
     peak = max((abs(x) for x in block), default=0)
-    return "S" if peak == 0 else "M" if 0.052 < peak < 0.057 else "L" if 0.088 < peak < 0.095 else "?"
+    return "S" if peak == 0 else "M" if 0.031 < peak < 0.035 else "L" if 0.052 < peak < 0.058 else "?"
 names = "".join(name(a[i:i + 2048]) for i in range(0, len(a), 2048))
-print(" ".join(k + str(len(list(g))) for k, g in itertools.groupby(names)))
-RUNS
-)
+print(" ".join(k + str(len(list(g))) for k, g in itertools.groupby(names)))' "$scratch/pause.wav")
 # The level's music, then at least 0.1 s of silence, then the level's music to the end (and
-# perhaps the moment of silence as the window closes).
-[[ " $runs" =~ \ L[0-9]+\ S([0-9]+)\ L[0-9]+(\ S[0-9]+)?$ ]] && [ "${BASH_REMATCH[1]}" -ge 4 ] ||
+# perhaps the moment of silence as the window closes). A block the pause cuts through may peak
+# below the music's: one such "?" is let pass at each turn.
+[[ " $runs" =~ \ L[0-9]+(\ \?1)?\ S([0-9]+)(\ \?1)?\ L[0-9]+(\ \?1)?(\ S[0-9]+)?$ ]] &&
+  [ "${BASH_REMATCH[2]}" -ge 4 ] ||
   fail "the pause does not hold the music, then let it go on: $runs"
 
 # Without a sound device the game is silent, and plays on.
-SDL_AUDIODRIVER=no-such-driver window --data-dir "$scratch/fixture" \
+ALSOFT_DRIVERS=no-such-driver window --data-dir "$scratch/fixture" \
   --content "$here/../content/window" --script - <<<$'frames 30\nexpect screen SplashScreen\n' \
   >"$scratch/silent.out" 2>&1
 code=$?

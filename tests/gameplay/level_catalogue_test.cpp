@@ -62,7 +62,11 @@ TEST(LevelCatalogue, RecordsAreReadAndWrittenFieldByField) {
   EXPECT_EQ(FieldNames(vd::TypeOf<GameModesData>()),
             (std::vector<std::string>{"modeType", "modeObject", "modeSpawnPoints", "alertObject",
                                       "levels"}));
-  EXPECT_EQ(FieldNames(vd::TypeOf<SFX_Objects>()).size(), 8u);
+  EXPECT_EQ(FieldNames(vd::TypeOf<SFX_Objects>()),
+            (std::vector<std::string>{"BGMusicLoops", "LevelCompleteSFX", "LevelFailedSFX",
+                                      "GemCollected", "CoinCollected", "HealthCollected", "OBJ",
+                                      "CountDown", "CountdownBeep", "EngineLoop", "TyreSqueal",
+                                      "Impact"}));
   EXPECT_EQ(FieldNames(vd::TypeOf<Game_Dialogues>()).size(), 16u);
   EXPECT_EQ(FieldNames(vd::TypeOf<Player_Attributes>()),
             (std::vector<std::string>{"PlayerObject", "PlayerControls"}));

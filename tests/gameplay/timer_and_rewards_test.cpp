@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/gameplay_fixture.h"
+#include "platform/audio/audio.h"
 
 namespace vorlan {
 namespace {
@@ -20,6 +21,13 @@ class TimerTest : public test::GameplayFixture {
     return Find("/Canvas/Timer")->Get<vd::TextLabel>()->color == vd::Color{1, 0, 0, 1};
   }
   bool WarningShown() const { return Find("/Canvas/Countdown Warning")->shown_self(); }
+  int BeepsHeard() const {
+    int beeps = 0;
+    for (const vd::AudioPlay& play :
+         dynamic_cast<vd::NullAudioBackend&>(vd::CurrentAudioBackend()).plays())
+      beeps += play.clip == "sounds/beep.wav" ? 1 : 0;
+    return beeps;
+  }
 };
 
 TEST_F(TimerTest, ASixtySecondLevelIsLostFiftyNineSecondsAfterItsStart) {
@@ -37,12 +45,15 @@ TEST_F(TimerTest, ASixtySecondLevelIsLostFiftyNineSecondsAfterItsStart) {
   int elapsed = 0;
   for (const Mark mark : {Mark{1, "00:58", false}, Mark{43, "00:16", false},
                           Mark{44, "00:15", true}, Mark{58, "00:01", true}}) {
-    RunSeconds(mark.seconds - elapsed);
+    RunSeconds(mark.seconds - elapsed - 1);
+    dynamic_cast<vd::NullAudioBackend&>(vd::CurrentAudioBackend()).Clear();
+    RunSeconds(1);
     elapsed = mark.seconds;
     SCOPED_TRACE(mark.seconds);
     EXPECT_EQ(Text("/Canvas/Timer"), mark.text);
     EXPECT_EQ(TimerRed(), mark.red);
     EXPECT_EQ(WarningShown(), mark.red) << "the warning comes with the red";
+    EXPECT_EQ(BeepsHeard(), mark.red ? 1 : 0) << "a beep each second of the warning";
     EXPECT_TRUE(GameManager::Instance().GameStatus.empty());
   }
   engine_->RunFrames(test::kFramesPerSecond - 1);

@@ -27,12 +27,35 @@ float ClampVolume(float volume) {
   return std::clamp(volume, 0.0f, 1.0f);
 }
 
+float ClampPitch(float pitch) {
+  if (std::isnan(pitch))
+    return 1.0f;
+  return std::clamp(pitch, AudioSource::kMinPitch, AudioSource::kMaxPitch);
+}
+
+float (&ChannelVolumes())[kAudioChannels] {
+  static float volumes[kAudioChannels] = {1.0f, 1.0f};
+  return volumes;
+}
+
 }  // namespace
 
 std::shared_ptr<AudioBackend> SetAudioBackend(std::shared_ptr<AudioBackend> backend) {
   if (!backend)
     backend = std::make_shared<NullAudioBackend>();
+  for (int c = 0; c < kAudioChannels; ++c)
+    backend->SetChannelVolume(static_cast<AudioChannel>(c), ChannelVolumes()[c]);
   return std::exchange(BackendSlot(), std::move(backend));
+}
+
+void SetChannelVolume(AudioChannel channel, float volume) {
+  volume = ClampVolume(volume);
+  ChannelVolumes()[static_cast<int>(channel)] = volume;
+  CurrentAudioBackend().SetChannelVolume(channel, volume);
+}
+
+float ChannelVolume(AudioChannel channel) {
+  return ChannelVolumes()[static_cast<int>(channel)];
 }
 
 AudioBackend& CurrentAudioBackend() {
@@ -81,13 +104,45 @@ bool AudioSource::Request(const std::string& what, bool once) {
   play.volume = ClampVolume(volume);
   play.priority = std::clamp(priority, kMinPriority, kMaxPriority);
   play.paused = engine().audio_paused();
+  play.channel = music ? AudioChannel::Music : AudioChannel::Sound;
+  play.pitch = ClampPitch(pitch);
+  play.positional = positional;
+  play.position = object().world_position();
   CurrentAudioBackend().Play(play);
   return true;
+}
+
+void AudioSource::SetVolume(float new_volume) {
+  new_volume = ClampVolume(new_volume);
+  if (new_volume == volume)
+    return;
+  volume = new_volume;
+  SendUpdate();
+}
+
+void AudioSource::SetPitch(float new_pitch) {
+  new_pitch = ClampPitch(new_pitch);
+  if (new_pitch == pitch)
+    return;
+  pitch = new_pitch;
+  SendUpdate();
+}
+
+void AudioSource::SendUpdate() {
+  if (!playing_)
+    return;
+  CurrentAudioBackend().Update(AudioUpdate{id_, volume, pitch, object().world_position()});
 }
 
 void AudioSource::OnCreated() {
   priority = std::clamp(priority, kMinPriority, kMaxPriority);
   volume = ClampVolume(volume);
+  pitch = ClampPitch(pitch);
+}
+
+void AudioSource::OnFrame() {
+  if (positional)
+    SendUpdate();
 }
 
 void AudioSource::OnShown() {
@@ -107,6 +162,10 @@ void AudioSource::Describe(Describer<AudioSource>& d) {
       .range(0, 1)
       .field("loop", &AudioSource::loop)
       .field("playOnShown", &AudioSource::playOnShown)
+      .field("music", &AudioSource::music)
+      .field("positional", &AudioSource::positional)
+      .field("pitch", &AudioSource::pitch)
+      .range(kMinPitch, kMaxPitch)
       .op("Play", &AudioSource::Play)
       .op("Stop", &AudioSource::Stop)
       .op("PlayOnce", &AudioSource::PlayOnce)

@@ -24,7 +24,7 @@
 #include "platform/desktop/gl.h"
 #include "platform/desktop/opener.h"
 #include "platform/desktop/renderer.h"
-#include "platform/desktop/sdl_audio.h"
+#include "platform/desktop/openal_audio.h"
 #include "platform/physics/vehicle.h"
 #include "platform/services/app_services.h"
 #include "platform/services/settings_store.h"
@@ -111,7 +111,7 @@ struct SdlDesktop::State {
   SDL_GLContext context = nullptr;
   bool ttf = false;
   std::unique_ptr<Renderer> renderer;
-  std::shared_ptr<SdlAudioBackend> audio;
+  std::shared_ptr<OpenAlAudioBackend> audio;
   SDL_GameController* controller = nullptr;
   bool controller_virtual = false;  // `controller` is the one AttachVirtualController made
 
@@ -420,7 +420,7 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
                  : std::string("off")) +
             ", multisampling " + (samples > 1 ? std::to_string(samples) + "x" : "off"));
 
-  state->audio = std::make_shared<SdlAudioBackend>(content_dir);
+  state->audio = std::make_shared<OpenAlAudioBackend>(content_dir);
   SetAudioBackend(state->audio);
   engine.Service<AppServices>().SetAddressOpener([](std::string_view address) {
     Log::Info("Opening address " + std::string(address));

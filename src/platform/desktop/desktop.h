@@ -41,7 +41,7 @@ class Desktop {
   virtual bool FingerUp(int finger, std::string& why) = 0;
 };
 
-// Opens the resizable window and installs the SDL audio backend and the address opener. Null,
+// Opens the resizable window and installs the OpenAL audio backend and the address opener. Null,
 // with the reason in `why`, when there is no display or no OpenGL 3.3 core context.
 // `player_tag` names the played vehicle's tag.
 //

@@ -264,6 +264,9 @@ struct RaycastWheelState {
   // rad about the axle (+X), positive as the car rolls forwards; grows without bound.
   float rotation = 0.0f;
   float steering = 0.0f;  // rad about +Y, positive to the left, as applied in the last step
+  // 1 while the tyre holds the road in the last step, lower as the forces asked of it (drive,
+  // brake, cornering) pass what its friction gives: a wheel that spins or locks.
+  float grip = 1.0f;
 };
 
 // What a cast through the world met.

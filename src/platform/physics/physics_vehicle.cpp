@@ -135,6 +135,7 @@ std::vector<RaycastWheelState> PhysicsWorld::VehicleWheels(const SceneObject& ob
     // Bullet turns a wheel by -m_rotation about its axle, which is -X here.
     state.rotation = info.m_rotation;
     state.steering = info.m_steering;
+    state.grip = info.m_skidInfo;
     wheels.push_back(state);
   }
   return wheels;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/services/audio_settings.h"
 
 namespace vd {
 namespace {
@@ -130,7 +131,7 @@ IoResult SettingsStore::Save() {
 
 void OpenDataFolder(Engine& engine) {
   engine.Service<Storage>();
-  engine.Service<SettingsStore>();
+  ApplyAudioSettings(engine.Service<SettingsStore>());
 }
 
 }  // namespace vd

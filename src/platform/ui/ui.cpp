@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/touch.h"
 
@@ -78,6 +79,13 @@ void Slider::Describe(Describer<Slider>& d) {
 bool Button::Press() {
   if (!shown() || !interactable || !UIGroup::AllowsInteraction(object()))
     return false;
+  if (!clickSound.file.empty()) {
+    AudioPlay play;
+    play.clip = clickSound.file;
+    play.source_path = object().path();
+    play.once = true;
+    CurrentAudioBackend().Play(play);
+  }
   // Nothing of this button is touched after the hook: a listener may destroy it.
   onClick.Invoke();
   return true;
@@ -87,6 +95,7 @@ void Button::Describe(Describer<Button>& d) {
   d.name("Button")
       .field("interactable", &Button::interactable)
       .field("onClick", &Button::onClick)
+      .field("clickSound", &Button::clickSound)
       .op("Click", &Button::Click);
 }
 

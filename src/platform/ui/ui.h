@@ -99,6 +99,9 @@ class Button : public Component {
  public:
   bool interactable = true;
   EventHook onClick;
+  // Sounded as it fires, on the sound channel; heard during the audio pause too (a pause panel's
+  // buttons click). Empty: silent.
+  AssetPath clickSound;
 
   // Presses it as a player would: fires onClick only when the button is shown in the hierarchy,
   // interactable, and no UIGroup on its object or an ancestor refuses interaction. Tells whether

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/view/shortcut.h"
@@ -68,6 +69,15 @@ void Camera::Follow(double seconds) {
 
 void Camera::OnFrame() {
   Follow(engine().clock().delta());
+  // The ears are where the drawn view is: at the first shown camera.
+  if (engine().FindFirst<Camera>() != this)
+    return;
+  AudioListener listener;
+  listener.position = eye_;
+  const glm::vec3 look = look_at_ - eye_;
+  if (glm::length(look) > 1e-4f)
+    listener.forward = glm::normalize(look);
+  CurrentAudioBackend().SetListener(listener);
 }
 
 void Camera::Describe(Describer<Camera>& d) {

@@ -141,5 +141,75 @@ TEST_F(AudioTest, ConfiguredRangesAreClampedOnCreation) {
   EXPECT_EQ(source->volume, 1.0f);
 }
 
+TEST_F(AudioTest, APlayingVoiceFollowsItsPitchVolumeAndPlace) {
+  SceneObject* parent = nullptr;
+  AudioSource& source = MakeSource(false, parent);
+  source.positional = true;
+  source.pitch = 1.5f;
+  source.music = true;
+  parent->SetWorldPosition({3.0f, 0.0f, 4.0f});
+  // Not playing: nothing to change.
+  source.SetPitch(1.2f);
+  EXPECT_TRUE(backend_->updates().empty());
+  EXPECT_EQ(source.pitch, 1.2f);
+
+  source.Play();
+  ASSERT_EQ(backend_->plays().size(), 1u);
+  const AudioPlay& play = backend_->plays()[0];
+  EXPECT_EQ(play.pitch, 1.2f);
+  EXPECT_EQ(play.channel, AudioChannel::Music);
+  EXPECT_TRUE(play.positional);
+  EXPECT_EQ(play.position, glm::vec3(3.0f, 0.0f, 4.0f));
+
+  struct Case {
+    float pitch, volume;
+    float want_pitch, want_volume;
+  };
+  const Case cases[] = {{2.0f, 0.25f, 2.0f, 0.25f},
+                        {9.0f, 3.0f, AudioSource::kMaxPitch, 1.0f},
+                        {0.0f, -1.0f, AudioSource::kMinPitch, 0.0f}};
+  for (const Case& c : cases) {
+    backend_->Clear();
+    source.SetPitch(c.pitch);
+    source.SetVolume(c.volume);
+    ASSERT_FALSE(backend_->updates().empty());
+    EXPECT_EQ(backend_->updates().back().source, source.id());
+    EXPECT_EQ(backend_->updates().back().pitch, c.want_pitch);
+    EXPECT_EQ(backend_->updates().back().volume, c.want_volume);
+  }
+  // The same again sends nothing; a frame sends where a positional source now is.
+  backend_->Clear();
+  source.SetPitch(AudioSource::kMinPitch);
+  EXPECT_TRUE(backend_->updates().empty());
+  parent->SetWorldPosition({-2.0f, 1.0f, 0.0f});
+  engine_.RunFrames(1);
+  ASSERT_FALSE(backend_->updates().empty());
+  EXPECT_EQ(backend_->updates().back().position, glm::vec3(-2.0f, 1.0f, 0.0f));
+  // A long run keeps only the latest updates, the last one last.
+  for (int frame = 0; frame < 10000; ++frame) {
+    parent->SetWorldPosition({static_cast<float>(frame), 0.0f, 0.0f});
+    engine_.RunFrames(1);
+  }
+  EXPECT_LE(backend_->updates().size(), NullAudioBackend::kKeptUpdates);
+  EXPECT_EQ(backend_->updates().back().position, glm::vec3(9999.0f, 0.0f, 0.0f));
+  source.Stop();
+  backend_->Clear();
+  engine_.RunFrames(1);
+  EXPECT_TRUE(backend_->updates().empty()) << "a stopped voice is not followed";
+}
+
+TEST_F(AudioTest, ChannelVolumesReachEveryBackendSetLater) {
+  SetChannelVolume(AudioChannel::Music, 0.25f);
+  SetChannelVolume(AudioChannel::Sound, 7.0f);
+  EXPECT_EQ(backend_->channel_volume(AudioChannel::Music), 0.25f);
+  EXPECT_EQ(backend_->channel_volume(AudioChannel::Sound), 1.0f);
+  auto later = std::make_shared<NullAudioBackend>();
+  SetAudioBackend(later);
+  EXPECT_EQ(later->channel_volume(AudioChannel::Music), 0.25f);
+  EXPECT_EQ(later->channel_volume(AudioChannel::Sound), 1.0f);
+  SetChannelVolume(AudioChannel::Music, 1.0f);
+  EXPECT_EQ(later->channel_volume(AudioChannel::Music), 1.0f);
+}
+
 }  // namespace
 }  // namespace vd

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio.h"
 #include "platform/core/codec.h"
 #include "platform/core/engine.h"
 #include "platform/core/event_hook.h"
@@ -58,6 +59,7 @@ struct PressCase {
   // A UIGroup, interactable or not, on the button's object and on the object two levels up.
   std::optional<bool> own_group = std::nullopt;
   std::optional<bool> root_group = std::nullopt;
+  bool audio_paused = false;
   bool fires = true;
 };
 
@@ -70,7 +72,11 @@ TEST_F(UiTest, ButtonPressFiresOnlyWhenAPlayerCouldPressIt) {
       {.name = "own group refuses", .own_group = false, .fires = false},
       {.name = "ancestor group refuses", .root_group = false, .fires = false},
       {.name = "groups that allow", .own_group = true, .root_group = true},
+      {.name = "during the audio pause (a pause panel)", .audio_paused = true},
   };
+  // Each press that fires clicks, once, on top of anything playing, heard during the pause too.
+  auto heard = std::make_shared<NullAudioBackend>();
+  const std::shared_ptr<AudioBackend> before = SetAudioBackend(heard);
   for (const PressCase& c : cases) {
     SCOPED_TRACE(c.name);
     SceneObject& root = engine_.CreateObject("Root");
@@ -86,11 +92,28 @@ TEST_F(UiTest, ButtonPressFiresOnlyWhenAPlayerCouldPressIt) {
     panel.SetShown(c.parent_shown);
     int clicks = 0;
     button.onClick.AddListener([&] { ++clicks; });
+    button.clickSound = AssetPath{"sounds/click.wav"};
+    engine_.SetAudioPaused(c.audio_paused);
+    heard->Clear();
 
     EXPECT_EQ(button.Press(), c.fires);
     EXPECT_EQ(clicks, c.fires ? 1 : 0);
+    ASSERT_EQ(heard->plays().size(), c.fires ? 1u : 0u);
+    if (c.fires) {
+      EXPECT_EQ(heard->plays()[0].clip, "sounds/click.wav");
+      EXPECT_TRUE(heard->plays()[0].once);
+      EXPECT_FALSE(heard->plays()[0].paused);
+      EXPECT_EQ(heard->plays()[0].channel, AudioChannel::Sound);
+    }
+    // Without a click sound: silent.
+    button.clickSound = AssetPath{};
+    heard->Clear();
+    button.Press();
+    EXPECT_TRUE(heard->plays().empty());
+    engine_.SetAudioPaused(false);
     engine_.DestroyNow(root);
   }
+  SetAudioBackend(before);
 }
 
 TEST_F(UiTest, ButtonClickRunsPersistentEntriesBeforeListeners) {

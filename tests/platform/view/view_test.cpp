@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/input.h"
@@ -63,6 +64,20 @@ TEST_F(ViewTest, TheCameraStartsBehindItsTargetAndEasesAfterIt) {
   ExpectNear(camera_->look_at(), {20.0f, 1.0f, 5.0f});
   engine_.RunFrames(600);
   ExpectNear(camera_->eye(), {12.0f, 3.0f, 5.0f});
+}
+
+// The ears go with the eye: positional sound is heard from the first shown camera.
+TEST_F(ViewTest, TheListenerStandsAtTheCameraLookingWhereItLooks) {
+  auto heard = std::make_shared<NullAudioBackend>();
+  const std::shared_ptr<AudioBackend> before = SetAudioBackend(heard);
+  SceneObject& second = engine_.CreateObject("Second");
+  second.SetLocalPosition({50.0f, 50.0f, 50.0f});
+  second.Add<Camera>();
+  engine_.RunFrames(1);
+  ExpectNear(heard->listener().position, camera_->eye());
+  ExpectNear(heard->listener().forward, glm::normalize(camera_->look_at() - camera_->eye()));
+  ExpectNear(heard->listener().up, {0.0f, 1.0f, 0.0f});
+  SetAudioBackend(before);
 }
 
 TEST_F(ViewTest, WithoutATargetTheCameraIsItsObject) {
