@@ -502,7 +502,7 @@ TEST_F(ModelCarTest, TheWheelNodesSpinAsTheWheelsRoll) {
   VehicleController& car = ModelCar();
   engine_.RunFrames(60);
   car.SetInput(1, 0, 0);
-  engine_.RunFrames(90);
+  engine_.RunFrames(180);
   for (const auto& [name, radius] : {std::pair{"wheel_front_left", kFront},
                                      std::pair{"wheel_rear_right", kRear}}) {
     SceneObject& node = Node(car, name);
