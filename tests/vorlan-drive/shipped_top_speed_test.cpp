@@ -16,6 +16,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/vehicle.h"
 #include "platform/services/settings_store.h"
+#include "selection/Vorlan_PlayerSelection.h"
 #include "session/GameManager.h"
 #include "support/scratch_dir.h"
 #include "vorlan-drive/game_types.h"
@@ -104,7 +105,7 @@ TEST_F(ShippedTopSpeedTest, EachVehicleReachesTheTopSpeedItsDataPredicts) {
     vd::VehicleController* car = Alone(path);
     ASSERT_NE(car, nullptr);
     engine_->RunFrames(30);
-    const float predicted = car->PredictedTopSpeed();
+    const float predicted = car->Predicted().top_speed;
     ASSERT_GT(predicted, 10.0f);
     car->SetInput(1.0f, 0.0f, 0.0f);
     int top_gear = 0;
@@ -139,6 +140,46 @@ TEST_F(ShippedTopSpeedTest, EachVehicleReachesTheTopSpeedItsDataPredicts) {
   }
   // The vehicles differ.
   EXPECT_GT(fastest, slowest * 1.1f);
+}
+
+// The vehicle screen's Speed and Acceleration bars are the vehicles' predicted numbers: Speed is
+// the top speed in km/h over 2 (200 km/h fills the bar), Acceleration 100 x 4 s over the time to
+// 100 km/h (4 s fills it).
+TEST_F(ShippedTopSpeedTest, TheVehicleScreensRatingsComeFromTheVehiclesData) {
+  const std::vector<std::string> paths = VehiclePaths();
+  struct Rating {
+    std::string name;
+    int speed;
+    int acceleration;
+  };
+  std::vector<Rating> predicted;
+  for (const std::string& path : paths) {
+    // Shown, so that its wheels take their radii from its model.
+    const vd::VehicleController* car = Alone(path);
+    ASSERT_NE(car, nullptr) << path;
+    engine_->Frame();
+    const vd::VehicleController::Prediction p = car->Predicted(100.0f / 3.6f);
+    ASSERT_GT(p.time_to_reach, 0.0f) << path;
+    predicted.push_back({car->object().name(),
+                         static_cast<int>(std::lround(p.top_speed * 3.6f / 2.0f)),
+                         static_cast<int>(std::lround(400.0f / p.time_to_reach))});
+  }
+  Boot();
+  engine_->LoadScreen("PlayerSelection");
+  engine_->Frame();
+  const Vorlan_PlayerSelection* screen = nullptr;
+  for (const auto& root : engine_->roots()) {
+    if (screen == nullptr)
+      screen = root->GetInChildren<Vorlan_PlayerSelection>();
+  }
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->Players.size(), predicted.size());
+  for (std::size_t i = 0; i < predicted.size(); ++i) {
+    const PlayerAttributes& shown = screen->Players[i];
+    EXPECT_EQ(shown.Name, predicted[i].name);
+    EXPECT_EQ(shown.Speed, predicted[i].speed) << shown.Name;
+    EXPECT_EQ(shown.Acceleration, predicted[i].acceleration) << shown.Name;
+  }
 }
 
 }  // namespace

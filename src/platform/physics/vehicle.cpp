@@ -396,12 +396,11 @@ VehicleController::Prediction VehicleController::Predict(const VehicleEngine& en
   return out;
 }
 
-float VehicleController::PredictedTopSpeed() const {
+VehicleController::Prediction VehicleController::Predicted(float reach) const {
   const RigidBody* rigid = body();
   const PhysicsWorld* world = engine().FindService<PhysicsWorld>();
   const float g = world != nullptr ? glm::length(world->gravity()) : 9.81f;
-  return Predict(powertrain, DrivenRadius(), rigid != nullptr ? rigid->mass : 0.0f, g, 0.0f)
-      .top_speed;
+  return Predict(powertrain, DrivenRadius(), rigid != nullptr ? rigid->mass : 0.0f, g, reach);
 }
 
 std::vector<RaycastWheelControl> VehicleController::Step() {

@@ -48,7 +48,7 @@ struct TorquePoint {
 };
 
 // What moves the car along: the engine, its gears and what holds the car back. The top speed
-// follows from these (VehicleController::PredictedTopSpeed).
+// follows from these (VehicleController::Predict).
 struct VehicleEngine {
   // Straight lines between the points, sorted by rpm; flat beyond the ends.
   std::vector<TorquePoint> torqueCurve = {
@@ -142,9 +142,8 @@ class VehicleController : public Component {
   };
   static Prediction Predict(const VehicleEngine& engine, float driven_radius, float mass,
                             float gravity, float reach);
-  // The predicted top speed of this car: its mass, the world's gravity and its driven wheels as
-  // set up.
-  float PredictedTopSpeed() const;
+  // The prediction for this car: its mass, the world's gravity and its driven wheels as set up.
+  Prediction Predicted(float reach = 0.0f) const;
   RigidBody* body() const;
   // How many wheels touch the ground as of the last step.
   int WheelsOnGround() const;
