@@ -418,8 +418,15 @@ std::vector<RaycastWheelControl> VehicleController::Step() {
   const float pull = braking > 0.0f || driven == 0
                          ? 0.0f
                          : throttle_ * box.Pull(gear_, rpm_, forward) / static_cast<float>(driven);
+  // The wheels ease toward the input: away from straight at steerRate, back at steerReturnRate.
+  const float dt = static_cast<float>(PhysicsWorld::kStep);
+  const bool returning = std::fabs(steer_) < std::fabs(steering_) || steer_ * steering_ < 0.0f;
+  const float rate = std::max(Finite(returning ? steerReturnRate : steerRate), 0.0f) * dt;
+  steering_ += std::clamp(steer_ - steering_, -rate, rate);
+  const float fade = steerFadeSpeed > 0.0f ? 1.0f / (1.0f + std::fabs(forward) / steerFadeSpeed)
+                                           : 1.0f;
   // Bullet steers positive to the left; our positive steer is to the right.
-  const float steering = -steer_ * glm::radians(Finite(maxSteerAngle));
+  const float steering = -steering_ * Finite(fade) * glm::radians(Finite(maxSteerAngle));
   for (std::size_t i = 0; i < wheels.size(); ++i) {
     controls[i].engine_force = wheels[i].driven ? pull : 0.0f;
     controls[i].brake_force = braking * Finite(brakeForce);
@@ -587,6 +594,12 @@ void VehicleController::Describe(Describer<VehicleController>& d) {
       .field("powertrain", &VehicleController::powertrain)
       .field("brakeForce", &VehicleController::brakeForce)
       .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+      .field("steerRate", &VehicleController::steerRate)
+      .min(0)
+      .field("steerReturnRate", &VehicleController::steerReturnRate)
+      .min(0)
+      .field("steerFadeSpeed", &VehicleController::steerFadeSpeed)
+      .min(0)
       .field("wheels", &VehicleController::wheels)
       .field("wheelRadius", &VehicleController::wheelRadius)
       .field("suspensionRestLength", &VehicleController::suspensionRestLength)

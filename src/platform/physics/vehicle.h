@@ -92,7 +92,13 @@ class VehicleController : public Component {
   // Driving.
   VehicleEngine powertrain;
   float brakeForce = 3000.0f;   // N per wheel at full brake
-  float maxSteerAngle = 30.0f;  // degrees, at full steering
+  float maxSteerAngle = 30.0f;  // degrees, at full steering, standing
+  // The wheels turn toward the steering input at steerRate and back toward straight at
+  // steerReturnRate, in full locks per second, so a tap of a key still turns them a little.
+  float steerRate = 5.0f;
+  float steerReturnRate = 7.0f;
+  // Less lock at speed: at steerFadeSpeed m/s the wheels turn half as far.
+  float steerFadeSpeed = 30.0f;
   std::vector<VehicleWheel> wheels = DefaultWheels();
   float wheelRadius = 0.35f;  // of the wheels without a node
   float suspensionRestLength = 0.3f;
@@ -131,6 +137,8 @@ class VehicleController : public Component {
   int gear() const { return gear_; }
   // The engine's speed as of the last step, from idleRpm up to about redlineRpm.
   float rpm() const { return rpm_; }
+  // The front wheels' steering as of the last step, -1..1 of maxSteerAngle (positive right).
+  float steering() const { return steering_; }
   // A run flat out from standing on level ground by the powertrain's numbers alone (no tyres,
   // no suspension), for a car of `mass` kg under `gravity` m/s^2 with driven wheels of
   // `driven_radius` m, shifting as the car does: where the speed settles, where the engine's
@@ -202,6 +210,7 @@ class VehicleController : public Component {
   float brake_ = 0.0f;
   int gear_ = 1;
   float rpm_ = 0.0f;
+  float steering_ = 0.0f;
   bool attached_ = false;
   std::vector<RaycastWheelSetup> setups_;
   std::vector<WheelNode> wheel_nodes_;  // one per wheel; empty refs for wheels without a node
