@@ -428,8 +428,10 @@ std::vector<RaycastWheelControl> VehicleController::Step() {
   // Bullet steers positive to the left; our positive steer is to the right.
   const float steering = -steering_ * Finite(fade) * glm::radians(Finite(maxSteerAngle));
   for (std::size_t i = 0; i < wheels.size(); ++i) {
-    controls[i].engine_force = wheels[i].driven ? pull : 0.0f;
-    controls[i].brake_force = braking * Finite(brakeForce);
+    const bool held = handbrake_ && !wheels[i].steers;
+    controls[i].engine_force = wheels[i].driven && !held ? pull : 0.0f;
+    controls[i].brake_force =
+        braking * Finite(brakeForce) + (held ? std::max(Finite(handbrakeForce), 0.0f) : 0.0f);
     controls[i].steering = wheels[i].steers ? steering : 0.0f;
   }
   return controls;
@@ -593,6 +595,8 @@ void VehicleController::Describe(Describer<VehicleController>& d) {
   d.name("VehicleController")
       .field("powertrain", &VehicleController::powertrain)
       .field("brakeForce", &VehicleController::brakeForce)
+      .field("handbrakeForce", &VehicleController::handbrakeForce)
+      .min(0)
       .field("maxSteerAngle", &VehicleController::maxSteerAngle)
       .field("steerRate", &VehicleController::steerRate)
       .min(0)

@@ -92,6 +92,7 @@ class VehicleController : public Component {
   // Driving.
   VehicleEngine powertrain;
   float brakeForce = 3000.0f;   // N per wheel at full brake
+  float handbrakeForce = 6000.0f;  // N per wheel that does not steer, while the handbrake is on
   float maxSteerAngle = 30.0f;  // degrees, at full steering, standing
   // The wheels turn toward the steering input at steerRate and back toward straight at
   // steerReturnRate, in full locks per second, so a tap of a key still turns them a little.
@@ -130,6 +131,9 @@ class VehicleController : public Component {
   float throttle() const { return throttle_; }
   float steer() const { return steer_; }
   float brake() const { return brake_; }
+  // On: the wheels that do not steer brake by handbrakeForce and do not pull. Kept until changed.
+  void SetHandbrake(bool on) { handbrake_ = on; }
+  bool handbrake() const { return handbrake_; }
 
   // m/s along the car's forward axis: positive forwards, negative backwards.
   float speed() const;
@@ -211,6 +215,7 @@ class VehicleController : public Component {
   int gear_ = 1;
   float rpm_ = 0.0f;
   float steering_ = 0.0f;
+  bool handbrake_ = false;
   bool attached_ = false;
   std::vector<RaycastWheelSetup> setups_;
   std::vector<WheelNode> wheel_nodes_;  // one per wheel; empty refs for wheels without a node

@@ -572,6 +572,28 @@ TEST_F(ModelCarTest, SteeringEasesInAndOutAnswersATapAndLocksLessAtSpeed) {
   EXPECT_LT(-front_angle(), 0.6f * lock);
 }
 
+// The handbrake holds the rear wheels: a car rolling at 10 m/s stops sooner than one coasting,
+// and the throttle does not pull it on.
+TEST_F(ModelCarTest, TheHandbrakeStopsTheCarAgainstTheThrottle) {
+  Road();
+  VehicleController& car = ModelCar();
+  engine_.RunFrames(60);
+  const glm::vec3 forward = car.object().world_rotation() * glm::vec3(0, 0, 1);
+  car.object().Get<RigidBody>()->SetVelocity(forward * 10.0f);
+  engine_.RunFrames(60);
+  const float coasting = car.speed();
+  car.object().Get<RigidBody>()->SetVelocity(forward * 10.0f);
+  car.SetHandbrake(true);
+  engine_.RunFrames(60);
+  EXPECT_LT(car.speed(), coasting - 3.0f);
+  car.SetInput(1, 0, 0);
+  engine_.RunFrames(180);
+  EXPECT_LT(std::fabs(car.speed()), 1.0f);
+  car.SetHandbrake(false);
+  engine_.RunFrames(60);
+  EXPECT_GT(car.speed(), 2.0f) << "released, it pulls";
+}
+
 // Off the ground each wheel hangs at the spring's full length, below where it stands; on a kerb
 // under one wheel that wheel is pushed up.
 TEST_F(ModelCarTest, TheWheelNodesFollowTheSuspension) {
