@@ -76,9 +76,8 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   std::vector<vd::Ref<vd::VehicleController>> healthRuled;  // the vehicles given health rules
   vd::ListenerList<vd::Component&>::Id vehicleWatch = 0;
   RewardPayout payout;
-  // The start count: the input the player gave meanwhile, handed to the vehicle at "Go!".
+  // The start count: the vehicle is held until "Go!".
   bool holdingStart = false;
-  glm::vec3 heldInput{0.0f, 0.0f, 0.0f};  // throttle, steer, brake
 
  public:
   ModeTypes debugMode = ModeTypes::Default;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kTimeUpReason = 0;  // the loss reason of a countdown that ran out
 constexpr vd::Color kCountdownWarningColor{1.0f, 0.0f, 0.0f, 1.0f};
-constexpr glm::vec3 kHeldInput{0.0f, 0.0f, 1.0f};  // the start count's input: fully braked
 constexpr double kGoSeconds = 0.8;
 constexpr int kFullScore = 100;                 // how long "Go!" stays
 
@@ -167,18 +166,13 @@ vd::VehicleController* Vorlan_GameController::played_vehicle() const {
 }
 
 void Vorlan_GameController::HoldVehicle() {
-  vd::VehicleController* vehicle = played_vehicle();
-  if (vehicle == nullptr)
-    return;
-  const glm::vec3 given(vehicle->throttle(), vehicle->steer(), vehicle->brake());
-  if (given != kHeldInput)
-    heldInput = given;  // the player's, given since the last frame
-  vehicle->SetInput(kHeldInput.x, kHeldInput.y, kHeldInput.z);
+  // Each frame, so that a vehicle placed during the count is held too.
+  if (vd::VehicleController* vehicle = played_vehicle())
+    vehicle->SetHeld(true);
 }
 
 vd::Routine Vorlan_GameController::StartSequence() {
   holdingStart = true;
-  heldInput = glm::vec3(0.0f);
   HoldVehicle();
   if (vd::TextLabel* label = StartText.get())
     label->object().SetShown(true);
@@ -187,10 +181,10 @@ vd::Routine Vorlan_GameController::StartSequence() {
       label->SetText(std::to_string(left));
     co_await vd::Seconds(1.0);
   }
-  HoldVehicle();
   holdingStart = false;
+  // The input given meanwhile drives from now on.
   if (vd::VehicleController* vehicle = played_vehicle())
-    vehicle->SetInput(heldInput.x, heldInput.y, heldInput.z);
+    vehicle->SetHeld(false);
   if (vd::TextLabel* label = StartText.get())
     label->SetText("Go!");
   if (!outcome.started())

@@ -80,13 +80,13 @@ TEST_F(RunHudTest, TheStartCountHoldsTheCarAndTheClockUntilGo) {
   EXPECT_EQ(Text("/Canvas/HUD/Start"), "2");
   RunSeconds(1.0);
   EXPECT_EQ(Text("/Canvas/HUD/Start"), "1");
-  EXPECT_EQ(vehicle.throttle(), 0.0f);
-  EXPECT_EQ(vehicle.brake(), 1.0f);
+  EXPECT_TRUE(vehicle.held());
   EXPECT_LT(glm::length(game.PlayerMain->world_position() - start), 0.2f) << "the car waits";
   EXPECT_EQ(Text("/Canvas/Timer"), "01:00") << "the clock waits";
   RunSeconds(1.0);
   EXPECT_EQ(Text("/Canvas/HUD/Start"), "Go!");
   EXPECT_FALSE(game.holding_start());
+  EXPECT_FALSE(vehicle.held());
   EXPECT_EQ(vehicle.throttle(), 1.0f) << "the input given during the count drives";
   EXPECT_EQ(vehicle.steer(), 0.5f);
   EXPECT_EQ(vehicle.brake(), 0.0f);

@@ -69,6 +69,7 @@ DriveInput DriveInputOf(const std::set<Key>& held, SDL_GameController* controlle
   want.throttle = (down(Key::Up, Key::W) ? 1.0f : 0.0f) - (down(Key::Down, Key::S) ? 1.0f : 0.0f);
   want.steer = (down(Key::Right, Key::D) ? 1.0f : 0.0f) - (down(Key::Left, Key::A) ? 1.0f : 0.0f);
   want.brake = held.contains(Key::Space) ? 1.0f : 0.0f;
+  want.handbrake = held.contains(Key::LeftShift);
   if (controller != nullptr) {
     const float forward = std::max(
         Axis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)), 0.0f);
@@ -80,6 +81,8 @@ DriveInput DriveInputOf(const std::set<Key>& held, SDL_GameController* controlle
         -1.0f, 1.0f);
     if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_X) != 0)
       want.brake = 1.0f;
+    if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_Y) != 0)
+      want.handbrake = true;
   }
   return want;
 }

@@ -19,11 +19,13 @@ struct DriveInput {
   float throttle = 0.0f;
   float steer = 0.0f;
   float brake = 0.0f;
+  bool handbrake = false;
   friend bool operator==(const DriveInput&, const DriveInput&) = default;
 };
 
-// The arrows or W A S D and Space among the `held` keys, with the controller's triggers, left
-// stick and X button added when one is connected (`controller` may be null).
+// The arrows or W A S D, Space (brake) and Left Shift (handbrake) among the `held` keys, with the
+// controller's triggers, left stick, X (brake) and Y (handbrake) added when one is connected
+// (`controller` may be null).
 DriveInput DriveInputOf(const std::set<Key>& held, SDL_GameController* controller);
 
 }  // namespace vd

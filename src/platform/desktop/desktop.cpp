@@ -324,8 +324,10 @@ struct SdlDesktop::State {
     if (vehicle == nullptr)
       return;
     applied_to = vehicle->ref();
-    if (auto* controller_component = vehicle->GetInChildren<VehicleController>())
+    if (auto* controller_component = vehicle->GetInChildren<VehicleController>()) {
       controller_component->SetInput(want.throttle, want.steer, want.brake);
+      controller_component->SetHandbrake(want.handbrake);
+    }
   }
 
   void Draw() {

@@ -248,6 +248,10 @@ struct RaycastVehicleSetup {
   float suspension_compression = 2.7f;  // damping while it compresses
   float friction_slip = 2.0f;           // grip of the tyres
   float roll_influence = 0.1f;          // below 1 keeps the body from rolling over in turns
+  // What holds the body back, against its velocity, each step: drag x speed^2 (N per (m/s)^2)
+  // plus rolling_resistance (N while the wheels touch the ground, fading out below 0.5 m/s).
+  float drag = 0.0f;
+  float rolling_resistance = 0.0f;
 };
 
 struct RaycastWheelControl {

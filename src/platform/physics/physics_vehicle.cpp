@@ -103,6 +103,22 @@ void PhysicsWorld::Impl::ApplyControls(BodyEntry& entry) {
     vehicle.setBrake(brake * static_cast<float>(kStep), i);
     vehicle.setSteeringValue(Finite(control.steering), i);
   }
+  // Drag and rolling resistance as a force through the centre of mass (cleared after the step).
+  const RaycastVehicleSetup& setup = entry.vehicle_order->setup;
+  btRigidBody& body = *entry.body;
+  const btVector3 velocity = body.getLinearVelocity();
+  const float speed = velocity.length();
+  if (speed > 1e-4f) {
+    int on_ground = 0;
+    for (int i = 0; i < vehicle.getNumWheels(); ++i)
+      on_ground += vehicle.getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+    const float share =
+        vehicle.getNumWheels() > 0 ? static_cast<float>(on_ground) / static_cast<float>(vehicle.getNumWheels()) : 0.0f;
+    const float rolling =
+        std::max(Finite(setup.rolling_resistance), 0.0f) * share * std::min(speed / 0.5f, 1.0f);
+    const float resist = std::max(Finite(setup.drag), 0.0f) * speed * speed + rolling;
+    body.applyCentralForce(-velocity / speed * resist);
+  }
 }
 
 void PhysicsWorld::AttachVehicle(SceneObject& object, RaycastVehicleSetup setup,

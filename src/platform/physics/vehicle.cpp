@@ -120,6 +120,57 @@ void VehiclePart::Describe(Describer<VehiclePart>& d) {
       .field("position", &VehiclePart::position);
 }
 
+void TorquePoint::Describe(Describer<TorquePoint>& d) {
+  d.name("TorquePoint").field("rpm", &TorquePoint::rpm).field("torque", &TorquePoint::torque);
+}
+
+float VehicleEngine::TorqueAt(float rpm) const {
+  if (torqueCurve.empty() || !std::isfinite(rpm))
+    return 0.0f;
+  float torque = torqueCurve.front().torque;
+  if (rpm >= torqueCurve.back().rpm) {
+    torque = torqueCurve.back().torque;
+  } else {
+    for (std::size_t i = 1; i < torqueCurve.size(); ++i) {
+      const TorquePoint& a = torqueCurve[i - 1];
+      const TorquePoint& b = torqueCurve[i];
+      if (rpm < b.rpm) {
+        if (rpm > a.rpm && b.rpm > a.rpm)
+          torque = a.torque + (b.torque - a.torque) * (rpm - a.rpm) / (b.rpm - a.rpm);
+        else if (rpm > a.rpm)
+          torque = b.torque;
+        break;
+      }
+    }
+  }
+  const float fade = std::clamp((redlineRpm - rpm) / kLimiterBand, 0.0f, 1.0f);
+  return Finite(std::max(torque, 0.0f) * fade);
+}
+
+void VehicleEngine::Describe(Describer<VehicleEngine>& d) {
+  d.name("VehicleEngine")
+      .field("torqueCurve", &VehicleEngine::torqueCurve)
+      .field("idleRpm", &VehicleEngine::idleRpm)
+      .min(0)
+      .field("redlineRpm", &VehicleEngine::redlineRpm)
+      .min(0)
+      .field("gearRatios", &VehicleEngine::gearRatios)
+      .field("reverseRatio", &VehicleEngine::reverseRatio)
+      .min(0)
+      .field("maxReverseSpeed", &VehicleEngine::maxReverseSpeed)
+      .min(0)
+      .field("finalDrive", &VehicleEngine::finalDrive)
+      .min(0)
+      .field("shiftUpRpm", &VehicleEngine::shiftUpRpm)
+      .min(0)
+      .field("shiftDownRpm", &VehicleEngine::shiftDownRpm)
+      .min(0)
+      .field("drag", &VehicleEngine::drag)
+      .min(0)
+      .field("rollingResistance", &VehicleEngine::rollingResistance)
+      .min(0);
+}
+
 void VehicleWheel::Describe(Describer<VehicleWheel>& d) {
   d.name("VehicleWheel")
       .field("node", &VehicleWheel::node)
@@ -248,20 +299,140 @@ void VehicleController::Repair() {
   onRepaired.Invoke();
 }
 
-std::vector<RaycastWheelControl> VehicleController::Controls() const {
+float VehicleController::DrivenRadius() const {
+  float sum = 0.0f;
+  int count = 0;
+  for (std::size_t i = 0; i < wheels.size(); ++i) {
+    if (!wheels[i].driven)
+      continue;
+    sum += i < setups_.size() ? setups_[i].radius : wheelRadius;
+    ++count;
+  }
+  return count > 0 ? sum / static_cast<float>(count) : Finite(wheelRadius);
+}
+
+namespace {
+
+// rpm of a wheel of `radius` m rolling at `speed` m/s.
+float WheelRpm(float speed, float radius) {
+  return radius > 0.0f ? speed / radius * 60.0f / kTurn : 0.0f;
+}
+
+// The gearbox and the engine, the same for the car in the world and for its prediction.
+struct Gearbox {
+  const VehicleEngine& e;
+  float radius;  // of the driven wheels, m
+
+  int gears() const { return static_cast<int>(e.gearRatios.size()); }
+  float Ratio(int gear) const {
+    if (gear > 0 && gears() == 0)
+      return 0.0f;
+    const float r =
+        gear < 0 ? e.reverseRatio : e.gearRatios[static_cast<std::size_t>(std::clamp(gear, 1, gears()) - 1)];
+    return std::max(Finite(r), 0.0f) * std::max(Finite(e.finalDrive), 0.0f);
+  }
+  // Reverse turns with the backwards speed, a forward gear with the forward speed.
+  float Rpm(int gear, float forward) const {
+    const float along = gear < 0 ? -forward : forward;
+    return std::max(WheelRpm(std::max(along, 0.0f), radius) * Ratio(gear),
+                    std::max(Finite(e.idleRpm), 0.0f));
+  }
+  // The gear after one step at `forward` m/s: reverse from (nearly) standing when the throttle
+  // is below 0, the forward gears shifting up above shiftUpRpm and down below shiftDownRpm.
+  int Shift(int gear, float forward, float throttle) const {
+    if (throttle < 0.0f && forward < 1.0f)
+      return -1;
+    if (gear < 0 && (throttle > 0.0f || forward > 1.0f))
+      gear = 1;
+    if (gear < 0 || gears() == 0)
+      return gear < 0 ? -1 : 1;
+    gear = std::clamp(gear, 1, gears());
+    if (gear < gears() && Rpm(gear, forward) > e.shiftUpRpm)
+      return gear + 1;
+    if (gear > 1 && Rpm(gear, forward) < e.shiftDownRpm && Rpm(gear - 1, forward) < e.shiftUpRpm)
+      return gear - 1;
+    return gear;
+  }
+  // N at the driven wheels together at full throttle, in `gear` at `rpm` and `forward` m/s.
+  float Pull(int gear, float rpm, float forward) const {
+    if (!(radius > 0.0f))
+      return 0.0f;
+    const float pull = Finite(e.TorqueAt(rpm) * Ratio(gear) / radius);
+    if (gear > 0)
+      return pull;
+    return pull * std::clamp(Finite(e.maxReverseSpeed) + forward, 0.0f, 1.0f);
+  }
+};
+
+}  // namespace
+
+VehicleController::Prediction VehicleController::Predict(const VehicleEngine& engine,
+                                                          float driven_radius, float mass,
+                                                          float gravity, float reach) {
+  Prediction out;
+  if (!(driven_radius > 0.0f) || !std::isfinite(driven_radius) || !(mass > 0.0f))
+    return out;
+  const Gearbox box{engine, driven_radius};
+  const float rolling =
+      std::max(Finite(engine.rollingResistance), 0.0f) * Finite(mass) * Finite(gravity);
+  const float drag = std::max(Finite(engine.drag), 0.0f);
+  // Flat out from standing in the world's steps, the gearbox shifting as it does in the car,
+  // until the speed settles.
+  const float dt = static_cast<float>(PhysicsWorld::kStep);
+  float v = 0.0f;
+  int gear = 1;
+  for (int step = 0; step < 60 * 600; ++step) {
+    gear = box.Shift(gear, v, 1.0f);
+    const float force = box.Pull(gear, box.Rpm(gear, v), v) - drag * v * v - rolling;
+    const float next = std::max(v + force / mass * dt, 0.0f);
+    if (next >= reach && v < reach)
+      out.time_to_reach = static_cast<float>(step + 1) * dt;
+    const bool settled = step > 60 && std::fabs(next - v) < 1e-6f;
+    v = next;
+    if (settled)
+      break;
+  }
+  out.top_speed = v;
+  return out;
+}
+
+VehicleController::Prediction VehicleController::Predicted(float reach) const {
+  const RigidBody* rigid = body();
+  const PhysicsWorld* world = engine().FindService<PhysicsWorld>();
+  const float g = world != nullptr ? glm::length(world->gravity()) : 9.81f;
+  return Predict(powertrain, DrivenRadius(), rigid != nullptr ? rigid->mass : 0.0f, g, reach);
+}
+
+std::vector<RaycastWheelControl> VehicleController::Step() {
+  const Gearbox box{powertrain, DrivenRadius()};
+  const float forward = speed();
+  const float throttle = held_ ? 0.0f : throttle_;
+  gear_ = box.Shift(gear_, forward, throttle);
+  rpm_ = box.Rpm(gear_, forward);
+
   std::vector<RaycastWheelControl> controls(wheels.size());
-  const float braking = std::max(brake_, 0.0f);
+  const float braking = held_ ? 1.0f : std::max(brake_, 0.0f);
   const auto driven =
       std::count_if(wheels.begin(), wheels.end(), [](const VehicleWheel& w) { return w.driven; });
-  // While braking the engine does not pull: Bullet lets a pulling wheel ignore its brake.
+  // While braking the engine does not pull: Bullet lets a pulling wheel ignore its brake. The
+  // throttle's sign picks the way: reverse pulls backwards.
   const float pull = braking > 0.0f || driven == 0
                          ? 0.0f
-                         : throttle_ * Finite(engineForce) / static_cast<float>(driven);
+                         : throttle * box.Pull(gear_, rpm_, forward) / static_cast<float>(driven);
+  // The wheels ease toward the input: away from straight at steerRate, back at steerReturnRate.
+  const float dt = static_cast<float>(PhysicsWorld::kStep);
+  const bool returning = std::fabs(steer_) < std::fabs(steering_) || steer_ * steering_ < 0.0f;
+  const float rate = std::max(Finite(returning ? steerReturnRate : steerRate), 0.0f) * dt;
+  steering_ += std::clamp(steer_ - steering_, -rate, rate);
+  const float fade = steerFadeSpeed > 0.0f ? 1.0f / (1.0f + std::fabs(forward) / steerFadeSpeed)
+                                           : 1.0f;
   // Bullet steers positive to the left; our positive steer is to the right.
-  const float steering = -steer_ * glm::radians(Finite(maxSteerAngle));
+  const float steering = -steering_ * Finite(fade) * glm::radians(Finite(maxSteerAngle));
   for (std::size_t i = 0; i < wheels.size(); ++i) {
-    controls[i].engine_force = wheels[i].driven ? pull : 0.0f;
-    controls[i].brake_force = braking * Finite(brakeForce);
+    const bool held = handbrake_ && !wheels[i].steers;
+    controls[i].engine_force = wheels[i].driven && !held ? pull : 0.0f;
+    controls[i].brake_force =
+        braking * Finite(brakeForce) + (held ? std::max(Finite(handbrakeForce), 0.0f) : 0.0f);
     controls[i].steering = wheels[i].steers ? steering : 0.0f;
   }
   return controls;
@@ -363,10 +534,14 @@ void VehicleController::Attach() {
   setup.suspension_compression = suspensionCompression;
   setup.friction_slip = frictionSlip;
   setup.roll_influence = rollInfluence;
+  setup.drag = powertrain.drag;
+  const RigidBody* rigid = body();
+  setup.rolling_resistance = powertrain.rollingResistance * (rigid != nullptr ? rigid->mass : 0.0f) *
+                             glm::length(world.gravity());
   const Ref<VehicleController> self = RefAs<VehicleController>();
   world.AttachVehicle(object(), std::move(setup), [self]() -> std::vector<RaycastWheelControl> {
-    if (const VehicleController* controller = self.get())
-      return controller->Controls();
+    if (VehicleController* controller = self.get())
+      return controller->Step();
     return {};
   });
   contact_listener_ = world.AddContactListener(object(), [self](const CollisionInfo& collision) {
@@ -419,9 +594,17 @@ void VehicleController::OnDestroyed() {
 
 void VehicleController::Describe(Describer<VehicleController>& d) {
   d.name("VehicleController")
-      .field("engineForce", &VehicleController::engineForce)
+      .field("powertrain", &VehicleController::powertrain)
       .field("brakeForce", &VehicleController::brakeForce)
+      .field("handbrakeForce", &VehicleController::handbrakeForce)
+      .min(0)
       .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+      .field("steerRate", &VehicleController::steerRate)
+      .min(0)
+      .field("steerReturnRate", &VehicleController::steerReturnRate)
+      .min(0)
+      .field("steerFadeSpeed", &VehicleController::steerFadeSpeed)
+      .min(0)
       .field("wheels", &VehicleController::wheels)
       .field("wheelRadius", &VehicleController::wheelRadius)
       .field("suspensionRestLength", &VehicleController::suspensionRestLength)

@@ -38,6 +38,45 @@ struct VehiclePart {
   friend bool operator==(const VehiclePart&, const VehiclePart&) = default;
 };
 
+// One point of the engine's torque curve: Nm at full throttle at an engine speed in rpm.
+struct TorquePoint {
+  float rpm = 0.0f;
+  float torque = 0.0f;
+
+  static void Describe(Describer<TorquePoint>& d);
+  friend bool operator==(const TorquePoint&, const TorquePoint&) = default;
+};
+
+// What moves the car along: the engine, its gears and what holds the car back. The top speed
+// follows from these (VehicleController::Predict).
+struct VehicleEngine {
+  // Straight lines between the points, sorted by rpm; flat beyond the ends.
+  std::vector<TorquePoint> torqueCurve = {
+      {1000.0f, 175.0f}, {3000.0f, 195.0f}, {4500.0f, 200.0f}, {6000.0f, 180.0f},
+      {6800.0f, 160.0f}};
+  float idleRpm = 900.0f;
+  // The rev limiter: the torque fades to nothing over the last kLimiterBand rpm up to it.
+  float redlineRpm = 6800.0f;
+  std::vector<float> gearRatios = {3.3f, 2.1f, 1.5f, 1.15f, 0.92f};  // first gear first
+  float reverseRatio = 3.2f;
+  // Backwards the pull fades to nothing over the last m/s up to this speed.
+  float maxReverseSpeed = 10.0f;
+  float finalDrive = 3.7f;
+  // Automatic shifting: up above shiftUpRpm, down below shiftDownRpm.
+  float shiftUpRpm = 6200.0f;
+  float shiftDownRpm = 2800.0f;
+  // Air drag in N per (m/s)^2 of speed: half the air's density x drag coefficient x frontal area.
+  float drag = 0.8f;
+  // Rolling resistance as a share of the car's weight.
+  float rollingResistance = 0.012f;
+
+  static constexpr float kLimiterBand = 300.0f;
+
+  // Nm at full throttle at `rpm`, the rev limiter's fade included; 0 without a curve.
+  float TorqueAt(float rpm) const;
+  static void Describe(Describer<VehicleEngine>& d);
+};
+
 struct VehicleWheel {
   // A node of the object's Model ("wheel_front_left"); empty: `position` and the wheelRadius.
   std::string node;
@@ -51,9 +90,16 @@ struct VehicleWheel {
 class VehicleController : public Component {
  public:
   // Driving.
-  float engineForce = 6000.0f;  // N at full throttle, shared by the driven wheels
+  VehicleEngine powertrain;
   float brakeForce = 3000.0f;   // N per wheel at full brake
-  float maxSteerAngle = 30.0f;  // degrees, at full steering
+  float handbrakeForce = 6000.0f;  // N per wheel that does not steer, while the handbrake is on
+  float maxSteerAngle = 30.0f;  // degrees, at full steering, standing
+  // The wheels turn toward the steering input at steerRate and back toward straight at
+  // steerReturnRate, in full locks per second, so a tap of a key still turns them a little.
+  float steerRate = 5.0f;
+  float steerReturnRate = 7.0f;
+  // Less lock at speed: at steerFadeSpeed m/s the wheels turn half as far.
+  float steerFadeSpeed = 30.0f;
   std::vector<VehicleWheel> wheels = DefaultWheels();
   float wheelRadius = 0.35f;  // of the wheels without a node
   float suspensionRestLength = 0.3f;
@@ -85,9 +131,35 @@ class VehicleController : public Component {
   float throttle() const { return throttle_; }
   float steer() const { return steer_; }
   float brake() const { return brake_; }
+  // On: the wheels that do not steer brake by handbrakeForce and do not pull. Kept until changed.
+  void SetHandbrake(bool on) { handbrake_ = on; }
+  bool handbrake() const { return handbrake_; }
+  // Held: fully braked and not pulling whatever the input, which is kept and drives once released
+  // (a start count). Kept until changed.
+  void SetHeld(bool held) { held_ = held; }
+  bool held() const { return held_; }
 
   // m/s along the car's forward axis: positive forwards, negative backwards.
   float speed() const;
+  // The gear engaged as of the last step: 1 is first, -1 reverse.
+  int gear() const { return gear_; }
+  // The engine's speed as of the last step, from idleRpm up to about redlineRpm.
+  float rpm() const { return rpm_; }
+  // The front wheels' steering as of the last step, -1..1 of maxSteerAngle (positive right).
+  float steering() const { return steering_; }
+  // A run flat out from standing on level ground by the powertrain's numbers alone (no tyres,
+  // no suspension), for a car of `mass` kg under `gravity` m/s^2 with driven wheels of
+  // `driven_radius` m, shifting as the car does: where the speed settles, where the engine's
+  // pull no longer beats drag and rolling resistance or the rev limiter holds it, and the
+  // seconds it takes to reach `reach` m/s (0 when it never does).
+  struct Prediction {
+    float top_speed = 0.0f;
+    float time_to_reach = 0.0f;
+  };
+  static Prediction Predict(const VehicleEngine& engine, float driven_radius, float mass,
+                            float gravity, float reach);
+  // The prediction for this car: its mass, the world's gravity and its driven wheels as set up.
+  Prediction Predicted(float reach = 0.0f) const;
   RigidBody* body() const;
   // How many wheels touch the ground as of the last step.
   int WheelsOnGround() const;
@@ -126,7 +198,10 @@ class VehicleController : public Component {
   void Attach();
   void Detach();
   void OnCollision(const CollisionInfo& collision);
-  std::vector<RaycastWheelControl> Controls() const;
+  // Runs once before every physics step: shifts gears, finds the rpm, makes the wheel controls.
+  std::vector<RaycastWheelControl> Step();
+  // The driven wheels' mean radius as set up (wheelRadius before the first setup).
+  float DrivenRadius() const;
   // The wheels as set up for the world; finds the wheel nodes.
   std::vector<RaycastWheelSetup> Setups();
   // The wheel nodes to where their wheels are now.
@@ -141,6 +216,11 @@ class VehicleController : public Component {
   float throttle_ = 0.0f;
   float steer_ = 0.0f;
   float brake_ = 0.0f;
+  int gear_ = 1;
+  float rpm_ = 0.0f;
+  float steering_ = 0.0f;
+  bool handbrake_ = false;
+  bool held_ = false;
   bool attached_ = false;
   std::vector<RaycastWheelSetup> setups_;
   std::vector<WheelNode> wheel_nodes_;  // one per wheel; empty refs for wheels without a node

@@ -218,7 +218,9 @@ void RegisterPhysicsScriptCommands(ScriptCommands& commands, std::string player_
     const auto* controller = vehicle->Get<VehicleController>();
     return {{"path", vehicle->path()},
             {"position", {p.x, p.y, p.z}},
-            {"speed", controller != nullptr ? controller->speed() : 0.0f}};
+            {"speed", controller != nullptr ? controller->speed() : 0.0f},
+            {"gear", controller != nullptr ? controller->gear() : 0},
+            {"rpm", controller != nullptr ? controller->rpm() : 0.0f}};
   });
 }
 

@@ -502,7 +502,7 @@ TEST_F(ModelCarTest, TheWheelNodesSpinAsTheWheelsRoll) {
   VehicleController& car = ModelCar();
   engine_.RunFrames(60);
   car.SetInput(1, 0, 0);
-  engine_.RunFrames(90);
+  engine_.RunFrames(180);
   for (const auto& [name, radius] : {std::pair{"wheel_front_left", kFront},
                                      std::pair{"wheel_rear_right", kRear}}) {
     SceneObject& node = Node(car, name);
@@ -524,7 +524,7 @@ TEST_F(ModelCarTest, TheFrontWheelNodesTurnWithTheSteering) {
   VehicleController& car = ModelCar();
   engine_.RunFrames(60);
   car.SetInput(0, 1, 0);  // full right, standing
-  engine_.RunFrames(2);
+  engine_.RunFrames(30);  // past the ease-in
   for (const char* name : {"wheel_front_left", "wheel_front_right"}) {
     const glm::vec3 forward = Node(car, name).local().rotation * glm::vec3(0, 0, 1);
     // Right is -X: turned by the full 30 degrees.
@@ -535,6 +535,63 @@ TEST_F(ModelCarTest, TheFrontWheelNodesTurnWithTheSteering) {
     const glm::vec3 forward = Node(car, name).local().rotation * glm::vec3(0, 0, 1);
     EXPECT_NEAR(forward.x, 0.0f, 1e-4f) << name;
   }
+}
+
+// The wheels ease toward the steering input and back, so a 50 ms tap still turns them; at speed
+// they turn less far.
+TEST_F(ModelCarTest, SteeringEasesInAndOutAnswersATapAndLocksLessAtSpeed) {
+  Road();
+  VehicleController& car = ModelCar();
+  engine_.RunFrames(60);
+  const auto front_angle = [&] {
+    return engine_.Service<PhysicsWorld>().VehicleWheels(car.object()).at(0).steering;
+  };
+  const float lock = glm::radians(car.maxSteerAngle);
+  car.SetInput(0, 1, 0);
+  engine_.RunFrames(3);  // a 50 ms tap
+  const float tapped = -front_angle();
+  EXPECT_GT(tapped, 0.15f * lock) << "the tap turned the wheels";
+  EXPECT_LT(tapped, 0.5f * lock) << "eased in, not at once";
+  car.SetInput(0, 0, 0);
+  engine_.RunFrames(1);
+  EXPECT_LT(-front_angle(), tapped);
+  engine_.RunFrames(20);
+  EXPECT_NEAR(front_angle(), 0.0f, 1e-5f) << "back to straight";
+
+  // Full lock standing, and about half of it at steerFadeSpeed.
+  car.SetInput(0, 1, 0);
+  engine_.RunFrames(30);
+  EXPECT_NEAR(-front_angle(), lock, 1e-3f);
+  car.SetInput(0, 0, 0);
+  engine_.RunFrames(30);
+  car.object().Get<RigidBody>()->SetVelocity(
+      car.object().world_rotation() * glm::vec3(0, 0, car.steerFadeSpeed));
+  car.SetInput(0, 1, 0);
+  engine_.RunFrames(20);
+  EXPECT_NEAR(-front_angle() / lock, 1.0f / (1.0f + car.speed() / car.steerFadeSpeed), 0.05f);
+  EXPECT_LT(-front_angle(), 0.6f * lock);
+}
+
+// The handbrake holds the rear wheels: a car rolling at 10 m/s stops sooner than one coasting,
+// and the throttle does not pull it on.
+TEST_F(ModelCarTest, TheHandbrakeStopsTheCarAgainstTheThrottle) {
+  Road();
+  VehicleController& car = ModelCar();
+  engine_.RunFrames(60);
+  const glm::vec3 forward = car.object().world_rotation() * glm::vec3(0, 0, 1);
+  car.object().Get<RigidBody>()->SetVelocity(forward * 10.0f);
+  engine_.RunFrames(60);
+  const float coasting = car.speed();
+  car.object().Get<RigidBody>()->SetVelocity(forward * 10.0f);
+  car.SetHandbrake(true);
+  engine_.RunFrames(60);
+  EXPECT_LT(car.speed(), coasting - 3.0f);
+  car.SetInput(1, 0, 0);
+  engine_.RunFrames(180);
+  EXPECT_LT(std::fabs(car.speed()), 1.0f);
+  car.SetHandbrake(false);
+  engine_.RunFrames(60);
+  EXPECT_GT(car.speed(), 2.0f) << "released, it pulls";
 }
 
 // Off the ground each wheel hangs at the spring's full length, below where it stands; on a kerb

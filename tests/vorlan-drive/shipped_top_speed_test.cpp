@@ -1,0 +1,186 @@
+// Each shipped vehicle, driven flat out on level ground, settles at the top speed its data
+// predicts: the torque curve, the gears, the rev limiter, drag and rolling resistance.
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/content/content.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/vehicle.h"
+#include "platform/services/settings_store.h"
+#include "selection/Vorlan_PlayerSelection.h"
+#include "session/GameManager.h"
+#include "support/scratch_dir.h"
+#include "vorlan-drive/game_types.h"
+
+namespace vorlan {
+namespace {
+
+const std::filesystem::path kContent = VD_CONTENT_DIR;
+
+class ShippedTopSpeedTest : public ::testing::Test {
+ protected:
+  ShippedTopSpeedTest() {
+    vd::Log::SetEcho(false);
+    RegisterGameTypes();
+    Boot();
+  }
+  ~ShippedTopSpeedTest() override {
+    engine_.reset();
+    GameManager::ResetProcessState();
+  }
+  void Boot() {
+    engine_.reset();
+    GameManager::ResetProcessState();
+    vd::EngineOptions options;
+    options.data_dir = data_dir_.path();
+    engine_.emplace(options);
+    vd::OpenDataFolder(*engine_);
+    for (const auto& error : engine_->Service<vd::Content>().Open(kContent))
+      ADD_FAILURE() << error.Text();
+  }
+
+  // The shipped vehicles' paths, from the gameplay screen.
+  std::vector<std::string> VehiclePaths() {
+    engine_->LoadScreen("GamePlay");
+    engine_->Frame();
+    std::vector<std::string> paths;
+    for (const auto& root : engine_->roots()) {
+      for (const vd::VehicleController* car : root->GetAllInChildren<vd::VehicleController>(true))
+        paths.push_back(car->object().path());
+    }
+    return paths;
+  }
+
+  // The gameplay screen with everything but the vehicle at `path` gone, the vehicle on a long
+  // flat ground.
+  vd::VehicleController* Alone(const std::string& path) {
+    Boot();
+    engine_->LoadScreen("GamePlay");
+    engine_->Frame();
+    vd::SceneObject* car = engine_->FindPath(path);
+    if (car == nullptr)
+      return nullptr;
+    vd::SceneObject* keep = car;
+    while (keep->parent() != nullptr)
+      keep = keep->parent();
+    std::vector<vd::SceneObject*> others;
+    for (const auto& root : engine_->roots()) {
+      if (root.get() != keep)
+        others.push_back(root.get());
+    }
+    for (vd::SceneObject* other : others)
+      engine_->DestroyNow(*other);
+    keep->SetShown(true);
+    car->SetShown(true);
+    // Boxes of a size the ground's rays meet cleanly, end to end.
+    for (int i = 0; i < 100; ++i) {
+      vd::SceneObject& ground = engine_->CreateObject("Ground " + std::to_string(i));
+      ground.SetWorldPosition({0.0f, -1000.5f, -10000.0f + 200.0f * static_cast<float>(i)});
+      ground.Add<vd::BoxCollider>().size = {40.0f, 1.0f, 200.0f};
+    }
+    car->SetWorldPosition({0.0f, -999.0f, -9000.0f});
+    car->SetWorldRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    return car->Get<vd::VehicleController>();
+  }
+
+  vd::test::ScratchDir data_dir_;
+  std::optional<vd::Engine> engine_;
+};
+
+TEST_F(ShippedTopSpeedTest, EachVehicleReachesTheTopSpeedItsDataPredicts) {
+  const std::vector<std::string> paths = VehiclePaths();
+  ASSERT_EQ(paths.size(), 4u);
+  float slowest = 1e9f, fastest = 0.0f;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    vd::VehicleController* car = Alone(path);
+    ASSERT_NE(car, nullptr);
+    engine_->RunFrames(30);
+    const float predicted = car->Predicted().top_speed;
+    ASSERT_GT(predicted, 10.0f);
+    car->SetInput(1.0f, 0.0f, 0.0f);
+    int top_gear = 0;
+    float peak_rpm = 0.0f;
+    for (int second = 0; second < 120; ++second) {
+      engine_->RunFrames(60);
+      top_gear = std::max(top_gear, car->gear());
+      peak_rpm = std::max(peak_rpm, car->rpm());
+    }
+    const float reached = car->speed();
+    std::printf("%s: predicted %.2f m/s, reached %.2f m/s in gear %d at %.0f rpm\n", path.c_str(),
+                static_cast<double>(predicted), static_cast<double>(reached), car->gear(),
+                static_cast<double>(car->rpm()));
+    EXPECT_NEAR(reached, predicted, predicted * 0.05f);
+    // Settled, not still gaining.
+    engine_->RunFrames(120);
+    EXPECT_NEAR(car->speed(), reached, 0.3f);
+    EXPECT_GE(top_gear, 3);
+    EXPECT_LE(peak_rpm, car->powertrain.redlineRpm + 50.0f);
+    EXPECT_EQ(car->WheelsOnGround(), 4);
+    slowest = std::min(slowest, predicted);
+    fastest = std::max(fastest, predicted);
+
+    // Backwards, held to the reverse limit.
+    car->SetInput(0.0f, 0.0f, 1.0f);
+    engine_->RunFrames(600);
+    car->SetInput(-1.0f, 0.0f, 0.0f);
+    engine_->RunFrames(1200);
+    EXPECT_EQ(car->gear(), -1);
+    EXPECT_LT(car->speed(), -0.8f * car->powertrain.maxReverseSpeed);
+    EXPECT_GT(car->speed(), -car->powertrain.maxReverseSpeed);
+  }
+  // The vehicles differ.
+  EXPECT_GT(fastest, slowest * 1.1f);
+}
+
+// The vehicle screen's Speed and Acceleration bars are the vehicles' predicted numbers: Speed is
+// the top speed in km/h over 2 (200 km/h fills the bar), Acceleration 100 x 4 s over the time to
+// 100 km/h (4 s fills it).
+TEST_F(ShippedTopSpeedTest, TheVehicleScreensRatingsComeFromTheVehiclesData) {
+  const std::vector<std::string> paths = VehiclePaths();
+  struct Rating {
+    std::string name;
+    int speed;
+    int acceleration;
+  };
+  std::vector<Rating> predicted;
+  for (const std::string& path : paths) {
+    // Shown, so that its wheels take their radii from its model.
+    const vd::VehicleController* car = Alone(path);
+    ASSERT_NE(car, nullptr) << path;
+    engine_->Frame();
+    const vd::VehicleController::Prediction p = car->Predicted(100.0f / 3.6f);
+    ASSERT_GT(p.time_to_reach, 0.0f) << path;
+    predicted.push_back({car->object().name(),
+                         static_cast<int>(std::lround(p.top_speed * 3.6f / 2.0f)),
+                         static_cast<int>(std::lround(400.0f / p.time_to_reach))});
+  }
+  Boot();
+  engine_->LoadScreen("PlayerSelection");
+  engine_->Frame();
+  const Vorlan_PlayerSelection* screen = nullptr;
+  for (const auto& root : engine_->roots()) {
+    if (screen == nullptr)
+      screen = root->GetInChildren<Vorlan_PlayerSelection>();
+  }
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->Players.size(), predicted.size());
+  for (std::size_t i = 0; i < predicted.size(); ++i) {
+    const PlayerAttributes& shown = screen->Players[i];
+    EXPECT_EQ(shown.Name, predicted[i].name);
+    EXPECT_EQ(shown.Speed, predicted[i].speed) << shown.Name;
+    EXPECT_EQ(shown.Acceleration, predicted[i].acceleration) << shown.Name;
+  }
+}
+
+}  // namespace
+}  // namespace vorlan
