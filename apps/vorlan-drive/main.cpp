@@ -318,11 +318,15 @@ std::string CheckerStamp(const std::filesystem::path& executable, vd::PlatformKi
 
 // --check-content: every error and warning of the content folder, by file, object and field.
 int CheckContentFolder(const Options& options, const std::filesystem::path& executable) {
-  vd::Engine engine(vd::EngineOptions{});
-  vorlan::RegisterGameTypes();
   const std::filesystem::path content_dir =
       options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
-  const vorlan::ContentReport report = vorlan::CheckContent(engine, content_dir);
+  vorlan::ContentReport report;
+  {
+    // Gone before the levels are driven, each by an engine of its own: one engine at a time.
+    vd::Engine engine(vd::EngineOptions{});
+    vorlan::RegisterGameTypes();
+    report = vorlan::CheckContent(engine, content_dir);
+  }
   for (const auto& error : report.errors)
     vd::Log::Error(error.Text());
   for (const auto& warning : report.warnings)

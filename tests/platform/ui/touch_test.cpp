@@ -160,9 +160,15 @@ TEST_F(TouchTest, ThePanelShowsOnPhonesAndOnceATouchIsSeen) {
   engine_.Frame();
   EXPECT_TRUE(left_->object().shown());
   EXPECT_TRUE(auto_->object().shown());
+}
 
+// On a phone they show from the start, before any touch (an engine of its own: one at a time).
+TEST(PhoneTouch, ThePanelShowsOnAPhoneBeforeAnyTouch) {
   test::ScratchDir dir;
-  EngineOptions options = Options(dir.path());
+  Log::SetEcho(false);
+  EngineOptions options;
+  options.data_dir = dir.path();
+  options.seed = 7;
   options.platform = PlatformKind::Android;
   Engine phone(options);
   SceneObject& panel = phone.CreateObject("Touch Controls", nullptr);
