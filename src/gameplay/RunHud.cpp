@@ -19,7 +19,10 @@ int Balance() {
 }  // namespace
 
 void RunHud::Describe(vd::Describer<RunHud>& d) {
-  d.name("RunHud").field("speedText", &RunHud::speedText).field("coinsText", &RunHud::coinsText);
+  d.name("RunHud")
+      .field("speedText", &RunHud::speedText)
+      .field("coinsText", &RunHud::coinsText)
+      .field("gearText", &RunHud::gearText);
 }
 
 int RunHud::Kmh(float metresPerSecond) {
@@ -30,6 +33,12 @@ int RunHud::Kmh(float metresPerSecond) {
 
 std::string RunHud::SpeedText(float metresPerSecond) {
   return std::to_string(Kmh(metresPerSecond)) + " km/h";
+}
+
+std::string RunHud::GearText(int gear) {
+  if (gear < 0)
+    return "R";
+  return gear == 0 ? "N" : std::to_string(gear);
 }
 
 void RunHud::OnStarted() {
@@ -47,7 +56,8 @@ void RunHud::OnFrame() {
   const vd::VehicleController* vehicle = game->played_vehicle();
   if (vd::TextLabel* label = speedText.get())
     label->SetText(SpeedText(vehicle != nullptr ? vehicle->speed() : 0.0f));
-  // The gear joins the speed here once the vehicle controller has an accessor for it.
+  if (vd::TextLabel* label = gearText.get())
+    label->SetText(GearText(vehicle != nullptr ? vehicle->gear() : 1));
   if (vd::TextLabel* label = coinsText.get())
     label->SetText("Coins " + std::to_string(Balance() - coinsAtStart));
 }

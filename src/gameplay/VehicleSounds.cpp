@@ -38,8 +38,10 @@ float VehicleSounds::ImpactVolume(float impact_speed) {
 }
 
 float VehicleSounds::Revs(const vd::VehicleController& vehicle) const {
-  // The seam for a rev counter: return its rpm over the rev limit here once the controller has one.
-  return RevsTopSpeed > 0.0f ? Unit(std::fabs(vehicle.speed()) / RevsTopSpeed) : 0.0f;
+  // The engine's own revs: 0 at idle, 1 at the redline (so the pitch drops as a gear goes up).
+  const vd::VehicleEngine& engine = vehicle.powertrain;
+  const float span = engine.redlineRpm - engine.idleRpm;
+  return span > 0.0f ? Unit((vehicle.rpm() - engine.idleRpm) / span) : 0.0f;
 }
 
 float VehicleSounds::SlipSpeed(const vd::VehicleController& vehicle) const {
@@ -143,8 +145,7 @@ void VehicleSounds::Describe(vd::Describer<VehicleSounds>& d) {
   d.name("VehicleSounds")
       .field("EngineClip", &VehicleSounds::EngineClip)
       .field("SquealClip", &VehicleSounds::SquealClip)
-      .field("ImpactClip", &VehicleSounds::ImpactClip)
-      .field("RevsTopSpeed", &VehicleSounds::RevsTopSpeed);
+      .field("ImpactClip", &VehicleSounds::ImpactClip);
 }
 
 }  // namespace vorlan

@@ -23,8 +23,6 @@ class VehicleSounds : public vd::Component {
   vd::AssetPath EngineClip;
   vd::AssetPath SquealClip;
   vd::AssetPath ImpactClip;
-  // The revs from the speed while the controller has no rev counter: 0 at rest, 1 at this speed.
-  float RevsTopSpeed = 40.0f;  // m/s
 
   // The engine's playback rate at revs 0..1 (the loop sounds at its own pitch at 1).
   static constexpr float kIdlePitch = 0.6f;

@@ -35,6 +35,9 @@ TEST(RunHudSpeed, MetresPerSecondAreShownAsWholeKmhEitherWay) {
     EXPECT_EQ(RunHud::Kmh(c.ms), c.kmh) << c.ms;
   }
   EXPECT_EQ(RunHud::SpeedText(25.0f), "90 km/h");
+  EXPECT_EQ(RunHud::GearText(-1), "R");
+  EXPECT_EQ(RunHud::GearText(0), "N");
+  EXPECT_EQ(RunHud::GearText(3), "3");
 }
 
 TEST_F(RunHudTest, ShowsThePlayedVehiclesSpeed) {
@@ -48,6 +51,8 @@ TEST_F(RunHudTest, ShowsThePlayedVehiclesSpeed) {
     engine_->RunFrames(2);
     EXPECT_NEAR(ShownKmh(), 90, 8) << "25 m/s forward";
     EXPECT_EQ(ShownKmh(), RunHud::Kmh(vehicle.speed()));
+    EXPECT_GT(vehicle.gear(), 1) << "25 m/s is beyond first gear";
+    EXPECT_EQ(Text("/Canvas/HUD/Gear"), RunHud::GearText(vehicle.gear()));
   }
 }
 

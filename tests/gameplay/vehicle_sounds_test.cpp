@@ -60,7 +60,11 @@ TEST_F(VehicleSoundsTest, TheEngineRisesWithTheSpeedAndSoundsFromTheCar) {
 
   Car().SetInput(1.0f, 0.0f, 0.0f);
   float last_pitch = engine->pitch;
-  for (int step = 0; step < 6; ++step) {
+  const int first_gear = Car().gear();
+  bool dropped_at_a_shift = false;
+  bool rose = false;
+  for (int step = 0; step < 12; ++step) {
+    const int gear = Car().gear();
     RunSeconds(0.5);
     SCOPED_TRACE("after " + std::to_string(0.5 * (step + 1)) + " s at " +
                  std::to_string(Car().speed()) + " m/s");
@@ -71,15 +75,28 @@ TEST_F(VehicleSoundsTest, TheEngineRisesWithTheSpeedAndSoundsFromTheCar) {
         last = &update;
     }
     ASSERT_NE(last, nullptr);
-    EXPECT_NEAR(last->pitch, VehicleSounds::EnginePitch(Car().speed() / Sounds().RevsTopSpeed),
+    const vd::VehicleEngine& revs = Car().powertrain;
+    EXPECT_NEAR(last->pitch,
+                VehicleSounds::EnginePitch((Car().rpm() - revs.idleRpm) /
+                                           (revs.redlineRpm - revs.idleRpm)),
                 0.02f);
-    EXPECT_GT(last->pitch, last_pitch) << "rising while the car speeds up";
+    // Rising through a gear, falling when the next one goes in.
+    if (Car().gear() == gear) {
+      // Flat only while the engine still turns at idle (the clutch slips off the line).
+      EXPECT_GE(last->pitch, last_pitch) << "rising while the car speeds up in gear " << gear;
+      rose = rose || last->pitch > last_pitch;
+    } else if (last->pitch < last_pitch) {
+      dropped_at_a_shift = true;
+    }
     last_pitch = last->pitch;
     EXPECT_GT(last->volume, idle_volume) << "louder on the throttle";
     // Heard from where the car is.
     EXPECT_LT(glm::distance(last->position, Car().object().world_position()), 0.01f);
   }
   EXPECT_GT(Car().speed(), 5.0f);
+  EXPECT_GT(Car().gear(), first_gear) << "the run reaches a higher gear";
+  EXPECT_TRUE(rose) << "the revs rise in gear";
+  EXPECT_TRUE(dropped_at_a_shift) << "the pitch follows the revs, not the speed";
 }
 
 TEST_F(VehicleSoundsTest, TheTyresSquealWhileAWheelSlidesOnly) {
