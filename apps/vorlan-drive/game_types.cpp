@@ -28,6 +28,7 @@
 #include "selection/Vorlan_PlayerSelection.h"
 #include "session/AdRequests.h"
 #include "session/GameManager.h"
+#include "session/SettingsPanel.h"
 #include "session/Vorlan_MainMenu.h"
 #include "session/Vorlan_SplashScreen.h"
 #include "tutorial/EventsTrigger.h"
@@ -83,6 +84,7 @@ void RegisterGameTypes() {
   registry.Register<PlayerTrigger>();
   registry.Register<ArrowPointer>();
   registry.Register<RunHud>();
+  registry.Register<SettingsPanel>();
   registry.Register<VehicleSounds>();
 
   GameManager::ConnectProgress();

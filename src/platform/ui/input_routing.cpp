@@ -84,10 +84,18 @@ Button* ButtonAt(const Engine& engine, glm::vec2 point) {
   if (!FullCanvas().Contains(point))
     return nullptr;
   Button* found = nullptr;
-  ForEachUiElement(engine, [&](SceneObject& object, const CanvasRect& rect, float) {
+  ForEachUiElement(engine, [&](SceneObject& object, const CanvasRect& rect, float alpha) {
+    if (!rect.Contains(point))
+      return;
+    // Later in the drawing order is on top: a visible picture (a panel) that is not part of the
+    // button found so far covers it.
+    const Image* image = object.Get<Image>();
+    if (image != nullptr && alpha * image->color.a > 0.0f && found != nullptr &&
+        !found->object().IsAncestorOf(object) && &found->object() != &object)
+      found = nullptr;
     Button* button = object.Get<Button>();
-    if (button != nullptr && Pressable(*button, object) && rect.Contains(point))
-      found = button;  // later in the drawing order is on top
+    if (button != nullptr && Pressable(*button, object))
+      found = button;
   });
   return found;
 }

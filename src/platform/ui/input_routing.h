@@ -45,8 +45,9 @@ void ForEachUiElement(
 // UI group above it refuses.
 bool Pressable(const Button& button, const SceneObject& object);
 
-// The top-most shown, pressable button whose rectangle holds `point`, or null. Nothing off the
-// canvas is shown, so a point there hits nothing.
+// The top-most shown, pressable button whose rectangle holds `point`, or null; a visible Image
+// drawn above it (a panel, not a part of the button) takes the point. Nothing off the canvas is
+// shown, so a point there hits nothing.
 Button* ButtonAt(const Engine& engine, glm::vec2 point);
 
 // Every button a player could press now, in drawing order: the order the focus moves in.

@@ -70,6 +70,14 @@ TEST_F(InputRoutingTest, TheTopMostShownPressableButtonUnderThePointWins) {
        [](SceneObject& front, Button&) { front.Add<UIGroup>().interactable = false; }},
       {"a faded group still takes clicks", {350, 200}, "Over",
        [](SceneObject& front, Button&) { front.Add<UIGroup>().alpha = 0.0f; }},
+      {"an opaque panel covers the buttons behind it", {150, 120}, "none",
+       [](SceneObject& front, Button&) { front.Add<Image>(); }},
+      {"its own buttons stay on top of it", {350, 200}, "Over",
+       [](SceneObject& front, Button&) { front.Add<Image>(); }},
+      {"a see-through panel covers nothing", {150, 120}, "Under",
+       [](SceneObject& front, Button&) { front.Add<Image>().color.a = 0.0f; }},
+      {"a button's own picture is part of it", {350, 200}, "Over",
+       [](SceneObject&, Button& over) { over.object().Add<Image>(); }},
   };
   for (const HitCase& c : cases) {
     SCOPED_TRACE(c.name);

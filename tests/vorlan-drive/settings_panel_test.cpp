@@ -1,0 +1,135 @@
+// The shipped settings panel (template UI/Settings Panel) bound to the settings store: a slider
+// writes its key and sets its audio channel at once, the buttons step it, shadows toggle, and the
+// next run of the game shows what was set.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/audio/audio.h"
+#include "platform/services/audio_settings.h"
+#include "platform/services/settings_store.h"
+#include "platform/ui/ui.h"
+#include "session/SettingsPanel.h"
+#include "support/game_fixture.h"
+
+namespace vorlan {
+namespace {
+
+class SettingsPanelTest : public vd::test::GameFixture {
+ protected:
+  SettingsPanelTest() {
+    for (const char* shipped : {"resources/UI/Settings Panel.json", "sounds/click.wav"}) {
+      std::ifstream in(std::filesystem::path(VD_CONTENT_DIR) / shipped, std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      WriteContent(shipped, bytes.str());
+    }
+    WriteContent("screens/menu.json", R"({"objects": [{"name": "Canvas",
+      "components": [{"type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                      "size": [0, 0]}],
+      "children": [{"template": "UI/Settings Panel"}]}]})");
+    WriteContent("build.json", R"({"screens": [{"name": "MainMenu", "file": "screens/menu.json"}]})");
+    Open();
+  }
+  ~SettingsPanelTest() override {
+    vd::SetChannelVolume(vd::AudioChannel::Sound, 1.0f);
+    vd::SetChannelVolume(vd::AudioChannel::Music, 1.0f);
+    vd::SetAudioBackend(previous_);
+  }
+
+  // A new run of the game on the same data folder, the panel open.
+  void Open() {
+    Restart();
+    ASSERT_TRUE(engine_->LoadFirstScreen());
+    engine_->Frame();
+    ASSERT_FALSE(At("/Canvas/Settings/Panel").shown());
+    ASSERT_TRUE(Get<vd::Button>("/Canvas/Settings/Open").Press());
+    ASSERT_TRUE(At("/Canvas/Settings/Panel").shown());
+  }
+  vd::SceneObject& At(const std::string& path) {
+    vd::SceneObject* found = engine_->FindPath(path);
+    EXPECT_NE(found, nullptr) << path;
+    return *found;
+  }
+  template <class T>
+  T& Get(const std::string& path) {
+    T* found = At(path).Get<T>();
+    EXPECT_NE(found, nullptr) << path;
+    return *found;
+  }
+  vd::SettingsStore& Store() { return engine_->Service<vd::SettingsStore>(); }
+  std::string Text(const std::string& path) { return Get<vd::TextLabel>(path).text; }
+
+  std::shared_ptr<vd::NullAudioBackend> heard_ = std::make_shared<vd::NullAudioBackend>();
+  std::shared_ptr<vd::AudioBackend> previous_ = vd::SetAudioBackend(heard_);
+};
+
+TEST_F(SettingsPanelTest, AVolumeSliderWritesItsKeySetsItsChannelAndSurvivesARestart) {
+  struct Row {
+    const char* row;
+    std::string_view key;
+    vd::AudioChannel channel, other;
+  };
+  const Row rows[] = {
+      {"Sound", vd::kSoundVolumeKey, vd::AudioChannel::Sound, vd::AudioChannel::Music},
+      {"Music", vd::kMusicVolumeKey, vd::AudioChannel::Music, vd::AudioChannel::Sound},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.row);
+    const std::string base = std::string("/Canvas/Settings/Panel/") + r.row;
+    vd::Slider& slider = Get<vd::Slider>(base + "/Slider");
+    EXPECT_FLOAT_EQ(slider.value, 100.0f) << "nothing stored: full volume";
+    EXPECT_EQ(Text(base + "/Value"), "100");
+
+    slider.SetValue(35.0f);
+    EXPECT_EQ(Store().GetInt(r.key, -1), 35);
+    EXPECT_FLOAT_EQ(heard_->channel_volume(r.channel), 0.35f);
+    EXPECT_FLOAT_EQ(heard_->channel_volume(r.other), 1.0f) << "the other channel untouched";
+    EXPECT_EQ(Text(base + "/Value"), "35");
+
+    ASSERT_TRUE(Get<vd::Button>(base + "/Down").Press());
+    EXPECT_EQ(Store().GetInt(r.key, -1), 25);
+    EXPECT_FLOAT_EQ(heard_->channel_volume(r.channel), 0.25f);
+    ASSERT_TRUE(Get<vd::Button>(base + "/Up").Press());
+    ASSERT_TRUE(Get<vd::Button>(base + "/Up").Press());
+    EXPECT_EQ(Store().GetInt(r.key, -1), 45);
+    slider.SetValue(-20.0f);
+    EXPECT_EQ(Store().GetInt(r.key, -1), 0) << "clamped by the slider";
+    EXPECT_FLOAT_EQ(heard_->channel_volume(r.channel), 0.0f);
+    slider.SetValue(60.0f);
+
+    Open();
+    EXPECT_FLOAT_EQ(Get<vd::Slider>(base + "/Slider").value, 60.0f);
+    EXPECT_EQ(Text(base + "/Value"), "60");
+    EXPECT_FLOAT_EQ(heard_->channel_volume(r.channel), 0.6f) << "applied at start-up";
+    // Back to full for the other row's run.
+    Get<vd::Slider>(base + "/Slider").SetValue(100.0f);
+  }
+}
+
+TEST_F(SettingsPanelTest, ShadowsToggleBetweenOffAndTheWindowsDefault) {
+  const std::string toggle = "/Canvas/Settings/Panel/Shadows/Toggle";
+  EXPECT_EQ(Text(toggle + "/Label"), "On") << "the window's default has shadows";
+  ASSERT_TRUE(Get<vd::Button>(toggle).Press());
+  EXPECT_EQ(Store().GetInt(kShadowsKey, -1), 0);
+  EXPECT_EQ(Text(toggle + "/Label"), "Off");
+  Open();
+  EXPECT_EQ(Text(toggle + "/Label"), "Off");
+  ASSERT_TRUE(Get<vd::Button>(toggle).Press());
+  EXPECT_EQ(Store().GetInt(kShadowsKey, -1), kShadowsOn);
+  EXPECT_EQ(Text(toggle + "/Label"), "On");
+}
+
+TEST_F(SettingsPanelTest, CloseHidesThePanel) {
+  ASSERT_TRUE(Get<vd::Button>("/Canvas/Settings/Panel/Close").Press());
+  EXPECT_FALSE(At("/Canvas/Settings/Panel").shown());
+  EXPECT_FALSE(Get<vd::Button>("/Canvas/Settings/Panel/Sound/Up").Press())
+      << "a hidden panel's buttons do nothing";
+}
+
+}  // namespace
+}  // namespace vorlan
