@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "gameplay/RunGoods.h"
 #include "gameplay/TaskManager.h"
 #include "gameplay/Vorlan_GameController.h"
 #include "platform/core/engine.h"
@@ -52,6 +53,8 @@ void VehicleHealth::OnDamaged(vd::VehicleController& vehicle,
                               vd::Ref<Vorlan_GameController>& gamecontroller) {
   vd::Slider* bar = HealthBar(vehicle, gamecontroller);
   if (bar == nullptr)
+    return;
+  if (RunGoods::ShieldTakes())
     return;
   const int loss =
       vd::SaturatingAdd(gamecontroller->HealthReductionOutOF100, vehicle.DamagePercent());

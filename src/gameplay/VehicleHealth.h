@@ -1,6 +1,6 @@
 // The game's two additions to the platform's vehicle controller, on its listener lists: each
-// damaging collision lowers the gameplay controller's health bar by HealthReductionOutOF100 plus
-// the vehicle's damage percentage, and below 10 reports a loss with the controller's WreckReason
+// damaging collision that no Shield takes (RunGoods) lowers the gameplay controller's health bar
+// by HealthReductionOutOF100 plus the vehicle's damage percentage, and below 10 reports a loss with the controller's WreckReason
 // through the first shown TaskManager; a repair refills the bar to 100.
 #pragma once
 

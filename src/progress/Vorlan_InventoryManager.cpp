@@ -1,8 +1,11 @@
 #include "progress/Vorlan_InventoryManager.h"
 
+#include <algorithm>
+
 #include "platform/core/codec.h"
 #include "platform/core/engine.h"
 #include "progress/SessionStart.h"
+#include "progress/Vorlan_SaveLoad.h"
 
 namespace vorlan {
 
@@ -38,6 +41,20 @@ int Vorlan_InventoryManager::SearchItem(const std::string& item_name) const {
       return static_cast<int>(i);
   }
   return -1;
+}
+
+int Vorlan_InventoryManager::Owned(const std::string& item_name) const {
+  const int found = SearchItem(item_name);
+  return found == -1 ? 0 : std::max(items[static_cast<std::size_t>(found)].Amount, 0);
+}
+
+bool Vorlan_InventoryManager::UseOne(const std::string& item_name) {
+  if (!SaveData::Instance || Owned(item_name) <= 0)
+    return false;
+  items[static_cast<std::size_t>(SearchItem(item_name))].Amount -= 1;
+  SaveData::Instance->items = items;
+  Vorlan_SaveLoad::SaveProgress();
+  return true;
 }
 
 void Vorlan_InventoryManager::AdoptNewRecord() {

@@ -21,6 +21,11 @@ class Vorlan_InventoryManager : public vd::Component {
 
   void Initialize();
   int SearchItem(const std::string& item_name) const;
+  // How many of `item_name` the player owns; 0 for an item not in the inventory.
+  int Owned(const std::string& item_name) const;
+  // Uses one `item_name` in play: one fewer owned, saved as any spend is. False, and nothing
+  // changes, when none is owned or there is no progress record.
+  bool UseOne(const std::string& item_name);
   // After the record was replaced during the run (the main menu's reset): the new record gets the
   // configured starting inventory again, shared with this lookup.
   void AdoptNewRecord();

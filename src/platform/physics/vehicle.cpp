@@ -418,7 +418,8 @@ std::vector<RaycastWheelControl> VehicleController::Step() {
   // throttle's sign picks the way: reverse pulls backwards.
   const float pull = braking > 0.0f || driven == 0
                          ? 0.0f
-                         : throttle * box.Pull(gear_, rpm_, forward) / static_cast<float>(driven);
+                         : throttle * box.Pull(gear_, rpm_, forward) / static_cast<float>(driven) *
+                               (throttle > 0.0f ? boost_ : 1.0f);
   // The wheels ease toward the input: away from straight at steerRate, back at steerReturnRate.
   const float dt = static_cast<float>(PhysicsWorld::kStep);
   const bool returning = std::fabs(steer_) < std::fabs(steering_) || steer_ * steering_ < 0.0f;

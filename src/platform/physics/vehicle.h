@@ -12,6 +12,7 @@
 // axle, the steering angle about +Y and the suspension's travel.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,10 @@ class VehicleController : public Component {
   // (a start count). Kept until changed.
   void SetHeld(bool held) { held_ = held; }
   bool held() const { return held_; }
+  // A multiplier on the engine's forward pull (a boost); 1 is none, below 1 or NaN counts 1.
+  // Kept until changed.
+  void SetBoost(float factor) { boost_ = std::isfinite(factor) && factor > 1.0f ? factor : 1.0f; }
+  float boost() const { return boost_; }
 
   // m/s along the car's forward axis: positive forwards, negative backwards.
   float speed() const;
@@ -221,6 +226,7 @@ class VehicleController : public Component {
   float steering_ = 0.0f;
   bool handbrake_ = false;
   bool held_ = false;
+  float boost_ = 1.0f;
   bool attached_ = false;
   std::vector<RaycastWheelSetup> setups_;
   std::vector<WheelNode> wheel_nodes_;  // one per wheel; empty refs for wheels without a node
