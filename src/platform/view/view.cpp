@@ -8,6 +8,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/physics.h"
 #include "platform/view/shortcut.h"
 
 namespace vd {
@@ -48,8 +49,24 @@ glm::vec3 Camera::Wanted(glm::vec3& look) const {
   return position;
 }
 
+glm::vec3 Camera::Unblocked(glm::vec3 eye, glm::vec3 look) const {
+  const SceneObject* followed = Followed();
+  const PhysicsWorld* world = engine().FindService<PhysicsWorld>();
+  const glm::vec3 way = eye - look;
+  const float length = glm::length(way);
+  if (followed == nullptr || world == nullptr || length < 1e-3f)
+    return eye;
+  const float radius = std::isfinite(clearance) ? std::max(clearance, 0.01f) : 0.3f;
+  const std::vector<CastHit> hits = world->SphereCast(look, eye, radius, followed);
+  if (hits.empty())
+    return eye;
+  // A little short of the touch, so that the next frame's cast does not start in the body.
+  const float reach = std::max(hits.front().distance - 0.05f, 0.0f);
+  return look + way * (reach / length);
+}
+
 void Camera::SnapToTarget() {
-  eye_ = Wanted(look_at_);
+  eye_ = Unblocked(Wanted(look_at_), look_at_);
   placed_ = true;
 }
 
@@ -63,6 +80,8 @@ void Camera::Follow(double seconds) {
     const double blend = 1.0 - std::exp(-static_cast<double>(followSharpness) * seconds);
     eye_ += (wanted - eye_) * static_cast<float>(blend);
   }
+  // The eased eye too: easing from behind a wall must not pass through it.
+  eye_ = Unblocked(eye_, look);
   look_at_ = look;
   placed_ = true;
 }
@@ -90,7 +109,8 @@ void Camera::Describe(Describer<Camera>& d) {
       .field("targetTag", &Camera::targetTag)
       .field("followDistance", &Camera::followDistance)
       .field("followHeight", &Camera::followHeight)
-      .field("followSharpness", &Camera::followSharpness);
+      .field("followSharpness", &Camera::followSharpness)
+      .field("clearance", &Camera::clearance);
 }
 
 void Mesh::Describe(Describer<Mesh>& d) {

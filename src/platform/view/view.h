@@ -22,7 +22,10 @@ class SceneObject;
 // target along the target's forward axis, `followHeight` above it, looking at the target, and
 // eases towards that spot by `followSharpness` per second (0: snaps to it). Without a `target`, a
 // `targetTag` names what it trails: the first shown object with that tag, looked up every frame, so
-// a gameplay camera tagged for "Player" follows whichever vehicle is being played.
+// a gameplay camera tagged for "Player" follows whichever vehicle is being played. A following
+// camera never stands inside a solid body: a sphere of `clearance` radius is cast from the point
+// it looks at to where it would stand, and the eye stops short of the first body met (the target's
+// own body and triggers are never met).
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees, kept within 1..179
@@ -34,6 +37,7 @@ class Camera : public Component {
   float followDistance = 8.0f;
   float followHeight = 3.0f;
   float followSharpness = 5.0f;
+  float clearance = 0.3f;  // m, kept from solid bodies
 
   // Where the camera stands and what it looks at this frame, in world space.
   glm::vec3 eye() const { return eye_; }
@@ -56,6 +60,8 @@ class Camera : public Component {
  private:
   const SceneObject* Followed() const;
   glm::vec3 Wanted(glm::vec3& look) const;
+  // `eye` pulled toward `look` until the clearance sphere reaches it from `look` unhindered.
+  glm::vec3 Unblocked(glm::vec3 eye, glm::vec3 look) const;
 
   glm::vec3 eye_{0.0f};
   glm::vec3 look_at_{0.0f, 0.0f, 1.0f};

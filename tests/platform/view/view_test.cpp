@@ -10,6 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
+#include "platform/physics/physics.h"
 #include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 #include "platform/view/shortcut.h"
@@ -64,6 +65,52 @@ TEST_F(ViewTest, TheCameraStartsBehindItsTargetAndEasesAfterIt) {
   ExpectNear(camera_->look_at(), {20.0f, 1.0f, 5.0f});
   engine_.RunFrames(600);
   ExpectNear(camera_->eye(), {12.0f, 3.0f, 5.0f});
+}
+
+// A wall between the car and where the camera would trail it: the eye stays on the car's side,
+// on the line from the point looked at, clear of the wall by its clearance. The car's own body and
+// a trigger on the way are never in the way; when the wall is gone the camera eases back out.
+TEST_F(ViewTest, TheCameraStopsShortOfAWallBehindItsTarget) {
+  const auto box = [this](const char* name, glm::vec3 at, glm::vec3 size, bool trigger) {
+    SceneObject& object = engine_.CreateObject(name);
+    object.SetLocalPosition(at);
+    auto& collider = object.Add<BoxCollider>();
+    collider.size = size;
+    collider.isTrigger = trigger;
+    return &object;
+  };
+  car_->Add<BoxCollider>().size = {2.0f, 1.0f, 4.0f};
+  // A spoiler high at the back, across the camera's way (world x 6.8..7.2, y 1.3..1.7).
+  auto& spoiler = car_->Add<BoxCollider>();
+  spoiler.size = {2.0f, 0.4f, 0.4f};
+  spoiler.center = {0.0f, 1.5f, -3.0f};
+  SceneObject* wall = box("Wall", {6.0f, 0.0f, 5.0f}, {1.0f, 20.0f, 20.0f}, false);  // x 5.5..6.5
+  box("Gate", {8.0f, 0.0f, 5.0f}, {0.5f, 20.0f, 20.0f}, true);
+  camera_->clearance = 0.3f;
+  engine_.RunFrames(2);
+  camera_->SnapToTarget();
+
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    const glm::vec3 eye = camera_->eye();
+    EXPECT_GT(eye.x, 6.5f + 0.3f - 0.01f);
+    EXPECT_LT(eye.x, 7.0f);
+    // On the way from the look point (10, 1, 5) to the wanted eye (2, 3, 5).
+    EXPECT_NEAR(eye.y, 1.0f + 2.0f * (10.0f - eye.x) / 8.0f, 1e-3f);
+    EXPECT_NEAR(eye.z, 5.0f, 1e-3f);
+    engine_.RunFrames(1);
+  }
+  // Eased from far behind, the eye never passes through the wall either.
+  camera_->followSharpness = 5.0f;
+  car_->SetLocalPosition({14.0f, 0.0f, 5.0f});
+  for (int frame = 0; frame < 30; ++frame) {
+    engine_.RunFrames(1);
+    ASSERT_GT(camera_->eye().x, 6.5f + 0.25f) << frame;
+  }
+
+  engine_.Destroy(*wall);
+  engine_.RunFrames(600);
+  ExpectNear(camera_->eye(), {6.0f, 3.0f, 5.0f});
 }
 
 // The ears go with the eye: positional sound is heard from the first shown camera.
