@@ -23,7 +23,12 @@ float Camera::far_plane() const {
 }
 
 float Camera::vertical_fov_degrees() const {
-  return std::isfinite(fieldOfView) ? std::clamp(fieldOfView, 1.0f, 179.0f) : 60.0f;
+  if (!std::isfinite(fieldOfView))
+    return 60.0f;
+  float wide = 0.0f;
+  if (std::isfinite(wideningDegrees) && std::isfinite(wideningSpeed) && wideningSpeed > 0.0f)
+    wide = wideningDegrees * std::min(speed_ / wideningSpeed, 1.0f);
+  return std::clamp(fieldOfView + wide, 1.0f, 179.0f);
 }
 
 const SceneObject* Camera::Followed() const {
@@ -41,6 +46,10 @@ glm::vec3 Camera::Wanted(glm::vec3& look) const {
     if (glm::length(forward) < 1e-3f)
       forward = glm::vec3(0.0f, 0.0f, 1.0f);
     forward = glm::normalize(forward);
+    // Turning left (positive about +Y), the camera swings out to the right and looks into the turn.
+    const float ahead = std::isfinite(lookAhead) ? std::clamp(turning_ * lookAhead, -0.52f, 0.52f)
+                                                 : 0.0f;
+    forward = glm::angleAxis(ahead, glm::vec3(0.0f, 1.0f, 0.0f)) * forward;
     look = at + glm::vec3(0.0f, 1.0f, 0.0f);
     return at - forward * followDistance + glm::vec3(0.0f, followHeight, 0.0f);
   }
@@ -66,11 +75,31 @@ glm::vec3 Camera::Unblocked(glm::vec3 eye, glm::vec3 look) const {
 }
 
 void Camera::SnapToTarget() {
+  seen_ = false;
+  speed_ = 0.0f;
+  turning_ = 0.0f;
   eye_ = Unblocked(Wanted(look_at_), look_at_);
   placed_ = true;
 }
 
 void Camera::Follow(double seconds) {
+  if (const SceneObject* followed = Followed(); followed != nullptr && seconds > 0.0) {
+    const glm::vec3 position = followed->world_position();
+    const glm::vec3 forward = followed->world_rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    const float heading = std::atan2(forward.x, forward.z);
+    const float dt = static_cast<float>(seconds);
+    const float speed = glm::length(position - seen_position_) / dt;
+    // A jump (a respawn, another target) is no motion to go by.
+    if (seen_ && speed < 150.0f) {
+      const float turn = std::remainder(heading - seen_heading_, 2.0f * glm::pi<float>()) / dt;
+      const float blend = 1.0f - std::exp(-3.0f * dt);
+      speed_ += (speed - speed_) * blend;
+      turning_ += (turn - turning_) * blend;
+    }
+    seen_ = true;
+    seen_position_ = position;
+    seen_heading_ = heading;
+  }
   glm::vec3 look{0.0f};
   const glm::vec3 wanted = Wanted(look);
   if (!placed_ || Followed() == nullptr || !(followSharpness > 0.0f) ||
@@ -110,7 +139,10 @@ void Camera::Describe(Describer<Camera>& d) {
       .field("followDistance", &Camera::followDistance)
       .field("followHeight", &Camera::followHeight)
       .field("followSharpness", &Camera::followSharpness)
-      .field("clearance", &Camera::clearance);
+      .field("clearance", &Camera::clearance)
+      .field("lookAhead", &Camera::lookAhead)
+      .field("wideningDegrees", &Camera::wideningDegrees)
+      .field("wideningSpeed", &Camera::wideningSpeed);
 }
 
 void Mesh::Describe(Describer<Mesh>& d) {

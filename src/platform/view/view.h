@@ -25,7 +25,9 @@ class SceneObject;
 // a gameplay camera tagged for "Player" follows whichever vehicle is being played. A following
 // camera never stands inside a solid body: a sphere of `clearance` radius is cast from the point
 // it looks at to where it would stand, and the eye stops short of the first body met (the target's
-// own body and triggers are never met).
+// own body and triggers are never met). It goes by how its target moves: it looks ahead into a
+// turn by `lookAhead` seconds of the target's turning (up to 30 degrees), and widens the view by up
+// to `wideningDegrees` as the target's speed nears `wideningSpeed` (m/s), both eased alike.
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees, kept within 1..179
@@ -38,6 +40,9 @@ class Camera : public Component {
   float followHeight = 3.0f;
   float followSharpness = 5.0f;
   float clearance = 0.3f;  // m, kept from solid bodies
+  float lookAhead = 0.0f;
+  float wideningDegrees = 0.0f;
+  float wideningSpeed = 40.0f;
 
   // Where the camera stands and what it looks at this frame, in world space.
   glm::vec3 eye() const { return eye_; }
@@ -66,6 +71,12 @@ class Camera : public Component {
   glm::vec3 eye_{0.0f};
   glm::vec3 look_at_{0.0f, 0.0f, 1.0f};
   bool placed_ = false;
+  // The target as last seen, and its eased speed (m/s) and turning (rad/s about +Y).
+  bool seen_ = false;
+  glm::vec3 seen_position_{0.0f};
+  float seen_heading_ = 0.0f;
+  float speed_ = 0.0f;
+  float turning_ = 0.0f;
 };
 
 enum class MeshShape { Box, Sphere, Cylinder, Capsule, Plane };

@@ -113,6 +113,42 @@ TEST_F(ViewTest, TheCameraStopsShortOfAWallBehindItsTarget) {
   ExpectNear(camera_->eye(), {6.0f, 3.0f, 5.0f});
 }
 
+// Driven along +X at 20 m/s, the view widens by half its widening and trails straight; turning
+// left, the eye swings out to the car's right by the turn it looks ahead, so it looks into the
+// turn; at rest again the view is as authored.
+TEST_F(ViewTest, TheCameraWidensWithSpeedAndLooksIntoATurn) {
+  camera_->fieldOfView = 60.0f;
+  camera_->wideningDegrees = 10.0f;
+  camera_->wideningSpeed = 40.0f;
+  camera_->lookAhead = 0.5f;
+  camera_->followSharpness = 0.0f;
+  engine_.RunFrames(1);
+  EXPECT_FLOAT_EQ(camera_->vertical_fov_degrees(), 60.0f);
+  for (int frame = 1; frame <= 300; ++frame) {
+    car_->SetLocalPosition({10.0f + 20.0f * static_cast<float>(frame) / 60.0f, 0.0f, 5.0f});
+    engine_.RunFrames(1);
+  }
+  EXPECT_NEAR(camera_->vertical_fov_degrees(), 65.0f, 0.05f);
+  EXPECT_NEAR(camera_->eye().z, 5.0f, 1e-3f);
+
+  // A left turn of 0.4 rad/s: the trail turns by 0.2 rad, the eye out to the car's right.
+  const glm::vec3 at = car_->world_position();
+  float heading = glm::radians(90.0f);
+  for (int frame = 0; frame < 300; ++frame) {
+    heading += 0.4f / 60.0f;
+    car_->SetLocalRotation(glm::angleAxis(heading, glm::vec3(0, 1, 0)));
+    engine_.RunFrames(1);
+  }
+  const glm::vec3 forward = car_->world_rotation() * glm::vec3(0, 0, 1);
+  const glm::vec3 right = glm::cross(forward, glm::vec3(0, 1, 0));
+  const glm::vec3 back = camera_->eye() - at;
+  const float swing = std::atan2(glm::dot(back, right), -glm::dot(back, forward));
+  EXPECT_NEAR(swing, 0.2f, 0.01f);
+  // At rest again, the view narrows back.
+  engine_.RunFrames(600);
+  EXPECT_NEAR(camera_->vertical_fov_degrees(), 60.0f, 0.05f);
+}
+
 // The ears go with the eye: positional sound is heard from the first shown camera.
 TEST_F(ViewTest, TheListenerStandsAtTheCameraLookingWhereItLooks) {
   auto heard = std::make_shared<NullAudioBackend>();
