@@ -58,6 +58,8 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
       return Key::Backspace;
     case SDL_SCANCODE_LSHIFT:
       return Key::LeftShift;
+    case SDL_SCANCODE_C:
+      return Key::C;
     default:
       return std::nullopt;
   }

@@ -276,6 +276,9 @@ struct SdlDesktop::State {
           case SDL_CONTROLLER_BUTTON_START:
             SetKey(Key::P, true);
             break;
+          case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            SetKey(Key::C, true);
+            break;
           default:
             break;
         }
@@ -288,6 +291,9 @@ struct SdlDesktop::State {
             break;
           case SDL_CONTROLLER_BUTTON_START:
             SetKey(Key::P, false);
+            break;
+          case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            SetKey(Key::C, false);
             break;
           default:
             break;

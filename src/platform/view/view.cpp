@@ -51,7 +51,9 @@ glm::vec3 Camera::Wanted(glm::vec3& look) const {
                                                  : 0.0f;
     forward = glm::angleAxis(ahead, glm::vec3(0.0f, 1.0f, 0.0f)) * forward;
     look = at + glm::vec3(0.0f, 1.0f, 0.0f);
-    return at - forward * followDistance + glm::vec3(0.0f, followHeight, 0.0f);
+    const float distance = far_view_ ? farDistance : followDistance;
+    const float height = far_view_ ? farHeight : followHeight;
+    return at - forward * distance + glm::vec3(0.0f, height, 0.0f);
   }
   const glm::vec3 position = object().world_position();
   look = position + object().world_rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
@@ -116,6 +118,8 @@ void Camera::Follow(double seconds) {
 }
 
 void Camera::OnFrame() {
+  if (Followed() != nullptr && engine().Service<Input>().Pressed(viewKey))
+    far_view_ = !far_view_;
   Follow(engine().clock().delta());
   // The ears are where the drawn view is: at the first shown camera.
   if (engine().FindFirst<Camera>() != this)
@@ -142,7 +146,10 @@ void Camera::Describe(Describer<Camera>& d) {
       .field("clearance", &Camera::clearance)
       .field("lookAhead", &Camera::lookAhead)
       .field("wideningDegrees", &Camera::wideningDegrees)
-      .field("wideningSpeed", &Camera::wideningSpeed);
+      .field("wideningSpeed", &Camera::wideningSpeed)
+      .field("viewKey", &Camera::viewKey)
+      .field("farDistance", &Camera::farDistance)
+      .field("farHeight", &Camera::farHeight);
 }
 
 void Mesh::Describe(Describer<Mesh>& d) {

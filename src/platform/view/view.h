@@ -11,6 +11,7 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/reflection.h"
+#include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 
 namespace vd {
@@ -28,6 +29,8 @@ class SceneObject;
 // own body and triggers are never met). It goes by how its target moves: it looks ahead into a
 // turn by `lookAhead` seconds of the target's turning (up to 30 degrees), and widens the view by up
 // to `wideningDegrees` as the target's speed nears `wideningSpeed` (m/s), both eased alike.
+// `viewKey` switches a following camera to its far view (`farDistance` behind, `farHeight` above)
+// and back.
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees, kept within 1..179
@@ -43,6 +46,11 @@ class Camera : public Component {
   float lookAhead = 0.0f;
   float wideningDegrees = 0.0f;
   float wideningSpeed = 40.0f;
+  Key viewKey = Key::C;
+  float farDistance = 14.0f;
+  float farHeight = 6.0f;
+
+  bool far_view() const { return far_view_; }
 
   // Where the camera stands and what it looks at this frame, in world space.
   glm::vec3 eye() const { return eye_; }
@@ -71,6 +79,7 @@ class Camera : public Component {
   glm::vec3 eye_{0.0f};
   glm::vec3 look_at_{0.0f, 0.0f, 1.0f};
   bool placed_ = false;
+  bool far_view_ = false;
   // The target as last seen, and its eased speed (m/s) and turning (rad/s about +Y).
   bool seen_ = false;
   glm::vec3 seen_position_{0.0f};

@@ -149,6 +149,31 @@ TEST_F(ViewTest, TheCameraWidensWithSpeedAndLooksIntoATurn) {
   EXPECT_NEAR(camera_->vertical_fov_degrees(), 60.0f, 0.05f);
 }
 
+// C switches to the far view and back; a camera without a target has no far view.
+TEST_F(ViewTest, TheViewKeySwitchesToTheFarViewAndBack) {
+  camera_->followSharpness = 0.0f;
+  camera_->farDistance = 14.0f;
+  camera_->farHeight = 6.0f;
+  Input& input = engine_.Service<Input>();
+  const struct {
+    bool far;
+    glm::vec3 eye;
+  } steps[] = {{true, {-4.0f, 6.0f, 5.0f}}, {false, {2.0f, 3.0f, 5.0f}}};
+  for (const auto& step : steps) {
+    input.SetKey(Key::C, true);
+    engine_.RunFrames(1);
+    input.SetKey(Key::C, false);
+    engine_.RunFrames(1);
+    EXPECT_EQ(camera_->far_view(), step.far);
+    ExpectNear(camera_->eye(), step.eye);
+  }
+  engine_.Destroy(*car_);
+  engine_.RunFrames(1);
+  input.SetKey(Key::C, true);
+  engine_.RunFrames(1);
+  EXPECT_FALSE(camera_->far_view());
+}
+
 // The ears go with the eye: positional sound is heard from the first shown camera.
 TEST_F(ViewTest, TheListenerStandsAtTheCameraLookingWhereItLooks) {
   auto heard = std::make_shared<NullAudioBackend>();
