@@ -60,6 +60,8 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
       return Key::LeftShift;
     case SDL_SCANCODE_N:
       return Key::N;
+    case SDL_SCANCODE_C:
+      return Key::C;
     default:
       return std::nullopt;
   }

@@ -279,6 +279,9 @@ struct SdlDesktop::State {
           case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             SetKey(Key::N, true);
             break;
+          case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            SetKey(Key::C, true);
+            break;
           default:
             break;
         }
@@ -294,6 +297,9 @@ struct SdlDesktop::State {
             break;
           case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             SetKey(Key::N, false);
+            break;
+          case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            SetKey(Key::C, false);
             break;
           default:
             break;

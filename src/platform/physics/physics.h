@@ -364,6 +364,9 @@ class PhysicsWorld final : public EngineService {
   // nor the body of `ignore`. A box that already overlaps a body at the start may miss it.
   std::vector<CastHit> BoxCast(glm::vec3 from, glm::vec3 to, glm::vec3 half_extents,
                                glm::quat rotation, const SceneObject* ignore = nullptr) const;
+  // The same with a sphere of `radius` (a camera's clearance, say).
+  std::vector<CastHit> SphereCast(glm::vec3 from, glm::vec3 to, float radius,
+                                  const SceneObject* ignore = nullptr) const;
 
   // The solid colliders taking part now that the shapes of `probe`'s colliders (those of the object
   // and its shown children, triggers taken by their shape) reach into deeper than `depth` metres

@@ -138,15 +138,16 @@ std::vector<Collider*> PhysicsWorld::SolidsReached(const SceneObject& probe, flo
   return reached;
 }
 
-std::vector<CastHit> PhysicsWorld::BoxCast(glm::vec3 from, glm::vec3 to, glm::vec3 half_extents,
-                                           glm::quat rotation, const SceneObject* ignore) const {
-  const glm::vec3 half = glm::abs(half_extents);
-  const btBoxShape box(btVector3(Size(half.x), Size(half.y), Size(half.z)));
-  const btQuaternion turn = ToBt(glm::normalize(rotation));
+namespace {
+
+// The bodies `shape` meets on its way from `from` to `to` (turned by `turn`), nearest first.
+std::vector<CastHit> Sweep(const btCollisionWorld& world, const btConvexShape& shape,
+                           glm::vec3 from, glm::vec3 to, const btQuaternion& turn,
+                           const SceneObject* ignore) {
   CastCollector collector(ignore);
   if (glm::length(to - from) > kMinSize) {
-    impl_->world->convexSweepTest(&box, btTransform(turn, ToBt(from)), btTransform(turn, ToBt(to)),
-                                  collector);
+    world.convexSweepTest(&shape, btTransform(turn, ToBt(from)), btTransform(turn, ToBt(to)),
+                          collector);
   }
   std::vector<const CastCollector::Found*> order;
   for (const auto& item : collector.nearest)
@@ -166,6 +167,21 @@ std::vector<CastHit> PhysicsWorld::BoxCast(glm::vec3 from, glm::vec3 to, glm::ve
     hits.push_back(std::move(hit));
   }
   return hits;
+}
+
+}  // namespace
+
+std::vector<CastHit> PhysicsWorld::BoxCast(glm::vec3 from, glm::vec3 to, glm::vec3 half_extents,
+                                           glm::quat rotation, const SceneObject* ignore) const {
+  const glm::vec3 half = glm::abs(half_extents);
+  const btBoxShape box(btVector3(Size(half.x), Size(half.y), Size(half.z)));
+  return Sweep(*impl_->world, box, from, to, ToBt(glm::normalize(rotation)), ignore);
+}
+
+std::vector<CastHit> PhysicsWorld::SphereCast(glm::vec3 from, glm::vec3 to, float radius,
+                                              const SceneObject* ignore) const {
+  const btSphereShape sphere(Size(radius));
+  return Sweep(*impl_->world, sphere, from, to, btQuaternion::getIdentity(), ignore);
 }
 
 }  // namespace vd

@@ -11,6 +11,7 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/reflection.h"
+#include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 
 namespace vd {
@@ -22,7 +23,14 @@ class SceneObject;
 // target along the target's forward axis, `followHeight` above it, looking at the target, and
 // eases towards that spot by `followSharpness` per second (0: snaps to it). Without a `target`, a
 // `targetTag` names what it trails: the first shown object with that tag, looked up every frame, so
-// a gameplay camera tagged for "Player" follows whichever vehicle is being played.
+// a gameplay camera tagged for "Player" follows whichever vehicle is being played. A following
+// camera never stands inside a solid body: a sphere of `clearance` radius is cast from the point
+// it looks at to where it would stand, and the eye stops short of the first body met (the target's
+// own body and triggers are never met). It goes by how its target moves: it looks ahead into a
+// turn by `lookAhead` seconds of the target's turning (up to 30 degrees), and widens the view by up
+// to `wideningDegrees` as the target's speed nears `wideningSpeed` (m/s), both eased alike.
+// `viewKey` switches a following camera to its far view (`farDistance` behind, `farHeight` above)
+// and back.
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees, kept within 1..179
@@ -34,6 +42,15 @@ class Camera : public Component {
   float followDistance = 8.0f;
   float followHeight = 3.0f;
   float followSharpness = 5.0f;
+  float clearance = 0.3f;  // m, kept from solid bodies
+  float lookAhead = 0.0f;
+  float wideningDegrees = 0.0f;
+  float wideningSpeed = 40.0f;
+  Key viewKey = Key::C;
+  float farDistance = 14.0f;
+  float farHeight = 6.0f;
+
+  bool far_view() const { return far_view_; }
 
   // Where the camera stands and what it looks at this frame, in world space.
   glm::vec3 eye() const { return eye_; }
@@ -56,10 +73,19 @@ class Camera : public Component {
  private:
   const SceneObject* Followed() const;
   glm::vec3 Wanted(glm::vec3& look) const;
+  // `eye` pulled toward `look` until the clearance sphere reaches it from `look` unhindered.
+  glm::vec3 Unblocked(glm::vec3 eye, glm::vec3 look) const;
 
   glm::vec3 eye_{0.0f};
   glm::vec3 look_at_{0.0f, 0.0f, 1.0f};
   bool placed_ = false;
+  bool far_view_ = false;
+  // The target as last seen, and its eased speed (m/s) and turning (rad/s about +Y).
+  bool seen_ = false;
+  glm::vec3 seen_position_{0.0f};
+  float seen_heading_ = 0.0f;
+  float speed_ = 0.0f;
+  float turning_ = 0.0f;
 };
 
 enum class MeshShape { Box, Sphere, Cylinder, Capsule, Plane };
