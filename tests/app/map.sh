@@ -18,8 +18,8 @@ sys.path.insert(0, sys.argv[1])
 from png_check import read_png
 width, height, channels, rows = read_png(sys.argv[2])
 bad = [] if (width, height) == (int(sys.argv[3]), int(sys.argv[4])) else [f"size {width}x{height}"]
-for spec in sys.argv[5:]:
-    at, rgb = spec.split("=")
+for pixel in sys.argv[5:]:
+    at, rgb = pixel.split("=")
     x, y = map(int, at.split(","))
     got = tuple(rows[y][x * channels:x * channels + 3])
     if got != tuple(map(int, rgb.split(","))):
