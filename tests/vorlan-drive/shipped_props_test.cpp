@@ -21,7 +21,7 @@
 #include "platform/services/settings_store.h"
 #include "platform/view/view.h"
 #include "session/GameManager.h"
-#include "support/scratch_dir.h"
+#include "support/shipped_fixture.h"
 #include "vorlan-drive/game_types.h"
 
 namespace vorlan {
@@ -92,32 +92,13 @@ bool Within(const Box& inner, const Box& outer, float tolerance) {
          glm::all(glm::lessThanEqual(inner.max, outer.max + tolerance));
 }
 
-class ShippedPropsTest : public ::testing::Test {
+class ShippedPropsTest : public vd::test::ShippedContentFixture {
  protected:
-  ShippedPropsTest() {
-    vd::Log::SetEcho(false);
-    RegisterGameTypes();
-    GameManager::ResetProcessState();
-    vd::EngineOptions options;
-    options.data_dir = data_dir_.path();
-    engine_.emplace(options);
-    vd::OpenDataFolder(*engine_);
-    for (const auto& error : engine_->Service<vd::Content>().Open(kContent))
-      ADD_FAILURE() << error.Text();
-  }
-  ~ShippedPropsTest() override {
-    engine_.reset();
-    GameManager::ResetProcessState();
-  }
-
   // Builds the nodes of every model under `root`, shown or not.
   static void BuildModels(vd::SceneObject& root) {
     for (vd::Model* model : root.GetAllInChildren<vd::Model>(true))
       EXPECT_TRUE(model->Build()) << model->object().path() << " " << model->model.file;
   }
-
-  vd::test::ScratchDir data_dir_;
-  std::optional<vd::Engine> engine_;
 };
 
 std::vector<std::string> Templates(const std::string& folder) {

@@ -18,7 +18,7 @@
 #include "platform/services/settings_store.h"
 #include "selection/Vorlan_PlayerSelection.h"
 #include "session/GameManager.h"
-#include "support/scratch_dir.h"
+#include "support/shipped_fixture.h"
 #include "vorlan-drive/game_types.h"
 
 namespace vorlan {
@@ -26,28 +26,8 @@ namespace {
 
 const std::filesystem::path kContent = VD_CONTENT_DIR;
 
-class ShippedTopSpeedTest : public ::testing::Test {
+class ShippedTopSpeedTest : public vd::test::ShippedContentFixture {
  protected:
-  ShippedTopSpeedTest() {
-    vd::Log::SetEcho(false);
-    RegisterGameTypes();
-    Boot();
-  }
-  ~ShippedTopSpeedTest() override {
-    engine_.reset();
-    GameManager::ResetProcessState();
-  }
-  void Boot() {
-    engine_.reset();
-    GameManager::ResetProcessState();
-    vd::EngineOptions options;
-    options.data_dir = data_dir_.path();
-    engine_.emplace(options);
-    vd::OpenDataFolder(*engine_);
-    for (const auto& error : engine_->Service<vd::Content>().Open(kContent))
-      ADD_FAILURE() << error.Text();
-  }
-
   // The shipped vehicles' paths, from the gameplay screen.
   std::vector<std::string> VehiclePaths() {
     engine_->LoadScreen("GamePlay");
@@ -92,8 +72,6 @@ class ShippedTopSpeedTest : public ::testing::Test {
     return car->Get<vd::VehicleController>();
   }
 
-  vd::test::ScratchDir data_dir_;
-  std::optional<vd::Engine> engine_;
 };
 
 TEST_F(ShippedTopSpeedTest, EachVehicleReachesTheTopSpeedItsDataPredicts) {
