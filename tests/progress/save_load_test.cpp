@@ -39,6 +39,18 @@ class SaveLoadTest : public vd::test::GameFixture {
     SaveData::Instance = std::make_shared<SaveData>();
     Vorlan_SaveLoad::LoadProgress();
   }
+  // Loads `file` as an earlier release left it, its calendar's state in the settings as then:
+  // taken without a reset and rewritten at once.
+  void LoadEarlierRelease(const std::string& file, int claimed, int date) {
+    WriteSave(file);
+    ASSERT_TRUE(engine_->Service<vd::SettingsStore>()
+                    .SetInts({{"dailyRewardsClaimed", claimed}, {"dailyRewardsDate", date}})
+                    .ok);
+    log_.Clear();
+    LoadIntoNewRecord();
+    EXPECT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Info, "Save file of an earlier version, rewritten"));
+  }
   std::string Path() const { return SavePath().string(); }
 };
 
@@ -211,14 +223,7 @@ TEST_F(SaveLoadTest, AFileOfAnEarlierReleaseLoadsOnceAndIsRewritten) {
     SCOPED_TRACE(c.file);
     Restart();
     const std::string earlier = EarlierReleaseFile(c.file);
-    WriteSave(earlier);
-    ASSERT_TRUE(engine_->Service<vd::SettingsStore>()
-                    .SetInts({{"dailyRewardsClaimed", 2}, {"dailyRewardsDate", 20514}})
-                    .ok);
-    log_.Clear();
-    LoadIntoNewRecord();
-    EXPECT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
-    EXPECT_TRUE(log_.Contains(LogLevel::Info, "Save file of an earlier version, rewritten"));
+    LoadEarlierRelease(earlier, 2, 20514);
     const SaveData& record = *SaveData::Instance;
     EXPECT_EQ(record.Coins, c.coins);
     EXPECT_EQ(record.Gems, c.gems);
@@ -256,14 +261,7 @@ TEST_F(SaveLoadTest, AFileOfAnEarlierReleaseLoadsOnceAndIsRewritten) {
 // calendar its own and not the settings', and is rewritten at once with the records.
 TEST_F(SaveLoadTest, AFileFromBeforeTheLevelRecordsLoadsWithoutAReset) {
   const std::string earlier = EarlierReleaseFile("SavedGame-before-level-records.json");
-  WriteSave(earlier);
-  ASSERT_TRUE(engine_->Service<vd::SettingsStore>()
-                  .SetInts({{"dailyRewardsClaimed", 5}, {"dailyRewardsDate", 20000}})
-                  .ok);
-  log_.Clear();
-  LoadIntoNewRecord();
-  EXPECT_FALSE(log_.Contains(LogLevel::Warning, "modification"));
-  EXPECT_TRUE(log_.Contains(LogLevel::Info, "Save file of an earlier version, rewritten"));
+  LoadEarlierRelease(earlier, 5, 20000);
   const SaveData& record = *SaveData::Instance;
   EXPECT_EQ(record.Coins, 230);
   ASSERT_EQ(record.modesData.size(), 3u);
