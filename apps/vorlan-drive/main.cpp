@@ -32,6 +32,7 @@
 #include "platform/core/log.h"
 #include "platform/core/parse_number.h"
 #include "platform/core/random.h"
+#include "platform/core/scratch_dir.h"
 #include "platform/desktop/desktop.h"
 #include "platform/script/script.h"
 #include "platform/script/script_runner.h"
@@ -334,15 +335,16 @@ int CheckContentFolder(const Options& options, const std::filesystem::path& exec
   std::size_t errors = report.errors.size();
   std::size_t warnings = report.warnings.size();
   if (options.par && report.errors.empty()) {
-    const std::filesystem::path scratch =
-        std::filesystem::temp_directory_path() / ("vorlan-drive-par-" + std::to_string(getpid()));
+    const vd::ScratchDir scratch("vorlan-drive-par");
+    if (!scratch) {
+      std::cerr << "vorlan-drive: --par: " << scratch.error() << '\n';
+      return 2;
+    }
     // The levels' own log lines are the game's, not the check's.
     const bool echo = vd::Log::echo();
     vd::Log::SetEcho(false);
-    const vorlan::ParReport par = vorlan::DriveLevels(content_dir, scratch);
+    const vorlan::ParReport par = vorlan::DriveLevels(content_dir, scratch.path());
     vd::Log::SetEcho(echo);
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
     for (const vorlan::LevelPar& level : par.levels)
       std::cout << "Par: " << level.line << std::endl;
     for (const auto& error : par.errors)
@@ -366,16 +368,19 @@ int WriteMap(const Options& options, const std::filesystem::path& executable) {
   const std::filesystem::path file = options.map[2];
   const std::filesystem::path content_dir =
       options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
-  const std::filesystem::path scratch =
-      std::filesystem::temp_directory_path() / ("vorlan-drive-map-" + std::to_string(getpid()));
   if (!level || *level < 1) {
     std::cerr << "vorlan-drive: --map: LEVEL must be a whole number from 1, not " << options.map[1]
               << '\n';
     return 2;
   }
+  const vd::ScratchDir scratch("vorlan-drive-map");
+  if (!scratch) {
+    std::cerr << "vorlan-drive: --map: " << scratch.error() << '\n';
+    return 2;
+  }
   std::vector<vd::ContentError> errors;
   vorlan::LoadedLevel loaded;
-  vorlan::LoadLevel(loaded, content_dir, scratch / "data", mode, *level, errors);
+  vorlan::LoadLevel(loaded, content_dir, scratch.path() / "data", mode, *level, errors);
   int code = 0;
   std::string why;
   if (!errors.empty()) {
@@ -405,8 +410,6 @@ int WriteMap(const Options& options, const std::filesystem::path& executable) {
               << std::endl;
   }
   loaded.engine.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(scratch, ec);
   return code;
 }
 
