@@ -28,8 +28,12 @@ GLuint Compile(GLenum kind, const char* source) {
 GLuint LinkProgram(const char* vertex, const char* fragment) {
   const GLuint vs = Compile(GL_VERTEX_SHADER, (std::string(kShaderHeader) + vertex).c_str());
   const GLuint fs = Compile(GL_FRAGMENT_SHADER, (std::string(kShaderHeader) + fragment).c_str());
-  if (vs == 0 || fs == 0)
+  if (vs == 0 || fs == 0) {
+    // Deleting 0 is a no-op, so the one that did compile is not left behind.
+    gl::DeleteShader(vs);
+    gl::DeleteShader(fs);
     return 0;
+  }
   const GLuint program = gl::CreateProgram();
   gl::AttachShader(program, vs);
   gl::AttachShader(program, fs);
