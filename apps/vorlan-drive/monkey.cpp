@@ -130,16 +130,28 @@ std::string Monkey::NextAction(vd::ScriptRunner& runner) {
 
   if ((roll -= press) < 0.0f) {
     // Half the time one of the buttons that came up since the last look, as a player answers the
-    // panel that just opened.
+    // panel that just opened; else any, the ones pressed less often more likely, so that the run
+    // goes everywhere rather than round the first panel it finds.
     std::vector<std::string> fresh;
     for (const std::string& path : buttons) {
       if (std::find(seen_.begin(), seen_.end(), path) == seen_.end())
         fresh.push_back(path);
     }
-    const std::vector<std::string>& from = !fresh.empty() && random_.Value01() < 0.5f ? fresh : buttons;
     seen_ = buttons;
-    return *vd::ScriptLine(
-        {"click", from[static_cast<std::size_t>(random_.Range(0, static_cast<int>(from.size())))]});
+    const std::vector<std::string>& from =
+        !fresh.empty() && random_.Value01() < 0.5f ? fresh : buttons;
+    std::vector<float> weights;
+    float total = 0.0f;
+    for (const std::string& path : from) {
+      weights.push_back(1.0f / static_cast<float>(1 + presses_[path]));
+      total += weights.back();
+    }
+    float pick = random_.Value01() * total;
+    std::size_t chosen = 0;
+    while (chosen + 1 < from.size() && (pick -= weights[chosen]) >= 0.0f)
+      ++chosen;
+    ++presses_[from[chosen]];
+    return *vd::ScriptLine({"click", from[chosen]});
   }
   seen_ = buttons;
   if ((roll -= drive) < 0.0f) {
@@ -197,13 +209,15 @@ int Monkey::Run(vd::ScriptRunner& runner, std::ostream& out) {
   const auto end = start + static_cast<std::int64_t>(std::llround(options_.minutes * 3600.0));
   std::int64_t pressable_since = engine.clock().frame();
   std::string screen = engine.screen_name();
-  std::vector<std::string> screens{screen};  // in the order first seen
+  // The frames on each screen, in the order first seen.
+  std::vector<std::pair<std::string, std::int64_t>> screens;
   while (engine.clock().frame() < end) {
+    const std::int64_t step_start = engine.clock().frame();
     const std::string action = NextAction(runner);
     if (!Do(runner, action))
       break;
-    // A key is held for a few frames, as a finger does.
-    // Quick in the menus, longer at the wheel.
+    // A key is held for a few frames, as a finger does; the next action comes quickly in the
+    // menus, later at the wheel.
     const int gap = random_.Range(1, !pending_.empty() ? 12 : PlayedVehicle(engine) ? 150 : 60);
     if (!Do(runner, "frames " + std::to_string(gap)))
       break;
@@ -213,8 +227,10 @@ int Monkey::Run(vd::ScriptRunner& runner, std::ostream& out) {
         break;
     }
     const std::int64_t now = engine.clock().frame();
-    if (std::find(screens.begin(), screens.end(), engine.screen_name()) == screens.end())
-      screens.push_back(engine.screen_name());
+    const auto at = std::find_if(screens.begin(), screens.end(), [&screen](const auto& entry) {
+      return entry.first == screen;
+    });
+    (at == screens.end() ? screens.emplace_back(screen, 0) : *at).second += now - step_start;
     if (engine.screen_name() != screen || !ReachableButtons(engine).empty()) {
       screen = engine.screen_name();
       pressable_since = now;
@@ -230,8 +246,8 @@ int Monkey::Run(vd::ScriptRunner& runner, std::ostream& out) {
   out << "Monkey: played " << vd::ScriptNumber(static_cast<double>(engine.clock().frame() - start) /
                                                60.0)
       << " s of game time, " << writer_.line() << " lines, on the screens";
-  for (const std::string& name : screens)
-    out << ' ' << name;
+  for (const auto& [name, frames] : screens)
+    out << ' ' << name << " (" << frames / 60 << " s)";
   out << std::endl;
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -57,6 +58,7 @@ class Monkey {
   std::string failure_;
   int date_ = 0;  // the daily calendar's date, days since 1970-01-01
   std::vector<std::string> seen_;  // the buttons of the last look
+  std::map<std::string, int> presses_;  // by path
   std::string pending_;  // the release of a key held down
 };
 
