@@ -16,6 +16,7 @@
 #include "platform/services/storage.h"
 #include "platform/ui/input_routing.h"
 #include "platform/ui/ui.h"
+#include "session/GameManager.h"
 #include "vorlan-drive/game_types.h"
 
 namespace vorlan {
@@ -260,6 +261,8 @@ std::string CheckSaveLoads(const std::filesystem::path& content_dir,
   vd::EngineOptions options;
   options.data_dir = data_dir;
   vd::ApplyIdentity(*identity.settings, "vorlan-drive", options);
+  // A start of a new process: nothing of the run's progress is kept in memory.
+  GameManager::ResetProcessState();
   vd::LogCapture log;
   vd::Engine engine(options);
   vd::OpenDataFolder(engine);

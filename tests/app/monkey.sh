@@ -30,7 +30,7 @@ expect_lines 'error\] Event hook SceneObject.Destroy: its target object is gone'
 # The shipped game: a clean run whose script, replayed on a fresh folder, ends in the same state.
 monkey shipped "$root/content" 5 2
 expect_code 0 "two minutes of the shipped game"
-expect_lines '^Monkey: played 12[0-9](\.[0-9]+)? s of game time, [0-9]+ lines, on the screens SplashScreen MainMenu' 1 \
+expect_lines '^Monkey: played 12[0-9](\.[0-9]+)? s of game time, [0-9]+ lines, on the screens SplashScreen \([0-9]+ s\) MainMenu .* GamePlay \([0-9]+ s\)$' 1 \
   "the run's summary"
 played_dump=$(printf '%s\n' "$out" | grep '^{"screen"' | tail -n 1)
 head -n 2 "$scratch/shipped.txt" | grep -q '^# Replay: vorlan-drive --headless --seed 5 ' ||
