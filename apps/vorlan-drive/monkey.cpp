@@ -42,8 +42,8 @@ bool EndsTheGame(const vd::Button& button) {
   return false;
 }
 
-// The paths of the buttons a player's pointer could press now: shown, pressable, the top-most at
-// their centre, named by a path that finds them, and not the game's exit.
+}  // namespace
+
 std::vector<std::string> ReachableButtons(const vd::Engine& engine) {
   std::vector<std::pair<vd::SceneObject*, glm::vec2>> found;
   vd::ForEachUiElement(engine, [&found](vd::SceneObject& object, const vd::CanvasRect& rect,
@@ -61,6 +61,8 @@ std::vector<std::string> ReachableButtons(const vd::Engine& engine) {
   }
   return paths;
 }
+
+namespace {
 
 vd::SceneObject* PlayedVehicle(const vd::Engine& engine) {
   vd::SceneObject* vehicle = engine.FindByTag(kPlayerTag);

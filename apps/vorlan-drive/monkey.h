@@ -36,6 +36,11 @@ struct MonkeyOptions {
 // How long a screen may offer nothing to press: 30 s of frames.
 inline constexpr int kMonkeyStuckFrames = 30 * 60;
 
+// The paths of the buttons a player's pointer could press now: shown, pressable, the top-most at
+// their centre (a dialog's dimmed screen covers what is behind it), named by a path that finds
+// them, and not the game's exit.
+std::vector<std::string> ReachableButtons(const vd::Engine& engine);
+
 class Monkey {
  public:
   // Made before the first screen loads, so that its error lines count too.

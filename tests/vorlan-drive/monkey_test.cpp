@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/script/script_writer.h"
 #include "support/scratch_dir.h"
+#include "support/shipped_fixture.h"
 #include "vorlan-drive/script_commands.h"
 
 namespace vorlan {
@@ -62,6 +64,31 @@ TEST(MonkeySaveCheckTest, AGoodSaveLoadsAndADamagedOneDoesNot) {
   std::ofstream(data / "SavedGame.json", std::ios::trunc) << text;
   const std::string why = CheckSaveLoads(VD_CONTENT_DIR, data);
   EXPECT_NE(why.find("the save file does not load"), std::string::npos) << why;
+}
+
+// While a dialog of the main menu is open, only its own buttons can be pressed: the menu behind it
+// (the calendar, the bottom row, the other dialogs' openers) is under its dimmed screen.
+class MenuDialogTest : public vd::test::ShippedContentFixture {};
+
+TEST_F(MenuDialogTest, ADialogCoversEverythingBehindIt) {
+  ASSERT_TRUE(engine_->LoadScreen("MainMenu"));
+  engine_->RunFrames(2);
+  const std::vector<std::string> menu = ReachableButtons(*engine_);
+  ASSERT_THAT(menu, testing::Contains("/Canvas/Rate"));
+  ASSERT_THAT(menu, testing::Contains("/Canvas/Settings/Open"));
+  for (const std::string dialog : {"/Canvas/Help", "/Canvas/Store", "/Canvas/Reset Confirm",
+                                   "/Canvas/Exit Dialogue", "/Canvas/Settings/Panel"}) {
+    vd::SceneObject* object = engine_->FindPath(dialog);
+    ASSERT_NE(object, nullptr) << dialog;
+    object->SetShown(true);
+    engine_->RunFrames(1);
+    const std::vector<std::string> reachable = ReachableButtons(*engine_);
+    EXPECT_FALSE(reachable.empty()) << dialog;
+    for (const std::string& path : reachable)
+      EXPECT_TRUE(path.starts_with(dialog + "/")) << path << " is pressable over " << dialog;
+    object->SetShown(false);
+    engine_->RunFrames(1);
+  }
 }
 
 }  // namespace
