@@ -19,6 +19,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/ui.h"
+#include "session/SettingsPanel.h"
 
 namespace vd {
 class VehicleController;
@@ -27,8 +28,6 @@ class VehicleController;
 namespace vorlan {
 
 class Vorlan_GameController;
-
-inline constexpr const char* kGhostsKey = "ghosts";
 
 class GhostRun : public vd::Component {
  public:
