@@ -23,9 +23,12 @@ expect shown \"/Canvas/Level Complete/Race Ghost\"
 $race
 expect shown \"/Ghost Car\"
 expect hidden /Canvas/HUD/Ghost
-# A second held back: the ghost is ahead by that, and the start from standing.
+# A second held back: the ghost is ahead by that, and the start from standing. The ghost starts
+# where the car stands and drives off through it: nothing moves the car.
 drive 0 0 1
+dump
 frames 60
+dump
 autodrive-next 100
 frames 2
 expect shown /Canvas/HUD/Ghost
@@ -36,6 +39,13 @@ expect shown \"/Canvas/Level Complete\"
 expect hidden \"/Canvas/Level Complete/Race Ghost\"
 " --headless --seed 7 --data-dir "$scratch/data" --script -
 expect_code 0 "win, keep, race (out: $out)"
+# The car's position at the two dumps around the ghost's start: at most settling on its springs.
+moved=$(printf '%s\n' "$out" | grep '^{"screen"' | tail -n 2 | python3 -c '
+import json, math, sys
+a, b = (json.loads(line)["vehicle"]["position"] for line in sys.stdin)
+print("%.3f" % math.dist(a, b))')
+python3 -c "import sys; sys.exit(0 if float('$moved') < 0.02 else 1)" ||
+  fail "the ghost car drove off through the braked car without moving it, but it moved $moved m"
 [ -f "$ghost" ] || fail "no ghost file at $ghost"
 head -n 1 "$ghost" | grep -qx 'vorlan-drive ghost 1' || fail "the ghost's format line"
 head -n 2 "$ghost" | tail -n 1 | grep -q '"vehicle":"Runner","mode":"Default","level":2' ||
