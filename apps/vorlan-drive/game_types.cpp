@@ -7,6 +7,7 @@
 #include "economy/Vorlan_StoreManager.h"
 #include "gameplay/ArrowPointer.h"
 #include "gameplay/RunGoods.h"
+#include "gameplay/GhostRun.h"
 #include "gameplay/RunHud.h"
 #include "gameplay/TaskManager.h"
 #include "gameplay/VehicleSounds.h"
@@ -86,6 +87,7 @@ void RegisterGameTypes() {
   registry.Register<ArrowPointer>();
   registry.Register<RunGoods>();
   registry.Register<RunHud>();
+  registry.Register<GhostRun>();
   registry.Register<SettingsPanel>();
   registry.Register<VehicleSounds>();
 

@@ -6,6 +6,7 @@
 // headless run on a data folder another instance holds.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -45,6 +46,7 @@
 #include "vorlan-drive/content_check.h"
 #include "vorlan-drive/game_types.h"
 #include "vorlan-drive/level_par.h"
+#include "vorlan-drive/monkey.h"
 #include "vorlan-drive/script_commands.h"
 
 namespace {
@@ -66,6 +68,8 @@ struct Options {
   bool par = false;
   std::vector<std::string> map;  // MODE LEVEL FILE.png
   bool help_script = false;
+  std::optional<double> monkey;  // minutes of game time
+  std::optional<std::filesystem::path> monkey_script;
 };
 
 std::string ScriptHelp(const vd::ScriptGrammar& grammar) {
@@ -158,6 +162,21 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
                       ->type_name("MODE LEVEL FILE")
                       ->expected(3);
   map_opt->excludes(check_opt)->excludes(script_opt)->excludes(frames_opt)->excludes(shot_opt);
+  std::string monkey, monkey_script;
+  auto* monkey_opt = app.add_option("--monkey", monkey,
+                                    "play at random, headless, for MINUTES of game time, writing "
+                                    "each action to a playtest script that replays the run "
+                                    "(exit code 1 on an error line, a stuck screen or a save "
+                                    "that does not load)")
+                         ->type_name("MINUTES");
+  auto* monkey_script_opt =
+      app.add_option("--monkey-script", monkey_script,
+                     "with --monkey: the script it writes (default monkey-SEED.txt in the "
+                     "temporary folder)")
+          ->type_name("FILE");
+  monkey_script_opt->needs(monkey_opt);
+  monkey_opt->excludes(script_opt)->excludes(frames_opt)->excludes(shot_opt)->excludes(check_opt)
+      ->excludes(map_opt);
   app.add_flag("--help-script", options.help_script,
                "print every playtest command with its arguments, then end");
   script_opt->excludes(frames_opt);
@@ -203,6 +222,18 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
     options.frames = vd::ParseWhole<int>(frames);
     if (!options.frames || *options.frames < 0)
       return refuse("--frames must be a whole number of 0 or more, not " + frames);
+  }
+  if (*monkey_opt) {
+    const auto minutes = vd::ParseWhole<double>(monkey);
+    if (!minutes || !std::isfinite(*minutes) || *minutes <= 0.0 || *minutes > 24 * 60.0)
+      return refuse("--monkey must be a number of minutes above 0, at most a day, not " + monkey);
+    options.monkey = *minutes;
+    options.headless = true;
+    if (*monkey_script_opt) {
+      if (monkey_script.empty())
+        return refuse("--monkey-script needs a file");
+      options.monkey_script = std::filesystem::path(monkey_script);
+    }
   }
   if (*content_opt) {
     if (content.empty())
@@ -317,10 +348,15 @@ std::string CheckerStamp(const std::filesystem::path& executable, vd::PlatformKi
          (platform == vd::PlatformKind::Android ? " android" : " desktop");
 }
 
+// The content folder the game plays: --content, else the one found beside the executable.
+std::filesystem::path ContentDir(const Options& options, const std::filesystem::path& executable) {
+  return options.content ? *options.content
+                         : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
+}
+
 // --check-content: every error and warning of the content folder, by file, object and field.
 int CheckContentFolder(const Options& options, const std::filesystem::path& executable) {
-  const std::filesystem::path content_dir =
-      options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
+  const std::filesystem::path content_dir = ContentDir(options, executable);
   vorlan::ContentReport report;
   {
     // Gone before the levels are driven, each by an engine of its own: one engine at a time.
@@ -366,8 +402,7 @@ int WriteMap(const Options& options, const std::filesystem::path& executable) {
   const std::string& mode = options.map[0];
   const std::optional<int> level = vd::ParseWhole<int>(options.map[1]);
   const std::filesystem::path file = options.map[2];
-  const std::filesystem::path content_dir =
-      options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
+  const std::filesystem::path content_dir = ContentDir(options, executable);
   if (!level || *level < 1) {
     std::cerr << "vorlan-drive: --map: LEVEL must be a whole number from 1, not " << options.map[1]
               << '\n';
@@ -413,12 +448,16 @@ int WriteMap(const Options& options, const std::filesystem::path& executable) {
   return code;
 }
 
+// --monkey: the seed, a fresh data folder and the script's name, unless given; then the play and,
+// after it, a second start that must load the save the run left.
+int PlayMonkey(Options options, const vd::ScriptCommands& commands,
+               const std::filesystem::path& executable);
+
 int Play(const Options& options, const vd::ScriptCommands& commands,
          const std::optional<vd::ParsedScript>& script, const std::filesystem::path& executable) {
   // The content first: its settings.json names the game and so its data folder, which nothing
   // may touch before that name is known to be good. Read once: the content gets these settings.
-  const std::filesystem::path content_dir =
-      options.content ? *options.content : vd::DefaultContentDir(executable, VD_SOURCE_CONTENT_DIR);
+  const std::filesystem::path content_dir = ContentDir(options, executable);
   const bool has_content = options.content || std::filesystem::exists(content_dir / "build.json");
   const vd::BuildSettingsLoad identity = has_content
                                              ? vd::LoadContentSettings(content_dir)
@@ -472,6 +511,19 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
   };
   if (script)
     make_runner(*script, ScriptName(*options.script));
+  // A monkey run plays through the same runner, line by line.
+  std::optional<vorlan::Monkey> monkey;
+  if (options.monkey) {
+    runner.emplace(engine, std::cout, commands);
+    runner->EchoErrors(std::cerr, options.monkey_script->string());
+    std::string replay = "vorlan-drive --headless --seed " + std::to_string(engine_options.seed);
+    if (options.platform == vd::PlatformKind::Android)
+      replay += " --platform android";
+    replay += " --content " + content_dir.string() + " --data-dir EMPTY_FOLDER --script " +
+              options.monkey_script->string();
+    monkey.emplace(vorlan::MonkeyOptions{*options.monkey, engine_options.seed,
+                                         *options.monkey_script, std::move(replay)});
+  }
   // The window, when there is a display; made before the first screen so its sound and opener
   // serve it, and let go before the engine.
   std::unique_ptr<vd::Desktop> desktop;
@@ -524,7 +576,9 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
     return engine.exit_code();
 
   int code = 0;
-  if (runner) {
+  if (monkey) {
+    code = monkey->Run(*runner, std::cout);
+  } else if (runner) {
     code = runner->Run(script ? script->commands : demo_script->commands);
     if (demo_script)
       SayDemoOver(engine);
@@ -547,6 +601,36 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
   if (options.screenshot && !desktop->SaveScreenshot(*options.screenshot) && code == 0)
     code = 2;
   return code;
+}
+
+int PlayMonkey(Options options, const vd::ScriptCommands& commands,
+               const std::filesystem::path& executable) {
+  if (!options.seed)
+    options.seed = vd::Random::SeedFromClock();
+  const std::string seed = std::to_string(*options.seed);
+  if (!options.data_dir || !options.monkey_script) {
+    // Kept after the run: the script and its data folder are what replays a failure.
+    vd::ScratchDir made("vorlan-drive-monkey-" + seed);
+    if (!made) {
+      std::cerr << "vorlan-drive: --monkey: " << made.error() << '\n';
+      return 2;
+    }
+    const std::filesystem::path scratch = made.Keep();
+    if (!options.data_dir)
+      options.data_dir = scratch / "data";
+    if (!options.monkey_script)
+      options.monkey_script = scratch / ("monkey-" + seed + ".txt");
+  }
+  const int code = Play(options, commands, std::nullopt, executable);
+  if (code != 0)
+    return code;
+  const std::string why = vorlan::CheckSaveLoads(ContentDir(options, executable), *options.data_dir);
+  if (!why.empty()) {
+    std::cout << "Monkey: FAIL: " << why << " (the script: " << options.monkey_script->string()
+              << ")" << std::endl;
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -586,6 +670,8 @@ int main(int argc, char** argv) {
       return CheckContentFolder(options, ExecutablePath(argv[0]));
     if (!options.map.empty())
       return WriteMap(options, ExecutablePath(argv[0]));
+    if (options.monkey)
+      return PlayMonkey(options, commands, ExecutablePath(argv[0]));
     return Play(options, commands, script, ExecutablePath(argv[0]));
   } catch (const std::exception& e) {
     std::cerr << "vorlan-drive: " << e.what() << '\n';

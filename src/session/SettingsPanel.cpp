@@ -47,13 +47,27 @@ void SettingsPanel::OnStarted() {
     });
   BindVolume("Panel/Sound", vd::kSoundVolumeKey);
   BindVolume("Panel/Music", vd::kMusicVolumeKey);
-  const vd::Ref<SettingsPanel> self = RefAs<SettingsPanel>();
-  if (auto* toggle = Control<vd::Button>(*this, "Panel/Shadows/Toggle"))
-    toggle->onClick.AddListener([self] {
-      if (SettingsPanel* me = self.get())
-        me->SetShadows(!me->shadows_on());
+  BindToggle("Panel/Shadows", kShadowsKey, kShadowsOn);
+  BindToggle("Panel/Ghosts", kGhostsKey, 1);
+}
+
+void SettingsPanel::BindToggle(std::string_view row, std::string_view key, int on_value) {
+  const std::string base(row);
+  vd::TextLabel* found = Control<vd::TextLabel>(*this, base + "/Toggle/Label");
+  const vd::Ref<vd::TextLabel> label =
+      found != nullptr ? found->RefAs<vd::TextLabel>() : vd::Ref<vd::TextLabel>();
+  vd::SettingsStore* store = &Store(*this);
+  const std::string key_text(key);
+  auto show = [label, store, key_text, on_value] {
+    if (vd::TextLabel* text = label.get())
+      text->SetText(store->GetInt(key_text, on_value) > 0 ? "On" : "Off");
+  };
+  show();
+  if (auto* toggle = Control<vd::Button>(*this, base + "/Toggle"))
+    toggle->onClick.AddListener([store, key_text, on_value, show] {
+      store->SetInt(key_text, store->GetInt(key_text, on_value) > 0 ? 0 : on_value);
+      show();
     });
-  ShowShadows();
 }
 
 void SettingsPanel::BindVolume(std::string_view row, std::string_view key) {
@@ -92,20 +106,6 @@ void SettingsPanel::BindVolume(std::string_view row, std::string_view key) {
           bar->SetValue(bar->value + static_cast<float>(by));
       });
   }
-}
-
-bool SettingsPanel::shadows_on() const {
-  return engine().Service<vd::SettingsStore>().GetInt(kShadowsKey, kShadowsOn) > 0;
-}
-
-void SettingsPanel::SetShadows(bool on) {
-  Store(*this).SetInt(kShadowsKey, on ? kShadowsOn : 0);
-  ShowShadows();
-}
-
-void SettingsPanel::ShowShadows() {
-  if (auto* label = Control<vd::TextLabel>(*this, "Panel/Shadows/Toggle/Label"))
-    label->SetText(shadows_on() ? "On" : "Off");
 }
 
 }  // namespace vorlan

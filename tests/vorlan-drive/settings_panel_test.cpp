@@ -111,17 +111,26 @@ TEST_F(SettingsPanelTest, AVolumeSliderWritesItsKeySetsItsChannelAndSurvivesARes
   }
 }
 
-TEST_F(SettingsPanelTest, ShadowsToggleBetweenOffAndTheWindowsDefault) {
-  const std::string toggle = "/Canvas/Settings/Panel/Shadows/Toggle";
-  EXPECT_EQ(Text(toggle + "/Label"), "On") << "the window's default has shadows";
-  ASSERT_TRUE(Get<vd::Button>(toggle).Press());
-  EXPECT_EQ(Store().GetInt(kShadowsKey, -1), 0);
-  EXPECT_EQ(Text(toggle + "/Label"), "Off");
-  Open();
-  EXPECT_EQ(Text(toggle + "/Label"), "Off");
-  ASSERT_TRUE(Get<vd::Button>(toggle).Press());
-  EXPECT_EQ(Store().GetInt(kShadowsKey, -1), kShadowsOn);
-  EXPECT_EQ(Text(toggle + "/Label"), "On");
+// Each toggle switches its key between 0 and its default (the window's shadow map; ghosts on),
+// and the label follows, also after a restart.
+TEST_F(SettingsPanelTest, TogglesSwitchBetweenOffAndTheirDefault) {
+  struct Row {
+    const char* row;
+    std::string_view key;
+    int on;
+  };
+  for (const Row& r : {Row{"Shadows", kShadowsKey, kShadowsOn}, Row{"Ghosts", kGhostsKey, 1}}) {
+    const std::string toggle = std::string("/Canvas/Settings/Panel/") + r.row + "/Toggle";
+    EXPECT_EQ(Text(toggle + "/Label"), "On") << r.row << " is on by default";
+    ASSERT_TRUE(Get<vd::Button>(toggle).Press());
+    EXPECT_EQ(Store().GetInt(r.key, -1), 0) << r.row;
+    EXPECT_EQ(Text(toggle + "/Label"), "Off") << r.row;
+    Open();
+    EXPECT_EQ(Text(toggle + "/Label"), "Off") << r.row;
+    ASSERT_TRUE(Get<vd::Button>(toggle).Press());
+    EXPECT_EQ(Store().GetInt(r.key, -1), r.on) << r.row;
+    EXPECT_EQ(Text(toggle + "/Label"), "On") << r.row;
+  }
 }
 
 TEST_F(SettingsPanelTest, CloseHidesThePanel) {

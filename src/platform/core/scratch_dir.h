@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vd {
 
@@ -19,6 +20,8 @@ class ScratchDir {
 
   const std::filesystem::path& path() const { return path_; }
   const std::string& error() const { return error_; }
+  // Keeps the folder after all (for a run whose files are wanted later) and gives its path.
+  std::filesystem::path Keep() { return std::exchange(path_, {}); }
   explicit operator bool() const { return !path_.empty(); }
 
  private:

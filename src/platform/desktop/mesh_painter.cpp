@@ -655,6 +655,11 @@ struct MeshPainter::Resources {
         item.color = Linear(part.base_color);
       if (material == nullptr || material->alpha_mode != ModelAlphaMode::Blend)
         item.color.a = 1.0f;
+      if (part.opacity < 1.0f) {
+        item.color.a *= std::clamp(part.opacity, 0.0f, 1.0f);
+        item.blended = true;
+        item.casts_shadow = false;
+      }
       items.push_back(item);
     }
   }

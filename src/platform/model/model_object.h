@@ -35,6 +35,8 @@ class ModelPart : public Component {
   bool has_base_color = false;  // an override replaces every material's base colour
   Color base_color;
   std::map<int, Color> material_colors;  // by material index: overrides of one material
+  // Below 1 the whole part is drawn see-through, after everything opaque, casting no shadow.
+  float opacity = 1.0f;
 
   const ModelMesh* mesh_data() const;
   // What a material (an index into the model's, -1 the default) is drawn in.

@@ -39,6 +39,13 @@ TEST(ScratchDirTest, IsPrivateUnguessableAndGoneWithItsOwner) {
   }
   EXPECT_FALSE(fs::exists(kept));
   EXPECT_TRUE(fs::is_empty(base.path()));
+
+  fs::path wanted;
+  {
+    ScratchDir dir("run", base.path());
+    wanted = dir.Keep();
+  }
+  EXPECT_TRUE(fs::is_directory(wanted)) << "a kept folder stays for the replay";
 }
 
 TEST(ScratchDirTest, SaysWhyWhenItCannotBeMade) {
