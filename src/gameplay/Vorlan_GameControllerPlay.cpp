@@ -179,6 +179,8 @@ vd::Routine Vorlan_GameController::StartSequence() {
   for (int left = StartCount; left > 0; --left) {
     if (vd::TextLabel* label = StartText.get())
       label->SetText(std::to_string(left));
+    if (!SFX_Elements.StartBeep.file.empty())
+      PlayEffect(SFX_Elements.StartBeep);
     co_await vd::Seconds(1.0);
   }
   holdingStart = false;
@@ -187,6 +189,8 @@ vd::Routine Vorlan_GameController::StartSequence() {
     vehicle->SetHeld(false);
   if (vd::TextLabel* label = StartText.get())
     label->SetText("Go!");
+  if (!SFX_Elements.GoBeep.file.empty())
+    PlayEffect(SFX_Elements.GoBeep);
   if (!outcome.started())
     StartClock();
   co_await vd::Seconds(kGoSeconds);
