@@ -103,7 +103,10 @@ bool RunGoods::Fire() {
     return false;
   const vd::SceneObject& car = vehicle->object();
   const glm::quat heading = car.world_rotation();
-  const glm::vec3 along = heading * glm::vec3(0.0f, 0.0f, 1.0f);
+  // Level, whatever the car's pitch, so that a shot flies at the height of what stands ahead.
+  glm::vec3 along = heading * glm::vec3(0.0f, 0.0f, 1.0f);
+  along.y = 0.0f;
+  along = glm::length(along) > 1e-4f ? glm::normalize(along) : glm::vec3(0.0f, 0.0f, 1.0f);
   Shot shot;
   shot.from = car.world_position() + heading * muzzle;
   shot.to = shot.from + along * shotRange;

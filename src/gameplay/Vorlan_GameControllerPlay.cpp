@@ -240,6 +240,18 @@ bool Vorlan_GameController::RespawnAfterFall(const Level_Data& level) {
 
 // --- objectives and outcome ---
 
+vd::SceneObject* Vorlan_GameController::current_finish() const {
+  const int level = current_level();
+  if (level < 1 || static_cast<std::size_t>(level) > levels().size())
+    return nullptr;
+  for (const Objectives_Info& objective : levels()[static_cast<std::size_t>(level - 1)].Objectives) {
+    vd::SceneObject* finish = objective.FinishPoint.get();
+    if (finish != nullptr && finish->shown())
+      return finish;
+  }
+  return nullptr;
+}
+
 void Vorlan_GameController::ActivateFinishPoint() {
   Level_Data* level = PlayedLevel();
   if (level == nullptr)
