@@ -28,7 +28,7 @@ std::optional<glm::vec2> Minimap::OnMap(glm::vec3 world) const {
 }
 
 void Minimap::Draw(const std::string& key) {
-  const auto* controller = engine().FindFirst<Vorlan_GameController>();
+  const Vorlan_GameController* controller = controller_.get();
   vd::PixelImage* pixels = map.get();
   const vd::LayoutRect* frame = object().Get<vd::LayoutRect>();
   if (controller == nullptr || pixels == nullptr || frame == nullptr)
@@ -67,8 +67,13 @@ void Minimap::Place(const vd::Ref<vd::LayoutRect>& marker, const vd::SceneObject
   rect->anchoredPosition = glm::clamp(*point, glm::vec2(0.0f), shown_);
 }
 
+void Minimap::OnStarted() {
+  if (auto* found = engine().FindFirst<Vorlan_GameController>())
+    controller_ = found->RefAs<Vorlan_GameController>();
+}
+
 void Minimap::OnFrame() {
-  const auto* controller = engine().FindFirst<Vorlan_GameController>();
+  const Vorlan_GameController* controller = controller_.get();
   if (controller == nullptr || controller->PlayerMain.get() == nullptr ||
       controller->current_level() < 1)
     return;

@@ -19,6 +19,8 @@
 
 namespace vorlan {
 
+class Vorlan_GameController;
+
 class Minimap : public vd::Component {
  public:
   vd::Ref<vd::PixelImage> map;  // a child's; the markers are children of its object
@@ -32,6 +34,7 @@ class Minimap : public vd::Component {
   // The level the map shows: "<mode> <level>", empty before one is drawn.
   const std::string& drawn() const { return drawn_; }
 
+  void OnStarted() override;
   void OnFrame() override;
   static void Describe(vd::Describer<Minimap>& d);
 
@@ -39,6 +42,7 @@ class Minimap : public vd::Component {
   void Draw(const std::string& key);
   void Place(const vd::Ref<vd::LayoutRect>& marker, const vd::SceneObject* at);
 
+  vd::Ref<Vorlan_GameController> controller_;
   std::optional<vd::MapImage> image_;
   glm::vec2 shown_{0.0f};  // the map's rectangle, canvas pixels
   std::string drawn_;
