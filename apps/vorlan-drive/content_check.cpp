@@ -52,6 +52,13 @@ class Reporter final : public vd::CheckReport {
     return found;
   }
 
+  std::vector<vd::AuthoredComponent> AuthoredAll() const override {
+    std::vector<vd::AuthoredComponent> found;
+    for (const vd::BuiltFile& file : files_)
+      found.insert(found.end(), file.components.begin(), file.components.end());
+    return found;
+  }
+
  private:
   const std::vector<vd::BuiltFile>& files_;
   ContentReport& report_;

@@ -6,6 +6,7 @@
 #include "economy/Vorlan_RewardedItems.h"
 #include "economy/Vorlan_StoreManager.h"
 #include "gameplay/ArrowPointer.h"
+#include "gameplay/Minimap.h"
 #include "gameplay/RunGoods.h"
 #include "gameplay/GhostRun.h"
 #include "gameplay/RunHud.h"
@@ -86,6 +87,7 @@ void RegisterGameTypes() {
   registry.Register<PlayerTrigger>();
   registry.Register<ArrowPointer>();
   registry.Register<RunGoods>();
+  registry.Register<Minimap>();
   registry.Register<RunHud>();
   registry.Register<GhostRun>();
   registry.Register<SettingsPanel>();

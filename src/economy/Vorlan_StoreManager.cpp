@@ -38,8 +38,21 @@ void VirtualItem::Describe(vd::Describer<VirtualItem>& d) {
       .field("ItemButton", &VirtualItem::ItemButton);
 }
 
+namespace {
+
+void CheckGoodsUsed(const Vorlan_StoreManager& store, vd::CheckReport& report) {
+  for (std::size_t i = 0; i < store.VirtualItems.size(); ++i) {
+    WarnUnusedGood(report, store.object(),
+                   report.Label(&store.VirtualItems) + "[" + std::to_string(i) + "].Name",
+                   store.VirtualItems[i].Name, "sells");
+  }
+}
+
+}  // namespace
+
 void Vorlan_StoreManager::Describe(vd::Describer<Vorlan_StoreManager>& d) {
   d.name("Vorlan_StoreManager")
+      .check(&CheckGoodsUsed)
       .field("message", &Vorlan_StoreManager::message)
       .field("VirtualItems", &Vorlan_StoreManager::VirtualItems)
       .op("PurchaseVirtualItem", &Vorlan_StoreManager::PurchaseVirtualItem)

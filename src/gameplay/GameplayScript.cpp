@@ -40,19 +40,6 @@ vd::VehicleController* PlayedVehicle(vd::Engine& engine) {
   return nullptr;
 }
 
-// The finish point of the objective being played: the first shown one of the level.
-vd::SceneObject* CurrentFinish(const Vorlan_GameController& controller) {
-  const int level = controller.current_level();
-  const auto& levels = controller.levels();
-  if (level < 1 || static_cast<std::size_t>(level) > levels.size())
-    return nullptr;
-  for (const Objectives_Info& objective : levels[static_cast<std::size_t>(level - 1)].Objectives) {
-    vd::SceneObject* finish = objective.FinishPoint.get();
-    if (finish != nullptr && finish->shown())
-      return finish;
-  }
-  return nullptr;
-}
 
 // The room ahead along each heading: a box as wide as the car (and a margin), at the height of its
 // body, swept level from its centre. Faces that turn upward (ground, ramps) are driven over.
@@ -190,7 +177,7 @@ AutoDriveRun AutoDrive(vd::Engine& engine, const AutoDriveOptions& options,
       fail("a vehicle tagged Player", "none shown");
       return run;
     }
-    vd::SceneObject* finish = CurrentFinish(*controller);
+    vd::SceneObject* finish = controller->current_finish();
     if (finish == nullptr) {
       fail("a current objective with a finish point", "none shown");
       return run;

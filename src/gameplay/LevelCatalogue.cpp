@@ -89,6 +89,8 @@ void SFX_Objects::Describe(vd::Describer<SFX_Objects>& d) {
       .field("OBJ", &SFX_Objects::OBJ)
       .field("CountDown", &SFX_Objects::CountDown)
       .field("CountdownBeep", &SFX_Objects::CountdownBeep)
+      .field("StartBeep", &SFX_Objects::StartBeep)
+      .field("GoBeep", &SFX_Objects::GoBeep)
       .field("EngineLoop", &SFX_Objects::EngineLoop)
       .field("TyreSqueal", &SFX_Objects::TyreSqueal)
       .field("Impact", &SFX_Objects::Impact);

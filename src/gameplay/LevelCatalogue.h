@@ -104,6 +104,8 @@ struct SFX_Objects {
   vd::AssetPath OBJ;
   vd::Ref<vd::SceneObject> CountDown;
   vd::AssetPath CountdownBeep;  // each second of the countdown's warning
+  vd::AssetPath StartBeep;      // each number of the start count (3, 2, 1)
+  vd::AssetPath GoBeep;         // the start count's "Go!"
   // The driven vehicle's (VehicleSounds).
   vd::AssetPath EngineLoop;
   vd::AssetPath TyreSqueal;

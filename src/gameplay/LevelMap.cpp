@@ -1,5 +1,6 @@
 #include "gameplay/LevelMap.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -13,7 +14,8 @@
 
 namespace vorlan {
 
-vd::MapImage DrawLevelMap(vd::Engine& engine, const Vorlan_GameController& controller) {
+vd::MapImage DrawLevelMap(vd::Engine& engine, const Vorlan_GameController& controller,
+                          const LevelMapStyle& style) {
   std::vector<const vd::Road*> roads;
   for (const auto& root : engine.roots()) {
     if (root->shown()) {
@@ -59,14 +61,19 @@ vd::MapImage DrawLevelMap(vd::Engine& engine, const Vorlan_GameController& contr
   min -= glm::vec2(kMapMargin);
   max += glm::vec2(kMapMargin);
 
-  vd::MapImage map(min, max, kMapResolution, kMapGround);
+  float scale = style.pixels_per_metre;
+  if (style.fit > 0) {
+    const glm::vec2 extent = max - min;
+    scale = static_cast<float>(style.fit) / std::max(extent.x, extent.y);
+  }
+  vd::MapImage map(min, max, scale, kMapGround);
   for (const vd::Road* road : roads)
     map.DrawRoad(*road, kMapRoad, kMapRoadLine);
   for (const vd::BoxCollider* box : solids)
     map.DrawBox(*box, kMapSolid);
   for (const glm::vec3 finish : finishes)
     map.FillDisc(finish, kMapFinishRadius, kMapFinish);
-  if (vehicle != nullptr) {
+  if (vehicle != nullptr && style.vehicle) {
     const glm::vec3 at = vehicle->world_position();
     const glm::vec3 nose = vehicle->world_rotation() * glm::vec3(0.0f, 0.0f, 4.0f);
     map.DrawLine(at, at + glm::vec3(nose.x, 0.0f, nose.z), 0.8f, kMapVehicle);

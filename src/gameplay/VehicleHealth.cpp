@@ -54,7 +54,7 @@ void VehicleHealth::OnDamaged(vd::VehicleController& vehicle,
   vd::Slider* bar = HealthBar(vehicle, gamecontroller);
   if (bar == nullptr)
     return;
-  if (RunGoods::ShieldTakes())
+  if (RunGoods::ShieldTakes(vehicle.engine()))
     return;
   const int loss =
       vd::SaturatingAdd(gamecontroller->HealthReductionOutOF100, vehicle.DamagePercent());

@@ -129,6 +129,9 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   // Read-only views of the private state, for tests and the other gameplay components.
   const std::vector<Level_Data>& levels() const { return setup.levels(); }
   int current_level() const { return setup.level(); }
+  // The finish point of the objective being played: the first shown one of the level; null when
+  // none is.
+  vd::SceneObject* current_finish() const;
   // What the played mode does differently.
   ModeRules mode_rules() const { return setup.rules(); }
   int finish_count() const { return FinishCount; }

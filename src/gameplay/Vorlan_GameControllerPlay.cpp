@@ -179,6 +179,8 @@ vd::Routine Vorlan_GameController::StartSequence() {
   for (int left = StartCount; left > 0; --left) {
     if (vd::TextLabel* label = StartText.get())
       label->SetText(std::to_string(left));
+    if (!SFX_Elements.StartBeep.file.empty())
+      PlayEffect(SFX_Elements.StartBeep);
     co_await vd::Seconds(1.0);
   }
   holdingStart = false;
@@ -187,6 +189,8 @@ vd::Routine Vorlan_GameController::StartSequence() {
     vehicle->SetHeld(false);
   if (vd::TextLabel* label = StartText.get())
     label->SetText("Go!");
+  if (!SFX_Elements.GoBeep.file.empty())
+    PlayEffect(SFX_Elements.GoBeep);
   if (!outcome.started())
     StartClock();
   co_await vd::Seconds(kGoSeconds);
@@ -235,6 +239,18 @@ bool Vorlan_GameController::RespawnAfterFall(const Level_Data& level) {
 }
 
 // --- objectives and outcome ---
+
+vd::SceneObject* Vorlan_GameController::current_finish() const {
+  const int level = current_level();
+  if (level < 1 || static_cast<std::size_t>(level) > levels().size())
+    return nullptr;
+  for (const Objectives_Info& objective : levels()[static_cast<std::size_t>(level - 1)].Objectives) {
+    vd::SceneObject* finish = objective.FinishPoint.get();
+    if (finish != nullptr && finish->shown())
+      return finish;
+  }
+  return nullptr;
+}
 
 void Vorlan_GameController::ActivateFinishPoint() {
   Level_Data* level = PlayedLevel();

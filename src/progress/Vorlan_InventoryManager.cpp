@@ -67,4 +67,14 @@ void Vorlan_InventoryManager::OnDestroyed() {
     SaveData::Instance->items = items;
 }
 
+void WarnUnusedGood(vd::CheckReport& report, const vd::SceneObject& at, const std::string& field,
+                    const std::string& good, const std::string& offer) {
+  if (report.Used(kGoodUse).contains(good))
+    return;
+  report.Warning(at, field,
+                 offer + " the good \"" + good +
+                     "\", but nothing in play uses it (no component's field that uses a good "
+                     "names it): it has no effect");
+}
+
 }  // namespace vorlan

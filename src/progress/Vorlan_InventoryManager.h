@@ -13,6 +13,15 @@
 
 namespace vorlan {
 
+// Goods are used in play by components whose fields name them and are described as using a good
+// (`.uses(kGoodUse)`, as RunGoods does). A good offered (sold, given) that no such field names
+// has no effect: the content check warns about it at the offer.
+inline constexpr const char* kGoodUse = "good";
+// Warns at `field` of `at` when nothing in the checked content uses `good`; `offer` says how it
+// is offered ("the store sells").
+void WarnUnusedGood(vd::CheckReport& report, const vd::SceneObject& at, const std::string& field,
+                    const std::string& good, const std::string& offer);
+
 class Vorlan_InventoryManager : public vd::Component {
  public:
   static vd::Ref<Vorlan_InventoryManager> instance;

@@ -45,11 +45,28 @@ void CheckCalendarHooks(const Vorlan_MainMenu& menu, vd::CheckReport& report) {
   }
 }
 
+// A daily reward that is not a currency is a good, which something in play must use.
+void CheckCalendarGoods(const Vorlan_MainMenu& menu, vd::CheckReport& report) {
+  const std::vector<vd::DailyReward>& rewards = menu.engine().Service<vd::DailyRewards>().all();
+  for (std::size_t i = 0; i < rewards.size(); ++i) {
+    if (rewards[i].unit == "Coins" || rewards[i].unit == "Gems")
+      continue;
+    WarnUnusedGood(report, menu.object(),
+                   "settings.json dailyRewards[" + std::to_string(i) + "].unit", rewards[i].unit,
+                   "the daily calendar gives");
+  }
+}
+
+void CheckMenu(const Vorlan_MainMenu& menu, vd::CheckReport& report) {
+  CheckCalendarHooks(menu, report);
+  CheckCalendarGoods(menu, report);
+}
+
 }  // namespace
 
 void Vorlan_MainMenu::Describe(vd::Describer<Vorlan_MainMenu>& d) {
   d.name("Vorlan_MainMenu")
-      .check(&CheckCalendarHooks)
+      .check(&CheckMenu)
       .field("NextScene", &Vorlan_MainMenu::NextScene)
       .field("HelpScreen", &Vorlan_MainMenu::HelpScreen)
       .field("ExitDialogue", &Vorlan_MainMenu::ExitDialogue)

@@ -37,7 +37,7 @@ expected=$(cat <<LINES
 [error] screens/SplashScreen.json: /Canvas/Accept: Button.interactable: expected true or false, found a whole number
 [error] screens/SplashScreen.json: /Splash: Vorlan_SplashScreen.WaitTime: must be at least 0, found -1
 [error] screens/SplashScreen.json: /Canvas/Bar: FillImage.fill: must be at most 1, found 1.5
-[error] screens/SplashScreen.json: /Canvas/Calendar: DailyCalendar.days: holds 2 days, but settings.json gives 0 daily rewards
+[error] screens/SplashScreen.json: /Canvas/Calendar: DailyCalendar.days: holds 2 days, but settings.json gives 1 daily rewards
 [error] screens/PlayerSelection.json: /PlayerSelection: Vorlan_PlayerSelection.Players[2].conditions[0].amount: must be at least 0, found -5
 $g.EndlessObjects[0].Chance: must be at least 0, found -1
 $g.GameWinDelay: must be at least 0, found -0.5
@@ -72,6 +72,8 @@ $level_faults
 [error] resources/Vehicles/Kart.json: /Kart/Sidecar: VehicleController.wheels[0].node: the wheel names the node "wheel_front_left", but the object shows no Model
 [warning] screens/SplashScreen.json: /Splash: name: an object before it under the same parent has this name, so a path to it reaches that one
 [warning] screens/MainMenu.json: /Canvas/Calendar: DailyCalendar.onClaim[0]: calls Vorlan_MainMenu.OnClaimPrizeDailyRewards, but the menu (/Menu) pays each claim of this screen's calendars already: the hook's call pays nothing
+[warning] screens/MainMenu.json: /Canvas/Store: Vorlan_StoreManager.VirtualItems[1].Name: sells the good "Horn", but nothing in play uses it (no component's field that uses a good names it): it has no effect
+[warning] screens/MainMenu.json: /Menu: settings.json dailyRewards[0].unit: the daily calendar gives the good "Trumpet", but nothing in play uses it (no component's field that uses a good names it): it has no effect
 [warning] levels/default/1.json: value.LevelObject: Level 1 is shown at start: it is there with every other level's world until the controller removes all but the played one
 [warning] levels/default/2.json: value.Objectives[2].FinishPoint: Level 1/L1 Flag lies in the world of level 1 (Level 1), which is removed when level 2 is played
 [warning] screens/GamePlay.json: /Modelled Flag: Model.model: the model's nodes become children of this objective when it starts, so it pays 10 coins on every entry: show the model on an object beside it
@@ -86,7 +88,7 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 37 ] && [ "$warnings" -eq 9 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 37 ] && [ "$warnings" -eq 11 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"

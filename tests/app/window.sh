@@ -62,7 +62,8 @@ check "$scratch/shipped-splash.png" 8 700,480=51,153,77 330,480=64,77,102 220,56
 # Then each of its screens on the road to level 1. The menu: Play, Store, Reset, the calendar
 # panel with day 1 bright and its Claim! badge, the later days dimmed. The modes one under another, Default chosen first; the levels side by side, 01 open, 02
 # locked with its watch-ad badge. The vehicle screen: Play, a rating bar, the red car. The level:
-# the sky, the health bar, the pause button, the objective's panel at the top left (no OK: it fades),
+# the sky, the health bar, the pause button, the minimap under it (its frame, the car's marker
+# and above it the goal's, level 1's gate), the objective's panel at the top left (no OK: it fades),
 # the tutorial's message along the bottom with its Next; between them the road, the car and the
 # grass in view, no panel over the middle of the screen.
 check "$scratch/shipped-menu.png" 8 500,215=51,153,76 480,330=64,76,102 780,645=178,64,51 \
@@ -70,7 +71,8 @@ check "$scratch/shipped-menu.png" 8 500,215=51,153,76 480,330=64,76,102 780,645=
 check "$scratch/shipped-mode.png" 8 480,175=51,102,153 480,300=23,41,59
 check "$scratch/shipped-level.png" 8 200,220=51,102,153 356,320=23,41,59 460,215=204,153,38
 check "$scratch/shipped-vehicle.png" 8 1040,640=51,153,76 960,240=51,153,76 560,520=178,43,44
-check "$scratch/shipped-game.png" 20 1250,100=177,206,237 1190,20=64,76,102 100,700=77,77,84 \
+check "$scratch/shipped-game.png" 20 1275,75=177,206,237 1190,20=64,76,102 1060,285=50,52,60 \
+  1155,250=77,191,255 1155,210=255,51,38 100,700=77,77,84 \
   100,40=76,178,255 40,80=24,30,40 128,178=24,30,40 200,560=23,29,38 1030,592=51,153,76 \
   640,350=223,58,60 360,200:920,330!=23,29,38 320,330:550,540!=23,29,38 \
   730,330:960,540!=23,29,38

@@ -1,6 +1,7 @@
 # The touch controls in the real window under Xvfb, pressed by the script's finger commands (SDL
 # touch events, read as a touch screen's are). As on a phone (--platform android) they show from
-# the start, and level 1 of the shipped game is won by touch alone: the tutorial's buttons tapped,
+# the start, and level 1 of the shipped game is won by touch alone (a Bullet fired by FIRE on the
+# way): the tutorial's buttons tapped,
 # the throttle held by one finger while another taps the steering. On a desktop they stay hidden
 # until a touch is seen.
 source "$(dirname "$0")/common.sh" "$@"
@@ -9,7 +10,7 @@ window_setup xvfb-run
 
 # Canvas points (the window fills the 1280x720 screen, y from the top) of the controls and of the
 # tutorial's button.
-gas="1160 550" left="120 570" right="310 570" auto="1160 375" got_it="1030 592"
+gas="1160 550" left="120 570" right="310 570" auto="1160 375" fire="970 395" got_it="1030 592"
 tap() { printf 'finger down %s %s\nframes 2\nfinger up %s\nframes 2\n' "$1" "${2:-0}" "${2:-0}"; }
 to_level_1() {
   printf 'frames 2\nclick /Canvas/PrivacyPanel/AcceptButton\nwait 3.5\nclick /Canvas/Play\nframes 1\n'
@@ -20,6 +21,10 @@ to_level_1() {
   to_level_1
   printf 'expect shown "/Canvas/Touch Controls/Throttle"\n'
   printf 'expect shown "/Canvas/Touch Controls/Left"\n'
+  # FIRE fires one Bullet (a new game owns 10).
+  printf 'expect text /Canvas/HUD/Bullets "Bullets 10"\n'
+  tap "$fire"
+  printf 'expect text /Canvas/HUD/Bullets "Bullets 9"\nexpect log Shot\n'
   tap "$got_it"
   printf 'expect hidden "/Canvas/Tutorial/Message 1"\nwait 3.1\n'
   tap "$got_it"

@@ -65,7 +65,7 @@ TEST(LevelCatalogue, RecordsAreReadAndWrittenFieldByField) {
   EXPECT_EQ(FieldNames(vd::TypeOf<SFX_Objects>()),
             (std::vector<std::string>{"BGMusicLoops", "LevelCompleteSFX", "LevelFailedSFX",
                                       "GemCollected", "CoinCollected", "HealthCollected", "OBJ",
-                                      "CountDown", "CountdownBeep", "EngineLoop", "TyreSqueal",
+                                      "CountDown", "CountdownBeep", "StartBeep", "GoBeep", "EngineLoop", "TyreSqueal",
                                       "Impact"}));
   EXPECT_EQ(FieldNames(vd::TypeOf<Game_Dialogues>()).size(), 16u);
   EXPECT_EQ(FieldNames(vd::TypeOf<Player_Attributes>()),

@@ -1,5 +1,6 @@
 // Goods in play: a Nitro boosts the played car's pull for a few seconds and shows its flame, a
-// Shield takes one damaging hit; each use spends one good and is saved.
+// Shield takes one damaging hit, a Bullet knocks away the loose body ahead; each use spends one
+// good and is saved.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,7 +12,10 @@
 
 #include "gameplay/RunGoods.h"
 #include "gameplay/gameplay_fixture.h"
+#include "platform/audio/audio.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/vehicle.h"
+#include "platform/view/view.h"
 #include "platform/ui/input.h"
 #include "progress/SaveData.h"
 #include "progress/Vorlan_InventoryManager.h"
@@ -23,14 +27,14 @@ namespace {
 class RunGoodsTest : public test::GameplayFixture {
  protected:
   // A record owning `nitro` Nitro and `shield` Shield, with its lookup, then the level.
-  Vorlan_GameController& PlayOwning(int nitro, int shield) {
+  Vorlan_GameController& PlayOwning(int nitro, int shield, int bullets = 10) {
     GameManager::Instance().InitializeGame();
     vd::SceneObject& object = engine_->CreateObject("Inventory");
     {
       auto batch = engine_->Batch();
       auto& lookup = object.Add<Vorlan_InventoryManager>();
       lookup.items = vd::List<InventoryItem>::FromVector(
-          {{"Bullets", 10}, {RunGoods::kNitro, nitro}, {RunGoods::kShield, shield}});
+          {{RunGoods::kBullets, bullets}, {RunGoods::kNitro, nitro}, {RunGoods::kShield, shield}});
       SaveData::Instance->items = lookup.items;
     }
     return Play("Default", 1);
@@ -47,10 +51,33 @@ class RunGoodsTest : public test::GameplayFixture {
         return owned.Amount;
     return -1;
   }
-  void PressN() {
-    engine_->Service<vd::Input>().SetKey(vd::Key::N, true);
+  void Press(vd::Key key) {
+    engine_->Service<vd::Input>().SetKey(key, true);
     engine_->Frame();
-    engine_->Service<vd::Input>().SetKey(vd::Key::N, false);
+    engine_->Service<vd::Input>().SetKey(key, false);
+  }
+  void PressN() { Press(vd::Key::N); }
+  // A loose 30 kg barrel standing `ahead` m before the parked car's nose, settled.
+  vd::SceneObject& BarrelAhead(float ahead) {
+    RunSeconds(1.0);  // the car settles on its wheels
+    const vd::SceneObject& car = Car().object();
+    const glm::vec3 forward = car.world_rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    vd::SceneObject& barrel = engine_->CreateObject("Barrel");
+    {
+      auto batch = engine_->Batch();
+      barrel.SetWorldPosition(car.world_position() + forward * ahead + glm::vec3(0, 0.8f, 0));
+      barrel.Add<vd::RigidBody>().mass = 30.0f;
+      barrel.Add<vd::BoxCollider>().size = {0.8f, 1.6f, 0.8f};
+    }
+    RunSeconds(1.0);
+    return barrel;
+  }
+  int ShotsHeard() const {
+    int shots = 0;
+    for (const vd::AudioPlay& play :
+         dynamic_cast<vd::NullAudioBackend&>(vd::CurrentAudioBackend()).plays())
+      shots += play.clip == "sounds/shot.wav" ? 1 : 0;
+    return shots;
   }
   // Full throttle from standing for `seconds`, a Nitro pressed at the start or not: the speed.
   float SpeedAfter(double seconds, bool nitro) {
@@ -119,6 +146,53 @@ TEST_F(RunGoodsTest, AShieldTakesOneHitAndOnlyOne) {
   Hit();
   EXPECT_LT(HealthBar().value, 100.0f) << "no Shield left: the bar pays";
   EXPECT_EQ(Saved(RunGoods::kShield), 0);
+}
+
+// F fires one Bullet from the nose: it meets the barrel ahead and knocks it away along the shot,
+// the tracer runs from the nose to the barrel and the flash shows there for a moment, the shot
+// sounds, and the spend is saved. Without a Bullet nothing is fired.
+TEST_F(RunGoodsTest, ABulletKnocksTheBarrelAheadAndIsSpentAndSaved) {
+  PlayOwning(0, 0, 2);
+  EXPECT_EQ(Text("/Canvas/HUD/Bullets"), "Bullets 2");
+  vd::SceneObject& barrel = BarrelAhead(12.0f);
+  const glm::vec3 forward = Car().object().world_rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+  const glm::vec3 before = barrel.world_position();
+  Press(vd::Key::F);
+  ASSERT_TRUE(Goods().last_shot().has_value());
+  const RunGoods::Shot& shot = *Goods().last_shot();
+  EXPECT_EQ(shot.struck.get(), &barrel);
+  EXPECT_EQ(shot.knocked.get(), &barrel);
+  EXPECT_NEAR(glm::dot(shot.to - Car().object().world_position(), forward), 11.6f, 0.6f)
+      << "the shot ends at the barrel's face";
+  EXPECT_TRUE(Shown("/Shot Tracer"));
+  EXPECT_TRUE(Shown("/Shot Flash"));
+  EXPECT_NEAR(Find("/Shot Tracer")->Get<vd::Mesh>()->size.z, glm::length(shot.to - shot.from),
+              1e-3f);
+  EXPECT_EQ(ShotsHeard(), 1);
+  EXPECT_EQ(Owned(RunGoods::kBullets), 1);
+  EXPECT_EQ(Text("/Canvas/HUD/Bullets"), "Bullets 1");
+  RunSeconds(0.5);
+  EXPECT_FALSE(Shown("/Shot Tracer")) << "a tracer is a moment's";
+  EXPECT_FALSE(Shown("/Shot Flash"));
+  const float pushed = glm::dot(barrel.world_position() - before, forward);
+  std::cout << "the barrel went " << pushed << " m\n";
+  EXPECT_GT(pushed, 3.0f) << "knocked away along the shot";
+  EXPECT_EQ(Saved(RunGoods::kBullets), 1) << "the spend is in the save file";
+}
+
+TEST_F(RunGoodsTest, WithoutABulletNothingIsFired) {
+  PlayOwning(0, 0, 0);
+  vd::SceneObject& barrel = BarrelAhead(12.0f);
+  const glm::vec3 before = barrel.world_position();
+  Press(vd::Key::F);
+  EXPECT_FALSE(Goods().Fire());
+  EXPECT_FALSE(Goods().last_shot().has_value());
+  EXPECT_FALSE(Shown("/Shot Tracer"));
+  EXPECT_EQ(ShotsHeard(), 0);
+  RunSeconds(0.5);
+  EXPECT_LT(glm::length(barrel.world_position() - before), 0.05f);
+  EXPECT_EQ(Owned(RunGoods::kBullets), 0);
+  EXPECT_EQ(Text("/Canvas/HUD/Bullets"), "Bullets 0");
 }
 
 }  // namespace

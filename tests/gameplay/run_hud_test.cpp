@@ -18,6 +18,13 @@ constexpr const char* kCoin = "/Default Mode/Level 2/Coin Spot 1/Coin/Pickup";
 
 class RunHudTest : public test::GameplayFixture {
  protected:
+  int Heard(const std::string& clip) const {
+    int plays = 0;
+    for (const vd::AudioPlay& play :
+         dynamic_cast<vd::NullAudioBackend&>(vd::CurrentAudioBackend()).plays())
+      plays += play.clip == clip ? 1 : 0;
+    return plays;
+  }
   int ShownKmh() {
     const std::string text = Text("/Canvas/HUD/Speed");
     EXPECT_NE(text.find(" km/h"), std::string::npos) << text;
@@ -69,6 +76,7 @@ TEST_F(RunHudTest, CountsTheCoinsOfThisRunOnly) {
 
 // 3, 2, 1 a second each, then "Go!": meanwhile the car stands braked whatever the player gives
 // and the countdown shows the whole limit; at "Go!" the player's input drives and the clock runs.
+// Each number beeps, and "Go!" sounds its own higher beep once.
 TEST_F(RunHudTest, TheStartCountHoldsTheCarAndTheClockUntilGo) {
   Vorlan_GameController& game = Play("Default", 2, 0, [this](Vorlan_GameController& controller) {
     controller.StartCount = 3;
@@ -79,17 +87,23 @@ TEST_F(RunHudTest, TheStartCountHoldsTheCarAndTheClockUntilGo) {
   EXPECT_TRUE(game.holding_start());
   EXPECT_TRUE(Shown("/Canvas/HUD/Start"));
   EXPECT_EQ(Text("/Canvas/HUD/Start"), "3");
+  EXPECT_EQ(Heard("sounds/beep.wav"), 1);
+  EXPECT_EQ(Heard("sounds/beep_go.wav"), 0);
   EXPECT_EQ(Text("/Canvas/Timer"), "01:00");
   vehicle.SetInput(1.0f, 0.5f, 0.0f);  // the player floors it at once
   RunSeconds(1.0);
   EXPECT_EQ(Text("/Canvas/HUD/Start"), "2");
   RunSeconds(1.0);
   EXPECT_EQ(Text("/Canvas/HUD/Start"), "1");
+  EXPECT_EQ(Heard("sounds/beep.wav"), 3) << "3, 2, 1";
+  EXPECT_EQ(Heard("sounds/beep_go.wav"), 0) << "not before Go";
   EXPECT_TRUE(vehicle.held());
   EXPECT_LT(glm::length(game.PlayerMain->world_position() - start), 0.2f) << "the car waits";
   EXPECT_EQ(Text("/Canvas/Timer"), "01:00") << "the clock waits";
   RunSeconds(1.0);
   EXPECT_EQ(Text("/Canvas/HUD/Start"), "Go!");
+  EXPECT_EQ(Heard("sounds/beep_go.wav"), 1) << "the Go beep";
+  EXPECT_EQ(Heard("sounds/beep.wav"), 3);
   EXPECT_FALSE(game.holding_start());
   EXPECT_FALSE(vehicle.held());
   EXPECT_EQ(vehicle.throttle(), 1.0f) << "the input given during the count drives";
@@ -98,6 +112,7 @@ TEST_F(RunHudTest, TheStartCountHoldsTheCarAndTheClockUntilGo) {
   EXPECT_EQ(Text("/Canvas/Timer"), "00:59") << "the first tick at Go";
   RunSeconds(1.0);
   EXPECT_FALSE(Shown("/Canvas/HUD/Start"));
+  EXPECT_EQ(Heard("sounds/beep_go.wav"), 1) << "once";
   EXPECT_EQ(Text("/Canvas/Timer"), "00:58");
   EXPECT_GT(glm::length(game.PlayerMain->world_position() - start), 0.5f) << "and it drives off";
 }

@@ -133,6 +133,24 @@ def impact(rng):
     return out
 
 
+def shot(rng):
+    """A gunshot: a sharp crack of bright noise over a short low thud, gone in a quarter second."""
+    n = frames(0.3)
+    out = []
+    phase = 0.0
+    low = 0.0
+    for i in range(n):
+        t = i / RATE
+        phase += TAU * (150.0 * math.exp(-t / 0.03) + 55.0) / RATE
+        white = rng.uniform(-1.0, 1.0)
+        low += 0.5 * (white - low)
+        crack = (white - low) * math.exp(-t / 0.018)
+        body = low * math.exp(-t / 0.06)
+        out.append((0.8 * crack + 0.5 * body + 0.6 * math.sin(phase) * math.exp(-t / 0.05))
+                   * min(1.0, i / (0.0005 * RATE), (n - i) / (0.01 * RATE)))
+    return out
+
+
 def click(rng):
     n = frames(0.04)
     return [(math.sin(TAU * 2200.0 * i / RATE) + 0.3 * rng.uniform(-1.0, 1.0))
@@ -201,6 +219,7 @@ def make_all(out_dir):
     put('squeal', squeal(random.Random(12)))
     put('impact', impact(random.Random(13)))
     put('click', click(random.Random(14)))
+    put('shot', shot(random.Random(15)))
     put('beep', tone(880.0, 0.18, 0.08, BRIGHT))
     put('beep_go', tone(1320.0, 0.45, 0.2, BRIGHT))
     put('coin', sequence([(1318.5, 0.07), (1975.5, 0.14)], 0.0, decay=0.06, harmonics=BRIGHT))

@@ -127,6 +127,26 @@ void CheckReport::Warning(const SceneObject& at, std::string field, std::string 
   Report(at.path(), std::move(field), std::move(message), Severity::Warning);
 }
 
+std::set<std::string> CheckReport::Used(std::string_view kind) const {
+  std::set<std::string> used;
+  for (const AuthoredComponent& found : AuthoredAll()) {
+    const TypeInfo& type = found.component->type();
+    const void* self = type.SelfOf(*found.component);
+    for (const FieldInfo& field : type.fields) {
+      if (field.uses != kind)
+        continue;
+      const Json value = field.write(self);
+      if (value.is_string())
+        used.insert(value.get<std::string>());
+      for (const Json& item : value.is_array() ? value : Json::array()) {
+        if (item.is_string())
+          used.insert(item.get<std::string>());
+      }
+    }
+  }
+  return used;
+}
+
 const void* TypeInfo::SelfOf(const Component& component) const {
   // self_of only converts the pointer; nothing is changed through it.
   return self_of(const_cast<Component&>(component));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -108,6 +109,11 @@ class CheckReport {
   virtual std::string Label(const void* member) const = 0;
   // Every component of `type` authored in the checked content, in the order of the files.
   virtual std::vector<AuthoredComponent> Authored(const TypeInfo& type) const = 0;
+  // Every component authored in the checked content, of any type, in the order of the files.
+  virtual std::vector<AuthoredComponent> AuthoredAll() const = 0;
+  // The texts held, in every authored component, by the fields described as using a thing of
+  // `kind` (Describer::uses): a text field's value, or each text of a list.
+  std::set<std::string> Used(std::string_view kind) const;
 
   void Error(const SceneObject& at, std::string field, std::string message);
   void Warning(const SceneObject& at, std::string field, std::string message);
@@ -128,6 +134,9 @@ struct FieldInfo {
   FieldHint hint;
   // The described record the field holds (alone or as a list), so checks can walk into it.
   const TypeInfo& (*record)() = nullptr;
+  // The kind of thing the field's text names and its component uses in play ("good": an
+  // inventory good it spends), or empty; checks find what content uses by it.
+  std::string uses;
 };
 
 struct OpInfo {
@@ -244,7 +253,8 @@ class Describer {
                     return &(static_cast<const T*>(self)->*member);
                   },
                   {},
-                  detail::RecordOf<M>::get});
+                  detail::RecordOf<M>::get,
+                  {}});
     return *this;
   }
 
@@ -264,6 +274,11 @@ class Describer {
   }
   Describer& required(std::string message = "must not be empty") {
     info_.fields.back().hint.required = std::move(message);
+    return *this;
+  }
+  // The field's text (or list of texts) names a thing of `kind` that the component uses.
+  Describer& uses(std::string kind) {
+    info_.fields.back().uses = std::move(kind);
     return *this;
   }
 

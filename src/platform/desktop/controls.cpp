@@ -62,6 +62,8 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
       return Key::N;
     case SDL_SCANCODE_C:
       return Key::C;
+    case SDL_SCANCODE_F:
+      return Key::F;
     default:
       return std::nullopt;
   }

@@ -118,6 +118,7 @@ struct SdlDesktop::State {
   std::set<Key> held;  // as the window saw them, for driving
   UiInputRouter ui;     // the pointer's and the controller's buttons
   TouchRouter touch;    // fingers on the touch controls
+  std::set<Key> touch_keys;  // the keys its Key controls hold now
   // The finger that acts as the pointer on buttons (one at a time), if any.
   std::optional<SDL_FingerID> pointer_finger;
   // Where each finger of the virtual touch screen last went down (normalized).
@@ -282,6 +283,9 @@ struct SdlDesktop::State {
           case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
             SetKey(Key::C, true);
             break;
+          case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            SetKey(Key::F, true);
+            break;
           default:
             break;
         }
@@ -300,6 +304,9 @@ struct SdlDesktop::State {
             break;
           case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
             SetKey(Key::C, false);
+            break;
+          case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            SetKey(Key::F, false);
             break;
           default:
             break;
@@ -323,6 +330,15 @@ struct SdlDesktop::State {
   void Drive() {
     DriveInput want = DriveInputOf(held, controller);
     const TouchDrive fingers = touch.Drive();
+    for (const Key key : fingers.keys) {
+      if (!touch_keys.contains(key))
+        SetKey(key, true);
+    }
+    for (const Key key : touch_keys) {
+      if (!fingers.keys.contains(key))
+        SetKey(key, false);
+    }
+    touch_keys = fingers.keys;
     want.throttle = std::clamp(want.throttle + fingers.throttle, -1.0f, 1.0f);
     want.steer = std::clamp(want.steer + fingers.steer, -1.0f, 1.0f);
     want.brake = std::max(want.brake, fingers.brake);

@@ -108,6 +108,19 @@ const Texture* Renderer::Picture(const AssetPath& picture) {
   return pictures_.emplace(picture.file, std::move(texture)).first->second.get();
 }
 
+const Texture* Renderer::Made(const PixelImage& image) {
+  MadeTexture& made = made_[&image];
+  made.drawn = frame_;
+  if (made.revision != image.revision()) {
+    made.revision = image.revision();
+    made.texture.reset();
+    if (image.width() > 0 && image.height() > 0)
+      made.texture =
+          std::make_unique<Texture>(image.rgba().data(), image.width(), image.height(), image.width());
+  }
+  return made.texture.get();
+}
+
 void Renderer::Draw(const Engine& engine, int window_width, int window_height,
                     const PointerLook& look) {
   gl::Viewport(0, 0, window_width, window_height);
@@ -168,6 +181,10 @@ void Renderer::DrawUi(const Engine& engine, const CanvasView& view, const Pointe
       const Texture* texture = image->picture.empty() ? nullptr : Picture(image->picture);
       DrawQuad(rect, Tinted(WithAlpha(image->color, alpha), tint, fade), texture);
     }
+    if (const PixelImage* made = object.Get<PixelImage>()) {
+      if (const Texture* texture = Made(*made))
+        DrawQuad(rect, Tinted(WithAlpha(made->color, alpha), tint, fade), texture);
+    }
     if (const FillImage* fill = object.Get<FillImage>()) {
       const Texture* texture = fill->picture.empty() ? nullptr : Picture(fill->picture);
       const float amount = FillImage::ClampFill(fill->fill);
@@ -195,6 +212,8 @@ void Renderer::DrawUi(const Engine& engine, const CanvasView& view, const Pointe
       DrawText(*label, rect, alpha, view);
   });
   gl::Disable(GL_BLEND);
+  std::erase_if(made_, [this](const auto& entry) { return entry.second.drawn != frame_; });
+  ++frame_;
 }
 
 void Renderer::DrawText(const TextLabel& label, const CanvasRect& rect, float alpha,

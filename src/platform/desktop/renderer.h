@@ -42,6 +42,8 @@ class Renderer {
   void DrawText(const TextLabel& label, const CanvasRect& rect, float alpha,
                 const CanvasView& view);
   const Texture* Picture(const AssetPath& picture);
+  // The texture of a picture made at run time, uploaded again only when its pixels change.
+  const Texture* Made(const PixelImage& image);
 
   std::filesystem::path content_dir_;
   bool ok_ = false;
@@ -51,6 +53,13 @@ class Renderer {
   std::unique_ptr<MeshPainter> meshes_;
   std::unique_ptr<TextPainter> texts_;
   std::map<std::string, std::unique_ptr<Texture>> pictures_;
+  struct MadeTexture {
+    std::uint64_t revision = 0;
+    std::uint64_t drawn = 0;  // the frame it was last drawn in; the others are let go
+    std::unique_ptr<Texture> texture;
+  };
+  std::map<const PixelImage*, MadeTexture> made_;
+  std::uint64_t frame_ = 0;
 };
 
 }  // namespace vd

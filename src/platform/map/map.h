@@ -27,6 +27,9 @@ class MapImage {
   int width() const { return width_; }
   int height() const { return height_; }
   float pixels_per_metre() const { return scale_; }
+  // Where a world point falls, in pixels from the picture's top-left corner (not rounded); it may
+  // lie outside the picture.
+  glm::vec2 ToPixels(glm::vec3 world) const;
   // The pixel (column, row) a world point falls in; it may lie outside the picture.
   glm::ivec2 PixelOf(glm::vec3 world) const;
   // The colour at a pixel, as 0..255 per channel; black outside the picture.
@@ -49,7 +52,6 @@ class MapImage {
   bool WritePng(const std::filesystem::path& file, std::string& why) const;
 
  private:
-  glm::vec2 ToPixels(glm::vec3 world) const;
   void Set(int column, int row, Color color);
 
   glm::vec2 min_;

@@ -12,7 +12,7 @@ namespace vd {
 
 // Escape is also the back key of Android devices.
 VD_NAMED_ENUM(Key, Escape, Return, Space, Up, Down, Left, Right, W, A, S, D, P, R, Q, E, Tab,
-              Backspace, LeftShift, N, C)
+              Backspace, LeftShift, N, C, F)
 
 class Input : public EngineService {
  public:

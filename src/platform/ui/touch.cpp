@@ -23,8 +23,10 @@ void TouchControl::SetHeld(bool held) {
 }
 
 void TouchControl::Describe(Describer<TouchControl>& d) {
-  d.name("TouchControl").field("role", &TouchControl::role).field("heldColor",
-                                                                  &TouchControl::heldColor);
+  d.name("TouchControl")
+      .field("role", &TouchControl::role)
+      .field("key", &TouchControl::key)
+      .field("heldColor", &TouchControl::heldColor);
 }
 
 void TouchPanel::OnFrame() {
@@ -137,6 +139,7 @@ bool TouchRouter::FingerUp(FingerId finger) {
 
 TouchDrive TouchRouter::Drive() const {
   bool left = false, right = false, forward = false, back = false;
+  TouchDrive drive;
   for (const auto& [finger, ref] : fingers_) {
     const TouchControl* control = ref.get();
     if (control == nullptr || !control->object().shown() ||
@@ -157,11 +160,13 @@ TouchDrive TouchRouter::Drive() const {
         break;
       case TouchRole::AutoThrottle:
         break;
+      case TouchRole::Key:
+        drive.keys.insert(control->key);
+        break;
     }
   }
   const TouchControl* automatic = auto_control_.get();
   const bool auto_on = auto_throttle_ && automatic != nullptr && automatic->object().shown();
-  TouchDrive drive;
   drive.steer = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
   drive.throttle = back ? -1.0f : (forward || auto_on ? 1.0f : 0.0f);
   return drive;

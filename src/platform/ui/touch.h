@@ -1,11 +1,13 @@
 // On-screen driving controls for touch screens: buttons that act while a finger rests on them
-// (steer left or right, throttle, brake) and a toggle for auto-throttle, several fingers at once.
+// (steer left or right, throttle, brake, or hold a key such as a game's fire key) and a toggle for
+// auto-throttle, several fingers at once.
 // The controls are UI elements of the content; the router below turns fingers on them into
 // vehicle input, which the window adds to the keyboard's and the pad's.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include <glm/vec2.hpp>
 
@@ -13,6 +15,7 @@
 #include "platform/core/named_enum.h"
 #include "platform/core/ref.h"
 #include "platform/core/reflection.h"
+#include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 
 namespace vd {
@@ -20,14 +23,16 @@ namespace vd {
 class Engine;
 
 // Left and Right steer, Throttle drives forwards, Brake slows and then reverses (as the Down key
-// does); AutoThrottle switches the throttle on and off with a tap.
-VD_NAMED_ENUM(TouchRole, Left, Right, Throttle, Brake, AutoThrottle)
+// does); AutoThrottle switches the throttle on and off with a tap; Key holds the control's `key`
+// as a keyboard would.
+VD_NAMED_ENUM(TouchRole, Left, Right, Throttle, Brake, AutoThrottle, Key)
 
 // A control a finger holds. While held (or, for AutoThrottle, switched on) the object's Image
 // takes `heldColor`.
 class TouchControl : public Component {
  public:
   TouchRole role = TouchRole::Throttle;
+  Key key = Key::Space;  // the key a Key control holds
   Color heldColor{1.0f, 1.0f, 1.0f, 0.8f};
 
   bool held() const { return held_; }
@@ -54,6 +59,7 @@ struct TouchDrive {
   float throttle = 0.0f;
   float steer = 0.0f;
   float brake = 0.0f;
+  std::set<Key> keys;  // held by Key controls
   friend bool operator==(const TouchDrive&, const TouchDrive&) = default;
 };
 

@@ -33,6 +33,22 @@ void TextLabel::Describe(Describer<TextLabel>& d) {
       .op("SetText", &TextLabel::SetText);
 }
 
+bool PixelImage::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+  if (width < 0 || height < 0 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u)
+    return false;
+  static std::uint64_t last_revision = 0;
+  width_ = width;
+  height_ = height;
+  rgba_ = std::move(rgba);
+  revision_ = ++last_revision;
+  return true;
+}
+
+void PixelImage::Describe(Describer<PixelImage>& d) {
+  d.name("PixelImage").field("color", &PixelImage::color);
+}
+
 void Image::Describe(Describer<Image>& d) {
   d.name("Image").field("picture", &Image::picture).field("color", &Image::color);
 }
@@ -188,6 +204,7 @@ void RegisterUiTypes() {
   TypeRegistry& registry = TypeRegistry::Global();
   registry.Register<TextLabel>();
   registry.Register<Image>();
+  registry.Register<PixelImage>();
   registry.Register<FillImage>();
   registry.Register<Slider>();
   registry.Register<Button>();

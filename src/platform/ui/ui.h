@@ -5,8 +5,10 @@
 // state here is what the window renderer, mouse hit-testing and the playtest script read.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -56,6 +58,30 @@ class Image : public Component {
   Color color;
 
   static void Describe(Describer<Image>& d);
+};
+
+// A picture made at run time (a minimap's map), drawn over its object's rectangle tinted by
+// `color`: `width` × `height` pixels, rows from the top, 4 bytes (RGBA) a pixel.
+class PixelImage : public Component {
+ public:
+  Color color;
+
+  // False, and nothing changes, when `rgba` does not hold width × height pixels.
+  bool SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+  // New at every SetPixels and never the same for two images (0 before the first): what a
+  // renderer keeps its copy of the pixels by.
+  std::uint64_t revision() const { return revision_; }
+
+  static void Describe(Describer<PixelImage>& d);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> rgba_;
+  std::uint64_t revision_ = 0;
 };
 
 // A picture shown in part, as a bar that fills up. `fill` stays within 0..1: SetFill clamps, and a

@@ -23,6 +23,8 @@ class TouchTest : public test::EngineFixture {
     throttle_ = &Control("Throttle", TouchRole::Throttle, {1080, 70});
     brake_ = &Control("Brake", TouchRole::Brake, {890, 70});
     auto_ = &Control("Auto", TouchRole::AutoThrottle, {1080, 300});
+    fire_ = &Control("Fire", TouchRole::Key, {890, 260});
+    fire_->key = Key::F;
   }
 
   // A 160 px square control with an Image whose colour shows whether it is held.
@@ -53,13 +55,14 @@ class TouchTest : public test::EngineFixture {
   TouchControl* throttle_ = nullptr;
   TouchControl* brake_ = nullptr;
   TouchControl* auto_ = nullptr;
+  TouchControl* fire_ = nullptr;
 };
 
 TEST_F(TouchTest, SeveralFingersHoldTheirControlsTogether) {
   TouchRouter router;
   EXPECT_TRUE(router.FingerDown(engine_, 1, On(*throttle_)));
   EXPECT_TRUE(router.FingerDown(engine_, 2, On(*left_)));
-  EXPECT_EQ(router.Drive(), (TouchDrive{1.0f, -1.0f, 0.0f}));
+  EXPECT_EQ(router.Drive(), (TouchDrive{1.0f, -1.0f, 0.0f, {}}));
   EXPECT_TRUE(LooksHeld(*throttle_));
   EXPECT_TRUE(LooksHeld(*left_));
 
@@ -68,7 +71,13 @@ TEST_F(TouchTest, SeveralFingersHoldTheirControlsTogether) {
   EXPECT_EQ(router.Drive().steer, 0.0f);
   EXPECT_TRUE(router.FingerUp(2));
   EXPECT_FALSE(LooksHeld(*left_));
-  EXPECT_EQ(router.Drive(), (TouchDrive{1.0f, 1.0f, 0.0f}));
+  EXPECT_EQ(router.Drive(), (TouchDrive{1.0f, 1.0f, 0.0f, {}}));
+
+  // A key control holds its key beside the driving, for as long as its finger rests.
+  EXPECT_TRUE(router.FingerDown(engine_, 5, On(*fire_)));
+  EXPECT_EQ(router.Drive(), (TouchDrive{1.0f, 1.0f, 0.0f, {Key::F}}));
+  EXPECT_TRUE(router.FingerUp(5));
+  EXPECT_TRUE(router.Drive().keys.empty());
 
   // The brake wins over the throttle: it slows, then reverses.
   EXPECT_TRUE(router.FingerDown(engine_, 4, On(*brake_)));
