@@ -55,13 +55,15 @@ vd::SceneObject* CurrentFinish(const Vorlan_GameController& controller) {
 }
 
 // The room ahead along each heading: a box as wide as the car (and a margin), at the height of its
-// body, swept level from its centre. Faces that turn upward (ground, ramps) are driven over.
+// body, swept level from above its root (which stands on the ground under its centre), clear of
+// the ground and of kerbs. Faces that turn upward (ground, ramps) are driven over.
 std::vector<SteerProbe> SenseAhead(const vd::VehicleController& vehicle,
                                    const std::vector<float>& headings) {
   constexpr float kHalfWidth = 1.25f;
   constexpr float kHalfHeight = 0.4f;
   constexpr float kHalfDepth = 0.25f;
   constexpr float kDrivable = 0.7f;  // the least upward part of a face the car can climb
+  constexpr float kClearance = 0.3f;  // m between the ground under the car and the box
   const vd::SceneObject& car = vehicle.object();
   auto& world = vehicle.engine().Service<vd::PhysicsWorld>();
   glm::vec3 nose = car.world_rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
@@ -71,7 +73,7 @@ std::vector<SteerProbe> SenseAhead(const vd::VehicleController& vehicle,
   std::vector<SteerProbe> probes;
   for (const float heading : headings) {
     const glm::quat turn = glm::angleAxis(yaw + heading, up);
-    const glm::vec3 from = car.world_position();
+    const glm::vec3 from = car.world_position() + up * (kHalfHeight + kClearance);
     const glm::vec3 to = from + turn * glm::vec3(0.0f, 0.0f, kLookAhead);
     SteerProbe probe{heading, kLookAhead};
     for (const vd::CastHit& hit :
@@ -134,7 +136,10 @@ class AutoDriver {
       detour_ -= dt;
       choice = ChooseSteering(angle + side_ * 0.9f, distance, {});
     } else {
-      choice = ChooseSteering(angle, distance, SenseAhead(vehicle, ProbeHeadings(angle)));
+      // Along a road the aim point is near; what lies in the way beyond it counts as well, so
+      // that the car turns aside in time at speed.
+      choice = ChooseSteering(angle, road ? std::max(distance, kLookAhead) : distance,
+                              SenseAhead(vehicle, ProbeHeadings(angle)));
     }
     if (road)
       choice.speed = std::min(choice.speed, std::max(road->speed, kCrawlOnRoad));
