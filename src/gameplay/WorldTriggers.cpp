@@ -53,8 +53,6 @@ std::string ConditionProblem(const Objective& objective) {
            "asks nothing";
   if (!std::isfinite(c.maxSpeed))
     return "Objective.condition.maxSpeed: is not a number";
-  if (!std::isfinite(c.holdSeconds) || c.holdSeconds < 0.0f)
-    return "Objective.condition.holdSeconds: must be at least 0";
   const auto* box = object.Get<vd::BoxCollider>();
   if (c.wholly && (box == nullptr || !box->isTrigger))
     return "Objective.condition.wholly: needs a trigger BoxCollider on the same object, the box "
