@@ -55,6 +55,7 @@ void LoadLevel(LoadedLevel& loaded, const std::filesystem::path& content_dir,
   if (vd::SceneObject* holder = engine.FindByTag("GameController"))
     loaded.controller = holder->Get<Vorlan_GameController>();
   engine.Frame();  // set up
+  engine.Frame();  // what set-up showed starts: the level's roads are built
 }
 
 ParReport DriveLevels(const std::filesystem::path& content_dir,

@@ -37,8 +37,12 @@ vd::MapImage DrawLevelMap(vd::Engine& engine, const Vorlan_GameController& contr
       }
     }
     for (const Objectives_Info& objective : data->Objectives) {
-      if (const vd::SceneObject* finish = objective.FinishPoint.get())
+      if (vd::SceneObject* finish = objective.FinishPoint.get()) {
+        // A finish placed on a road stands there once shown: put it there now.
+        if (vd::OnRoad* on = finish->Get<vd::OnRoad>())
+          on->Place();
         finishes.push_back(finish->world_position());
+      }
     }
   }
   const vd::SceneObject* vehicle = controller.PlayerMain.get();

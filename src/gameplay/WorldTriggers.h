@@ -26,12 +26,30 @@ class Vorlan_GameController;
 // The contact rule of Objective, CheckPoint and Bottom.
 bool IsPlayerContact(vd::Collider& other);
 
+// What an objective asks of the car besides touching its trigger, checked every frame while it
+// is inside: at most `maxSpeed` m/s either way (below 0: any speed), `wholly` inside the
+// trigger's box (every wheel, seen from above), having come in `reversing` (backwards), all of
+// it for `holdSeconds` on end. The defaults ask nothing: the objective reports on entry.
+struct ObjectiveCondition {
+  float maxSpeed = -1.0f;
+  float holdSeconds = 0.0f;
+  bool wholly = false;
+  bool reversing = false;
+
+  bool asks() const { return maxSpeed >= 0.0f || holdSeconds > 0.0f || wholly || reversing; }
+  static void Describe(vd::Describer<ObjectiveCondition>& d);
+};
+
 // By the tag of its own object: "Health" repairs the vehicle, "Coin50", "Coin100" and "Coin200"
 // pay coins and save (both then destroy the parent object: a pickup is a parent holding the
 // trigger object); any other tag is an objective, which pays 10 coins when the object has
 // children and reports one objective to the first shown TaskManager. The checker warns of a Model
-// on a plain objective: its nodes would become such children.
+// on a plain objective: its nodes would become such children. An objective with a `condition`
+// reports once the condition has held, once per entry.
 class Objective : public vd::Component {
+ public:
+  ObjectiveCondition condition;
+
  private:
   vd::Ref<Vorlan_GameController> controller;
   vd::Ref<vd::VehicleController> car;
@@ -41,12 +59,26 @@ class Objective : public vd::Component {
 
  public:
   void OnStarted() override;
+  void OnFrame() override;
+  void OnHidden() override;
   void OnTriggerEntered(vd::Collider& other) override;
+  void OnTriggerLeft(vd::Collider& other) override;
   static void Describe(vd::Describer<Objective>& d);
+
+  // Whether the car in the trigger meets the condition this frame (the time held aside).
+  bool ConditionMet() const;
 
  private:
   void FindReferences();
   void PayCoins(int amount);
+  void Reached();
+
+  // The car's colliders inside the trigger, how it came in, how long the condition has held, and
+  // whether this entry has reported.
+  int inside_ = 0;
+  bool came_reversing_ = false;
+  double held_ = 0.0;
+  bool reported_ = false;
 };
 
 class CheckPoint : public vd::Component {

@@ -66,6 +66,14 @@ $level_faults
 [error] resources/Props/Ground.json: /Ground/Valley: Terrain.heightImage: missing file terrain/valley.png
 [error] resources/Props/Ground.json: /Ground/Plain: Terrain.blendWidth: must be at least 0
 [error] resources/Props/Ground.json: /Ground/Dot: Terrain.size: must be above 0
+[error] resources/Props/Track.json: /Track/No Road: RoadSegments: needs a Road on the same object
+[error] resources/Props/Track.json: /Track/Bad Kind: RoadSegments.segments[0].spots[0].kind: must be hazard or reward, found "treasure"
+[error] resources/Props/Track.json: /Track/No Last: RoadSegments.last: names no segment: "Nowhere"
+[error] resources/Props/Track.json: /Track/No Hazard: RoadSegments.hazards: [0].place: no object template Props/Nothing (missing file resources/Props/Nothing.json)
+[error] resources/Props/Track.json: /Track/Box: Objective.condition.wholly: needs a trigger BoxCollider on the same object, the box the car must be inside
+[error] resources/Props/Track.json: /Track/Hold: Objective.condition.holdSeconds: must be at least 0, found -1
+[error] resources/Props/Track.json: /Track/Coin: Objective.condition: a pickup (tag Coin50) is taken on contact and asks nothing
+[error] levels/endless/segments.json: value[1].pieces[0].length: must be above 0
 [error] resources/Vehicles/Kart.json: /Kart: Model.overrides[0].material: models/car.glb has no material "Chrome"
 [error] resources/Vehicles/Kart.json: /Kart: VehicleController.wheels[1].node: models/car.glb has no node "wheel_rear_right"
 [error] resources/Vehicles/Kart.json: /Kart: VehicleController.wheels: the vehicle shows models/car.glb but names 2 of its wheel nodes; it needs four or more
@@ -88,7 +96,7 @@ done <<<"$expected"
 # Nothing beyond the planted faults, and the run's summary counts them.
 errors=$(grep -c '^\[error\]' <<<"$expected")
 warnings=$(grep -c '^\[warning\]' <<<"$expected")
-[ "$errors" -eq 37 ] && [ "$warnings" -eq 11 ] || fail "the list holds $errors errors, $warnings warnings"
+[ "$errors" -eq 45 ] && [ "$warnings" -eq 11 ] || fail "the list holds $errors errors, $warnings warnings"
 expect_lines '^\[error\]' "$errors" "the errors, no more"
 expect_lines '^\[warning\]' "$warnings" "the warnings, no more"
 expect_lines ": $errors errors, $warnings warnings\$" 1 "the summary"

@@ -24,8 +24,8 @@ void CirclePattern(int frame, float& throttle, float& steer, float& brake) {
 }
 
 // Down the track: full throttle with a slow weave from side to side (a second each way), and a
-// short brake every five seconds, past the obstacles of the segments. The car stands at the far
-// end after about 760 frames, so runs stop at 720.
+// short brake every five seconds, past the obstacles along it; its first 120 m or so (the track
+// is drawn from its segments by the run's seed) in the 720 frames of a run.
 void TrackPattern(int frame, float& throttle, float& steer, float& brake) {
   throttle = 1.0f;
   steer = (frame / 60) % 2 == 0 ? 0.15f : -0.15f;

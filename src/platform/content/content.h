@@ -125,6 +125,13 @@ class Content : public EngineService {
   // screens of the build list.
   std::vector<std::string> TemplateNames() const;
 
+  // A value in a screen that names a part, the object holding it and its field there.
+  struct PartSite {
+    Json* value;
+    std::string holder;
+    std::string field;
+  };
+
  private:
   class FileBuild;
   struct Pending;
@@ -154,6 +161,7 @@ class Content : public EngineService {
   // A screen file with its parts put in; parsed and put together once.
   const Json* LoadScreen(const std::string& file, std::vector<ContentError>& errors);
   void TakeParts(const std::string& file, Screen& screen);
+  void TakeParts(const std::string& file, Screen& screen, const std::vector<PartSite>& sites);
   std::optional<std::filesystem::path> Inside(std::string_view relative, std::string& error) const;
   // With `built`, the objects stay even when the file has errors, and `built` learns the file's
   // components and warnings; the caller destroys the objects.

@@ -20,11 +20,7 @@ bool IsSite(const Json& value) {
          value[std::string(kInclude)].is_string();
 }
 
-struct Site {
-  Json* value;
-  std::string holder;
-  std::string field;
-};
+using Site = Content::PartSite;
 
 void FindSites(Json& value, const std::string& holder, const std::string& field,
                std::vector<Site>& sites) {
@@ -110,6 +106,33 @@ void Content::TakeParts(const std::string& file, Screen& screen) {
   std::vector<Site> sites;
   for (Json& object : objects)
     FindSitesInObject(object, "", sites);
+  // A part's objects may name parts of their own (a level's track its segments): taken in the
+  // same way, round after round, as deep as kNesting.
+  constexpr int kNesting = 4;
+  for (int round = 0; !sites.empty(); ++round) {
+    if (round == kNesting) {
+      for (const Site& site : sites) {
+        screen.errors.push_back(ContentError{file, site.holder, site.field,
+                                             "parts nest more than " + std::to_string(kNesting) +
+                                                 " deep"});
+        *site.value = Json::object();
+      }
+      break;
+    }
+    const std::size_t first = screen.parts.size();
+    TakeParts(file, screen, sites);
+    sites.clear();
+    for (std::size_t i = first; i < screen.parts.size(); ++i) {
+      for (const std::string& path : screen.parts[i].objects) {
+        if (Json* object = FindObjectJson(objects, path))
+          FindSitesInObject(*object, path.substr(0, path.rfind('/')), sites);
+      }
+    }
+  }
+}
+
+void Content::TakeParts(const std::string& file, Screen& screen, const std::vector<Site>& sites) {
+  Json& objects = screen.json["objects"];
   // Values first, in place; the objects after, as appending moves the lists they sit in.
   std::vector<std::pair<std::size_t, const Json*>> placed;
   for (const Site& site : sites) {
@@ -205,13 +228,8 @@ bool Content::Attribute(ContentError& error) const {
   auto screen = screens_.find(error.file);
   if (screen == screens_.end())
     return true;
+  // A value a part gave before the objects it sits in, which may be another part's.
   for (const Part& part : screen->second.parts) {
-    for (const std::string& path : part.objects) {
-      if (error.object == path || error.object.starts_with(path + "/")) {
-        error.file = part.file;
-        return true;
-      }
-    }
     if (error.object != part.holder)
       continue;
     auto [nested, rest] = SplitPath(error.message);
@@ -233,6 +251,14 @@ bool Content::Attribute(ContentError& error) const {
     error.field = std::string(kPartValue) + field.substr(part.site.size());
     error.message = rest;
     return true;
+  }
+  for (const Part& part : screen->second.parts) {
+    for (const std::string& path : part.objects) {
+      if (error.object == path || error.object.starts_with(path + "/")) {
+        error.file = part.file;
+        return true;
+      }
+    }
   }
   return true;
 }

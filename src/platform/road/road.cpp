@@ -14,6 +14,7 @@
 #include "platform/model/model.h"
 #include "platform/model/model_object.h"
 #include "platform/physics/physics.h"
+#include "platform/road/road_segments.h"
 #include "platform/view/view.h"
 
 namespace vd {
@@ -78,8 +79,14 @@ std::vector<std::size_t> ChunkEnds(const std::vector<RoadSample>& samples, float
   return ends;
 }
 
-std::string Problem(const Road& road) {
-  if (auto problem = FindRoadProblem(road.points, road.closed, road.tolerance))
+// A road whose points are made by RoadSegments when it starts: its authored points do not count.
+bool Generated(const Road& road) {
+  return road.object().Get<RoadSegments>() != nullptr;
+}
+
+std::string Problem(const Road& road, bool points = true) {
+  if (auto problem = points ? FindRoadProblem(road.points, road.closed, road.tolerance)
+                            : std::nullopt)
     return "Road." + problem->field + ": " + problem->message;
   for (auto [value, name] : {std::pair{road.textureLength, "textureLength"},
                              std::pair{road.chunkLength, "chunkLength"}}) {
@@ -101,6 +108,12 @@ std::string Problem(const Road& road) {
 bool Road::Build() {
   if (tried_)
     return built();
+  // Its points come from its segments, which build it once they have written them.
+  if (RoadSegments* segments = object().Get<RoadSegments>(); segments && !segments->generated()) {
+    if (!segments->Generate())
+      tried_ = true;
+    return built();
+  }
   return Rebuild();
 }
 
@@ -332,7 +345,7 @@ bool OnRoad::Place() {
     Log::Error(object().path() + ": " + PastTheEnd(*this, length));
     return false;
   }
-  const RoadFrame frame = road_component->At(distance);
+  const RoadFrame frame = road_component->At(fromEnd ? length - distance : distance);
   object().SetWorldPosition(frame.Offset(side, height));
   object().SetWorldRotation(frame.rotation());
   return true;
@@ -364,7 +377,7 @@ void Road::Describe(Describer<Road>& d) {
       .field("wallColor", &Road::wallColor)
       .field("markingColor", &Road::markingColor)
       .check([](const Road& road, CheckReport& report) {
-        if (const std::string problem = Problem(road); !problem.empty()) {
+        if (const std::string problem = Problem(road, !Generated(road)); !problem.empty()) {
           const std::size_t colon = problem.find(": ");
           report.Error(road.object(), problem.substr(0, colon), problem.substr(colon + 2));
         }
@@ -376,13 +389,15 @@ void OnRoad::Describe(Describer<OnRoad>& d) {
       .field("road", &OnRoad::road)
       .required("names no road")
       .field("distance", &OnRoad::distance)
+      .field("fromEnd", &OnRoad::fromEnd)
       .field("side", &OnRoad::side)
       .field("height", &OnRoad::height)
       .check([](const OnRoad& on, CheckReport& report) {
         Road* placed_on = nullptr;
         std::string problem = PlacementProblem(on, placed_on);
-        if (problem.empty() && placed_on != nullptr && Problem(*placed_on).empty() &&
-            !placed_on->closed) {
+        // A road made from segments has its length only once drawn: the load checks that one.
+        if (problem.empty() && placed_on != nullptr && !Generated(*placed_on) &&
+            Problem(*placed_on).empty() && !placed_on->closed) {
           const RoadCurve curve(placed_on->points, placed_on->closed, placed_on->tolerance);
           if (on.distance < 0.0f || on.distance > curve.length())
             problem = PastTheEnd(on, curve.length());
@@ -398,6 +413,7 @@ void OnRoad::Describe(Describer<OnRoad>& d) {
 void RegisterRoadTypes() {
   TypeRegistry::Global().Register<Road>();
   TypeRegistry::Global().Register<OnRoad>();
+  TypeRegistry::Global().Register<RoadSegments>();
 }
 
 }  // namespace vd

@@ -76,6 +76,7 @@ class OnRoad : public Component {
  public:
   Ref<SceneObject> road;
   float distance = 0.0f;
+  bool fromEnd = false;  // `distance` counts back from the road's end (an open road's)
   float side = 0.0f;
   float height = 0.0f;
 
@@ -86,7 +87,7 @@ class OnRoad : public Component {
   static void Describe(Describer<OnRoad>& d);
 };
 
-// Adds Road and OnRoad to TypeRegistry::Global(), for content to name.
+// Adds Road, OnRoad and RoadSegments to TypeRegistry::Global(), for content to name.
 void RegisterRoadTypes();
 
 }  // namespace vd
