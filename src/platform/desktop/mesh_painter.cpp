@@ -23,6 +23,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/desktop/gpu.h"
 #include "platform/model/model_object.h"
+#include "platform/view/frustum.h"
 #include "platform/view/view.h"
 
 namespace vd {
@@ -326,6 +327,7 @@ struct Buffer {
   GLuint vao = 0;
   GLuint vbo = 0;
   GLsizei count = 0;
+  BoundingSphere bounds;  // of its corners, in its own frame
 };
 
 Buffer Upload(const Vertices& vertices) {
@@ -346,6 +348,8 @@ Buffer Upload(const Vertices& vertices) {
                           reinterpret_cast<const void*>(6 * sizeof(float)));
   gl::EnableVertexAttribArray(2);
   b.count = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex);
+  b.bounds = BoundingSphere::Around(vertices.data(), vertices.size() / kFloatsPerVertex,
+                                    kFloatsPerVertex);
   return b;
 }
 
@@ -389,6 +393,7 @@ struct Item {
   bool two_sided = false;
   bool blended = false;
   bool casts_shadow = true;  // a flat plane shadows nothing above it
+  BoundingSphere bounds;     // in the world
   float distance = 0.0f;  // from the eye, for the blended ones' order
 };
 
@@ -619,6 +624,11 @@ struct MeshPainter::Resources {
                   [](const auto& entry) { return entry.second.model.use_count() == 1; });
   }
 
+  void Add(Item& item) {
+    item.bounds = item.buffer->bounds.Placed(item.model);
+    items.push_back(item);
+  }
+
   // The draws of a model part, one per primitive.
   void Collect(const ModelPart& part, const SceneObject& object) {
     const ModelMesh* mesh = part.mesh_data();
@@ -655,7 +665,7 @@ struct MeshPainter::Resources {
         item.color = Linear(part.base_color);
       if (material == nullptr || material->alpha_mode != ModelAlphaMode::Blend)
         item.color.a = 1.0f;
-      items.push_back(item);
+      Add(item);
     }
   }
 
@@ -692,7 +702,7 @@ struct MeshPainter::Resources {
     item.two_sided = mesh.shape == MeshShape::Plane;
     item.casts_shadow = mesh.shape != MeshShape::Plane;
     item.blended = item.color.a < 1.0f;
-    items.push_back(item);
+    Add(item);
   }
 };
 
@@ -754,6 +764,7 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
 
   // --- what to draw ---
   r.items.clear();
+  const Frustum seen(view_projection);
   for (const auto& root : engine.roots()) {
     root->VisitSelfAndDescendants(false, [&](const SceneObject& object) {
       for (const auto& component : object.components()) {
@@ -828,8 +839,10 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
     const GLint u_mvp = Uniform(r.depth, "uMvp");
     // Only the faces towards the sun: half the pixels of a closed shape.
     gl::CullFace(GL_BACK);
+    // Only what stands inside the map's box casts into it.
+    const Frustum sun_box(light_view_projection);
     for (const Item& item : r.items) {
-      if (item.blended || !item.casts_shadow)
+      if (item.blended || !item.casts_shadow || !sun_box.Sees(item.bounds))
         continue;
       if (item.two_sided)
         gl::Disable(GL_CULL_FACE);
@@ -904,7 +917,7 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
   for (int v : {Resources::kPlain, Resources::kTextured, Resources::kMasked}) {
     bool begun = false;
     for (const Item& item : r.items) {
-      if (item.blended || variant(item) != v)
+      if (item.blended || variant(item) != v || !seen.Sees(item.bounds))
         continue;
       if (!begun)
         begin(r.lit[static_cast<std::size_t>(v)].program, *r.lit[static_cast<std::size_t>(v)].u);
@@ -930,7 +943,7 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
   // --- the blended surfaces, farthest first, over everything opaque ---
   std::vector<const Item*> blended;
   for (Item& item : r.items) {
-    if (item.blended) {
+    if (item.blended && seen.Sees(item.bounds)) {
       item.distance = glm::length(glm::vec3(item.model[3]) - eye);
       blended.push_back(&item);
     }
