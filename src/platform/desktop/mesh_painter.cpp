@@ -204,15 +204,6 @@ std::string WithSrgb(const char* shader) {
   return std::string(kSrgb) + shader;
 }
 
-float Linear(float c) {
-  c = std::clamp(c, 0.0f, 1.0f);
-  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-// A colour as content writes it (as seen on screen, like the UI's) in linear light.
-glm::vec4 Linear(const Color& c) {
-  return {Linear(c.r), Linear(c.g), Linear(c.b), std::clamp(c.a, 0.0f, 1.0f)};
-}
 
 constexpr float kShadowRange = 45.0f;    // m from the camera that cast and receive shadows
 constexpr float kCasterMargin = 80.0f;   // m towards the sun beyond that, for tall casters
@@ -644,10 +635,14 @@ struct MeshPainter::Resources {
       item.model = object.world_matrix();
       if (material != nullptr) {
         item.color = material->base_color;
-        if (material->base_color_image >= 0)
+        if (material->base_color_image >= 0) {
           item.texture = Embedded(part.model, material->base_color_image);
-        else if (!material->texture.empty())
+        } else if (!material->texture.empty()) {
+          // A picture in place of the colour; the colour where it cannot be read.
           item.texture = Named(material->texture);
+          if (item.texture != nullptr)
+            item.color = glm::vec4(1.0f, 1.0f, 1.0f, item.color.a);
+        }
         item.emissive = material->emissive;
         item.metallic = std::clamp(material->metallic, 0.0f, 1.0f);
         item.roughness = std::clamp(material->roughness, 0.0f, 1.0f);
@@ -660,9 +655,9 @@ struct MeshPainter::Resources {
       }
       // An override of this material (a car's paint), else of every material of the part.
       if (const auto it = part.material_colors.find(index); it != part.material_colors.end())
-        item.color = Linear(it->second);
+        item.color = LinearColor(it->second);
       else if (part.has_base_color)
-        item.color = Linear(part.base_color);
+        item.color = LinearColor(part.base_color);
       if (material == nullptr || material->alpha_mode != ModelAlphaMode::Blend)
         item.color.a = 1.0f;
       Add(item);
@@ -697,7 +692,7 @@ struct MeshPainter::Resources {
     Item item;
     item.buffer = buffer;
     item.model = glm::scale(object.world_matrix(), size);
-    item.color = Linear(mesh.color);
+    item.color = LinearColor(mesh.color);
     item.roughness = 0.8f;
     item.two_sided = mesh.shape == MeshShape::Plane;
     item.casts_shadow = mesh.shape != MeshShape::Plane;
@@ -748,10 +743,10 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
       to_light = -glm::normalize(light->direction);
     const float intensity =
         std::isfinite(light->intensity) ? std::max(light->intensity, 0.0f) : 1.0f;
-    light_color = glm::vec3(Linear(light->color)) * intensity;
+    light_color = glm::vec3(LinearColor(light->color)) * intensity;
     ambient = std::isfinite(light->ambient) ? std::clamp(light->ambient, 0.0f, 1.0f) : 0.25f;
   }
-  const glm::vec3 zenith = glm::vec3(Linear(camera->skyColor));
+  const glm::vec3 zenith = glm::vec3(LinearColor(camera->skyColor));
   const glm::vec3 horizon = glm::mix(zenith, glm::vec3(0.85f, 0.88f, 0.9f), 0.4f);
   const glm::vec3 ground_haze = horizon * 0.8f;
   // The sky lights what faces up in its own colour, a third tinted; the ground what faces down.
