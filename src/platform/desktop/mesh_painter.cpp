@@ -385,7 +385,7 @@ struct Item {
   bool blended = false;
   bool casts_shadow = true;  // a flat plane shadows nothing above it
   BoundingSphere bounds;     // in the world
-  float distance = 0.0f;  // from the eye, for the blended ones' order
+  float distance = 0.0f;  // from the eye, for the order of drawing
 };
 
 // The uniforms of the lit program, looked up once.
@@ -903,22 +903,35 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
   gl::DepthFunc(GL_LESS);
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_BLEND);
-  // Opaque ones by program, the alpha-tested last.
+  // Opaque ones nearest first, so that the rasteriser skips the hidden pixels of those behind
+  // before shading them; by how far their far side is, so that the ground and the long road
+  // pieces, which reach past everything, come after what stands on them. The alpha-tested last
+  // (their discard keeps the rasteriser from testing depth before shading).
   const auto variant = [](const Item& item) {
     return item.alpha_cutoff >= 0.0f && item.texture != nullptr ? Resources::kMasked
            : item.texture != nullptr                            ? Resources::kTextured
                                                                 : Resources::kPlain;
   };
-  for (int v : {Resources::kPlain, Resources::kTextured, Resources::kMasked}) {
-    bool begun = false;
-    for (const Item& item : r.items) {
-      if (item.blended || variant(item) != v || !seen.Sees(item.bounds))
-        continue;
-      if (!begun)
-        begin(r.lit[static_cast<std::size_t>(v)].program, *r.lit[static_cast<std::size_t>(v)].u);
-      begun = true;
-      draw(item, *r.lit[static_cast<std::size_t>(v)].u);
-    }
+  std::vector<const Item*> opaque;
+  for (Item& item : r.items) {
+    if (item.blended || !seen.Sees(item.bounds))
+      continue;
+    item.distance = glm::length(item.bounds.centre - eye) + item.bounds.radius;
+    opaque.push_back(&item);
+  }
+  std::stable_sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
+    const bool a_masked = variant(*a) == Resources::kMasked;
+    const bool b_masked = variant(*b) == Resources::kMasked;
+    return a_masked != b_masked ? b_masked : a->distance < b->distance;
+  });
+  int current = -1;
+  for (const Item* item : opaque) {
+    const int v = variant(*item);
+    const Resources::Lit& program = r.lit[static_cast<std::size_t>(v)];
+    if (v != current)
+      begin(program.program, *program.u);
+    current = v;
+    draw(*item, *program.u);
   }
 
   // --- the sky, where nothing stands ---
