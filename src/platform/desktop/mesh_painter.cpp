@@ -633,6 +633,7 @@ struct MeshPainter::Resources {
       Item item;
       item.buffer = &buffers[i];
       item.model = object.world_matrix();
+      item.casts_shadow = part.casts_shadow;
       if (material != nullptr) {
         item.color = material->base_color;
         if (material->base_color_image >= 0) {

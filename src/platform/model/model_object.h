@@ -35,6 +35,9 @@ class ModelPart : public Component {
   bool has_base_color = false;  // an override replaces every material's base colour
   Color base_color;
   std::map<int, Color> material_colors;  // by material index: overrides of one material
+  // False for a surface that lies on the ground and shadows nothing above it (a road): the
+  // window leaves it out of the sun's shadow map.
+  bool casts_shadow = true;
 
   const ModelMesh* mesh_data() const;
   // What a material (an index into the model's, -1 the default) is drawn in.

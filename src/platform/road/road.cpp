@@ -210,6 +210,8 @@ void Road::MakeGeometry(SceneObject& under) {
     auto& part = part_object.Add<ModelPart>();
     part.model = shared;
     part.mesh = static_cast<int>(i);
+    // Its surface, low kerbs and markings lie on the ground: nothing above them to shadow.
+    part.casts_shadow = false;
     if (i < surface_meshes) {
       auto& collider = part_object.Add<MeshCollider>();
       collider.generated = shared;
