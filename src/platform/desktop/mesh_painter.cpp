@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -447,9 +451,16 @@ struct MeshPainter::Resources {
   std::map<const ModelMesh*, ModelBuffers> model_meshes;
   struct ModelTextures {
     std::shared_ptr<const ModelAsset> model;
-    std::map<int, std::unique_ptr<Texture>> images;  // null: could not be decoded
+    std::map<int, std::shared_ptr<Texture>> images;  // null: could not be decoded
   };
   std::map<const ModelAsset*, ModelTextures> model_textures;
+  // The same picture in several models (the shared concrete, the kerb) is decoded and held once:
+  // by its bytes' hash and length, each entry with the bytes it was made from to compare.
+  struct SharedPicture {
+    std::vector<std::uint8_t> bytes;
+    std::weak_ptr<Texture> texture;
+  };
+  std::multimap<std::pair<std::size_t, std::size_t>, SharedPicture> shared_pictures;
   std::map<std::string, std::unique_ptr<Texture>> named_textures;  // null: could not be read
   GLuint shadow_fbo = 0, shadow_map = 0;
   std::vector<Item> items;
@@ -574,14 +585,33 @@ struct MeshPainter::Resources {
     auto it = textures.images.find(index);
     if (it == textures.images.end()) {
       const vd::ModelImage& image = model->images[static_cast<std::size_t>(index)];
-      std::string why;
-      auto texture = Decode(image.bytes.data(), image.bytes.size(), why);
-      if (!texture)
-        Log::Warning("Window: " + model->file + ": cannot decode the image \"" + image.name +
-                     "\": " + why);
-      it = textures.images.emplace(index, std::move(texture)).first;
+      it = textures.images.emplace(index, Shared(*model, image)).first;
     }
     return it->second.get();
+  }
+
+  // A model's picture decoded, or the texture already made from the same bytes.
+  std::shared_ptr<Texture> Shared(const ModelAsset& model, const ModelImage& image) {
+    const std::string_view bytes(reinterpret_cast<const char*>(image.bytes.data()),
+                                 image.bytes.size());
+    const std::pair<std::size_t, std::size_t> key{std::hash<std::string_view>{}(bytes),
+                                                  bytes.size()};
+    const auto [first, last] = shared_pictures.equal_range(key);
+    for (auto at = first; at != last; ++at) {
+      if (at->second.bytes == image.bytes) {
+        if (auto texture = at->second.texture.lock())
+          return texture;
+      }
+    }
+    std::string why;
+    std::shared_ptr<Texture> texture = Decode(image.bytes.data(), image.bytes.size(), why);
+    if (!texture) {
+      Log::Warning("Window: " + model.file + ": cannot decode the image \"" + image.name +
+                   "\": " + why);
+      return nullptr;
+    }
+    shared_pictures.emplace(key, SharedPicture{image.bytes, texture});
+    return texture;
   }
 
   const Texture* Named(const std::string& file) {
@@ -613,6 +643,7 @@ struct MeshPainter::Resources {
     }
     std::erase_if(model_textures,
                   [](const auto& entry) { return entry.second.model.use_count() == 1; });
+    std::erase_if(shared_pictures, [](const auto& entry) { return entry.second.texture.expired(); });
   }
 
   void Add(Item& item) {
