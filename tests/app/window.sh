@@ -277,8 +277,20 @@ expect_lines '^\[error\]' 0 "no error line in the road fixture"
 check "$scratch/road.png" 8 720,330=61,61,67 640,340=187,39,40 790,370=255,255,255 \
   600,500=84,153,70 640,20=171,197,230
 
-# The terrain fixture, the car at the road's foot: the ground drawn like a model's parts, grass on
-# both sides of the road and on past its foot (no hole where the road starts), the road on it, the
+# The same without the surface's picture: one warning, and the surface in its own colour where the
+# picture would be (not white).
+cp -r "$here/../content/road" "$scratch/road-bare-content"
+rm "$scratch/road-bare-content/textures/asphalt.png"
+window --data-dir "$scratch/road-bare" --content "$scratch/road-bare-content" --script - \
+  <<<"frames 5"$'\n'"screenshot $scratch/road-bare.png" >"$scratch/road-bare.out" 2>&1
+code=$?
+out=$(cat "$scratch/road-bare.out")
+expect_code 0 "the road fixture without its surface's picture"
+expect_lines 'cannot read the texture textures/asphalt.png' 1 "one warning for the missing picture"
+check "$scratch/road-bare.png" 8 720,330=67,69,76 640,340=187,39,40
+
+# The terrain fixture, the car at the road's foot: the ground drawn like a model's parts, grass (its
+# picture as it is, not paled by a colour) on both sides of the road and on past its foot (no hole where the road starts), the road on it, the
 # rocky peak on the skyline.
 window --data-dir "$scratch/terrain" --content "$here/../content/terrain" --script - \
   <<<"frames 120"$'\n'"screenshot $scratch/terrain.png" >"$scratch/terrain.out" 2>&1
@@ -286,8 +298,8 @@ code=$?
 out=$(cat "$scratch/terrain.out")
 expect_code 0 "the terrain fixture"
 expect_lines '^\[error\]' 0 "no error line in the terrain fixture"
-check "$scratch/terrain.png" 8 200,400=165,211,146 1100,300=164,210,145 640,600=162,208,143 \
-  560,300=67,67,73 640,20=171,205,242 360,135=202,208,215
+check "$scratch/terrain.png" 8 200,400=79,131,51 1100,300=80,131,53 640,600=79,131,49 \
+  560,300=67,67,73 640,20=171,205,242 360,135=145,150,156
 
 # Headless runs refuse a screenshot before anything plays.
 run headless '' --headless --data-dir "$scratch/fixture" --screenshot "$scratch/no.png"

@@ -386,9 +386,11 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
   auto state = std::make_unique<State>(engine);
   state->player_tag = std::move(player_tag);
   const ViewSettings settings = ReadViewSettings(engine);
-  // Multisampled where the driver offers it; without, when it does not, or when it turns out to
-  // be a software rasteriser and the player chose nothing.
-  for (int samples = settings.samples;; samples = 0) {
+  // Multisampled where the driver offers it; without, when it does not, or when it is a software
+  // rasteriser and the player chose nothing. Which driver it is shows only in a context, so then
+  // the first one is single-sampled and a multisampled one replaces it on a GPU: a software
+  // rasteriser never sets aside the multisampled buffers.
+  const auto open = [&](int samples) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -401,32 +403,44 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
         kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (state->window == nullptr) {
       why = SDL_GetError();
-      if (samples > 1)
-        continue;
-      return nullptr;
+      return false;
     }
     state->context = SDL_GL_CreateContext(state->window);
-    const char* missing = nullptr;
-    if (state->context != nullptr && !gl::Load(missing)) {
-      why = std::string("OpenGL lacks ") + missing;
-      return nullptr;
-    }
-    const bool software_retry =
-        state->context != nullptr && samples > 1 && !settings.samples_chosen && SoftwareRenderer();
-    if (state->context != nullptr && !software_retry)
-      break;
-    if (state->context == nullptr)
+    if (state->context == nullptr) {
       why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
-    else
-      SDL_GL_DeleteContext(state->context);
+      SDL_DestroyWindow(state->window);
+      state->window = nullptr;
+      return false;
+    }
+    return true;
+  };
+  const auto close = [&] {
+    SDL_GL_DeleteContext(state->context);
     state->context = nullptr;
     SDL_DestroyWindow(state->window);
     state->window = nullptr;
-    if (samples <= 1)
+  };
+  const char* missing = nullptr;
+  const bool multisampled = settings.samples > 1;
+  if (multisampled && !settings.samples_chosen) {
+    if (!open(0))
       return nullptr;
-  }
-  if (state->context == nullptr)
+    if (!gl::Load(missing)) {
+      why = std::string("OpenGL lacks ") + missing;
+      return nullptr;
+    }
+    if (!SoftwareRenderer()) {
+      close();
+      if (!open(settings.samples) && !open(0))
+        return nullptr;
+    }
+  } else if (!open(settings.samples) && !(multisampled && open(0))) {
     return nullptr;
+  }
+  if (!gl::Load(missing)) {
+    why = std::string("OpenGL lacks ") + missing;
+    return nullptr;
+  }
   int samples = 0;
   SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
   // Frames are paced by the loop itself, so scripted runs are not held to the display's rate.

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/desktop/gpu.h"
 #include "platform/model/model_object.h"
+#include "platform/view/frustum.h"
 #include "platform/view/view.h"
 
 namespace vd {
@@ -203,15 +208,6 @@ std::string WithSrgb(const char* shader) {
   return std::string(kSrgb) + shader;
 }
 
-float Linear(float c) {
-  c = std::clamp(c, 0.0f, 1.0f);
-  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-// A colour as content writes it (as seen on screen, like the UI's) in linear light.
-glm::vec4 Linear(const Color& c) {
-  return {Linear(c.r), Linear(c.g), Linear(c.b), std::clamp(c.a, 0.0f, 1.0f)};
-}
 
 constexpr float kShadowRange = 45.0f;    // m from the camera that cast and receive shadows
 constexpr float kCasterMargin = 80.0f;   // m towards the sun beyond that, for tall casters
@@ -326,6 +322,7 @@ struct Buffer {
   GLuint vao = 0;
   GLuint vbo = 0;
   GLsizei count = 0;
+  BoundingSphere bounds;  // of its corners, in its own frame
 };
 
 Buffer Upload(const Vertices& vertices) {
@@ -346,6 +343,8 @@ Buffer Upload(const Vertices& vertices) {
                           reinterpret_cast<const void*>(6 * sizeof(float)));
   gl::EnableVertexAttribArray(2);
   b.count = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex);
+  b.bounds = BoundingSphere::Around(vertices.data(), vertices.size() / kFloatsPerVertex,
+                                    kFloatsPerVertex);
   return b;
 }
 
@@ -389,7 +388,8 @@ struct Item {
   bool two_sided = false;
   bool blended = false;
   bool casts_shadow = true;  // a flat plane shadows nothing above it
-  float distance = 0.0f;  // from the eye, for the blended ones' order
+  BoundingSphere bounds;     // in the world
+  float distance = 0.0f;  // from the eye, for the order of drawing
 };
 
 // The uniforms of the lit program, looked up once.
@@ -451,9 +451,16 @@ struct MeshPainter::Resources {
   std::map<const ModelMesh*, ModelBuffers> model_meshes;
   struct ModelTextures {
     std::shared_ptr<const ModelAsset> model;
-    std::map<int, std::unique_ptr<Texture>> images;  // null: could not be decoded
+    std::map<int, std::shared_ptr<Texture>> images;  // null: could not be decoded
   };
   std::map<const ModelAsset*, ModelTextures> model_textures;
+  // The same picture in several models (the shared concrete, the kerb) is decoded and held once:
+  // by its bytes' hash and length, each entry with the bytes it was made from to compare.
+  struct SharedPicture {
+    std::vector<std::uint8_t> bytes;
+    std::weak_ptr<Texture> texture;
+  };
+  std::multimap<std::pair<std::size_t, std::size_t>, SharedPicture> shared_pictures;
   std::map<std::string, std::unique_ptr<Texture>> named_textures;  // null: could not be read
   GLuint shadow_fbo = 0, shadow_map = 0;
   std::vector<Item> items;
@@ -578,14 +585,33 @@ struct MeshPainter::Resources {
     auto it = textures.images.find(index);
     if (it == textures.images.end()) {
       const vd::ModelImage& image = model->images[static_cast<std::size_t>(index)];
-      std::string why;
-      auto texture = Decode(image.bytes.data(), image.bytes.size(), why);
-      if (!texture)
-        Log::Warning("Window: " + model->file + ": cannot decode the image \"" + image.name +
-                     "\": " + why);
-      it = textures.images.emplace(index, std::move(texture)).first;
+      it = textures.images.emplace(index, Shared(*model, image)).first;
     }
     return it->second.get();
+  }
+
+  // A model's picture decoded, or the texture already made from the same bytes.
+  std::shared_ptr<Texture> Shared(const ModelAsset& model, const ModelImage& image) {
+    const std::string_view bytes(reinterpret_cast<const char*>(image.bytes.data()),
+                                 image.bytes.size());
+    const std::pair<std::size_t, std::size_t> key{std::hash<std::string_view>{}(bytes),
+                                                  bytes.size()};
+    const auto [first, last] = shared_pictures.equal_range(key);
+    for (auto at = first; at != last; ++at) {
+      if (at->second.bytes == image.bytes) {
+        if (auto texture = at->second.texture.lock())
+          return texture;
+      }
+    }
+    std::string why;
+    std::shared_ptr<Texture> texture = Decode(image.bytes.data(), image.bytes.size(), why);
+    if (!texture) {
+      Log::Warning("Window: " + model.file + ": cannot decode the image \"" + image.name +
+                   "\": " + why);
+      return nullptr;
+    }
+    shared_pictures.emplace(key, SharedPicture{image.bytes, texture});
+    return texture;
   }
 
   const Texture* Named(const std::string& file) {
@@ -617,6 +643,12 @@ struct MeshPainter::Resources {
     }
     std::erase_if(model_textures,
                   [](const auto& entry) { return entry.second.model.use_count() == 1; });
+    std::erase_if(shared_pictures, [](const auto& entry) { return entry.second.texture.expired(); });
+  }
+
+  void Add(Item& item) {
+    item.bounds = item.buffer->bounds.Placed(item.model);
+    items.push_back(item);
   }
 
   // The draws of a model part, one per primitive.
@@ -632,12 +664,17 @@ struct MeshPainter::Resources {
       Item item;
       item.buffer = &buffers[i];
       item.model = object.world_matrix();
+      item.casts_shadow = part.casts_shadow;
       if (material != nullptr) {
         item.color = material->base_color;
-        if (material->base_color_image >= 0)
+        if (material->base_color_image >= 0) {
           item.texture = Embedded(part.model, material->base_color_image);
-        else if (!material->texture.empty())
+        } else if (!material->texture.empty()) {
+          // A picture in place of the colour; the colour where it cannot be read.
           item.texture = Named(material->texture);
+          if (item.texture != nullptr)
+            item.color = glm::vec4(1.0f, 1.0f, 1.0f, item.color.a);
+        }
         item.emissive = material->emissive;
         item.metallic = std::clamp(material->metallic, 0.0f, 1.0f);
         item.roughness = std::clamp(material->roughness, 0.0f, 1.0f);
@@ -650,9 +687,9 @@ struct MeshPainter::Resources {
       }
       // An override of this material (a car's paint), else of every material of the part.
       if (const auto it = part.material_colors.find(index); it != part.material_colors.end())
-        item.color = Linear(it->second);
+        item.color = LinearColor(it->second);
       else if (part.has_base_color)
-        item.color = Linear(part.base_color);
+        item.color = LinearColor(part.base_color);
       if (material == nullptr || material->alpha_mode != ModelAlphaMode::Blend)
         item.color.a = 1.0f;
       if (part.opacity < 1.0f) {
@@ -660,7 +697,7 @@ struct MeshPainter::Resources {
         item.blended = true;
         item.casts_shadow = false;
       }
-      items.push_back(item);
+      Add(item);
     }
   }
 
@@ -692,12 +729,12 @@ struct MeshPainter::Resources {
     Item item;
     item.buffer = buffer;
     item.model = glm::scale(object.world_matrix(), size);
-    item.color = Linear(mesh.color);
+    item.color = LinearColor(mesh.color);
     item.roughness = 0.8f;
     item.two_sided = mesh.shape == MeshShape::Plane;
     item.casts_shadow = mesh.shape != MeshShape::Plane;
     item.blended = item.color.a < 1.0f;
-    items.push_back(item);
+    Add(item);
   }
 };
 
@@ -743,10 +780,10 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
       to_light = -glm::normalize(light->direction);
     const float intensity =
         std::isfinite(light->intensity) ? std::max(light->intensity, 0.0f) : 1.0f;
-    light_color = glm::vec3(Linear(light->color)) * intensity;
+    light_color = glm::vec3(LinearColor(light->color)) * intensity;
     ambient = std::isfinite(light->ambient) ? std::clamp(light->ambient, 0.0f, 1.0f) : 0.25f;
   }
-  const glm::vec3 zenith = glm::vec3(Linear(camera->skyColor));
+  const glm::vec3 zenith = glm::vec3(LinearColor(camera->skyColor));
   const glm::vec3 horizon = glm::mix(zenith, glm::vec3(0.85f, 0.88f, 0.9f), 0.4f);
   const glm::vec3 ground_haze = horizon * 0.8f;
   // The sky lights what faces up in its own colour, a third tinted; the ground what faces down.
@@ -759,6 +796,7 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
 
   // --- what to draw ---
   r.items.clear();
+  const Frustum seen(view_projection);
   for (const auto& root : engine.roots()) {
     root->VisitSelfAndDescendants(false, [&](const SceneObject& object) {
       for (const auto& component : object.components()) {
@@ -833,8 +871,10 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
     const GLint u_mvp = Uniform(r.depth, "uMvp");
     // Only the faces towards the sun: half the pixels of a closed shape.
     gl::CullFace(GL_BACK);
+    // Only what stands inside the map's box casts into it.
+    const Frustum sun_box(light_view_projection);
     for (const Item& item : r.items) {
-      if (item.blended || !item.casts_shadow)
+      if (item.blended || !item.casts_shadow || !sun_box.Sees(item.bounds))
         continue;
       if (item.two_sided)
         gl::Disable(GL_CULL_FACE);
@@ -900,22 +940,35 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
   gl::DepthFunc(GL_LESS);
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_BLEND);
-  // Opaque ones by program, the alpha-tested last.
+  // Opaque ones nearest first, so that the rasteriser skips the hidden pixels of those behind
+  // before shading them; by how far their far side is, so that the ground and the long road
+  // pieces, which reach past everything, come after what stands on them. The alpha-tested last
+  // (their discard keeps the rasteriser from testing depth before shading).
   const auto variant = [](const Item& item) {
     return item.alpha_cutoff >= 0.0f && item.texture != nullptr ? Resources::kMasked
            : item.texture != nullptr                            ? Resources::kTextured
                                                                 : Resources::kPlain;
   };
-  for (int v : {Resources::kPlain, Resources::kTextured, Resources::kMasked}) {
-    bool begun = false;
-    for (const Item& item : r.items) {
-      if (item.blended || variant(item) != v)
-        continue;
-      if (!begun)
-        begin(r.lit[static_cast<std::size_t>(v)].program, *r.lit[static_cast<std::size_t>(v)].u);
-      begun = true;
-      draw(item, *r.lit[static_cast<std::size_t>(v)].u);
-    }
+  std::vector<const Item*> opaque;
+  for (Item& item : r.items) {
+    if (item.blended || !seen.Sees(item.bounds))
+      continue;
+    item.distance = glm::length(item.bounds.centre - eye) + item.bounds.radius;
+    opaque.push_back(&item);
+  }
+  std::stable_sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
+    const bool a_masked = variant(*a) == Resources::kMasked;
+    const bool b_masked = variant(*b) == Resources::kMasked;
+    return a_masked != b_masked ? b_masked : a->distance < b->distance;
+  });
+  int current = -1;
+  for (const Item* item : opaque) {
+    const int v = variant(*item);
+    const Resources::Lit& program = r.lit[static_cast<std::size_t>(v)];
+    if (v != current)
+      begin(program.program, *program.u);
+    current = v;
+    draw(*item, *program.u);
   }
 
   // --- the sky, where nothing stands ---
@@ -935,7 +988,7 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
   // --- the blended surfaces, farthest first, over everything opaque ---
   std::vector<const Item*> blended;
   for (Item& item : r.items) {
-    if (item.blended) {
+    if (item.blended && seen.Sees(item.bounds)) {
       item.distance = glm::length(glm::vec3(item.model[3]) - eye);
       blended.push_back(&item);
     }

@@ -31,6 +31,8 @@
 
 namespace vd {
 
+struct Color;
+
 // Triangles of one material.
 struct ModelPrimitive {
   std::vector<glm::vec3> positions;
@@ -53,7 +55,8 @@ struct ModelMaterial {
   glm::vec4 base_color{1.0f};
   int base_color_image = -1;  // into ModelAsset::images; -1: none
   // Without an image of its own: a picture under the content folder ("textures/asphalt.png")
-  // that the base colour multiplies, for meshes made at run time (roads, ground); empty: none.
+  // drawn in place of the base colour, for meshes made at run time (roads, ground); the base
+  // colour shows where the picture cannot be read. Empty: none.
   std::string texture;
   float metallic = 1.0f;
   float roughness = 1.0f;
@@ -62,6 +65,10 @@ struct ModelMaterial {
   float alpha_cutoff = 0.5f;
   bool double_sided = false;
 };
+
+// A colour as content writes it (as seen on screen, like the UI's) as a material's base colour,
+// which is in linear light as in a glTF file.
+glm::vec4 LinearColor(const Color& color);
 
 // A texture's picture, undecoded.
 struct ModelImage {

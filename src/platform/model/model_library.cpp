@@ -1,8 +1,25 @@
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/model/model.h"
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vd {
+
+namespace {
+
+float LinearChannel(float c) {
+  c = std::clamp(c, 0.0f, 1.0f);
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+}  // namespace
+
+glm::vec4 LinearColor(const Color& c) {
+  return {LinearChannel(c.r), LinearChannel(c.g), LinearChannel(c.b), std::clamp(c.a, 0.0f, 1.0f)};
+}
 
 ModelLibrary::Entry& ModelLibrary::Lookup(const AssetPath& path) {
   auto [at, added] = cache_.try_emplace(path.file);

@@ -37,6 +37,9 @@ class ModelPart : public Component {
   std::map<int, Color> material_colors;  // by material index: overrides of one material
   // Below 1 the whole part is drawn see-through, after everything opaque, casting no shadow.
   float opacity = 1.0f;
+  // False for a surface that lies on the ground and shadows nothing above it (a road): the
+  // window leaves it out of the sun's shadow map.
+  bool casts_shadow = true;
 
   const ModelMesh* mesh_data() const;
   // What a material (an index into the model's, -1 the default) is drawn in.

@@ -166,7 +166,13 @@ void MoverIslands::storeIslandActivationState(btCollisionWorld* world) {
 }  // namespace
 
 PhysicsWorld::Impl::Impl(bool stock) {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools set aside room for 4,096 contacts and as many pair algorithms (4.4 MB)
+  // at the start; a level holds a few dozen, and Bullet allocates beyond a full pool, so smaller
+  // pools only save memory.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   ghost_callback = std::make_unique<btGhostPairCallback>();
   broadphase = std::make_unique<btDbvtBroadphase>();

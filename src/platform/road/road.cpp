@@ -30,10 +30,6 @@ enum Material { kSurface, kKerb, kMarking };
 constexpr const char* kSurfaceTexture = "textures/asphalt.png";
 constexpr const char* kKerbTexture = "textures/kerb.png";
 
-glm::vec4 Rgba(const Color& c) {
-  return glm::vec4(c.r, c.g, c.b, c.a);
-}
-
 // A band along the road through samples [first, last]: `section` gives, for a sample's frame, the
 // band's cross-section from its left to its right (each point as side and height in that frame);
 // the faces point up for a section that runs from left to right.
@@ -150,17 +146,15 @@ void Road::MakeGeometry(SceneObject& under) {
   asset->file = object().path() + " (road)";
   for (const Color& c : {surfaceColor, kerbColor, markingColor}) {
     ModelMaterial material;
-    material.base_color = Rgba(c);
+    material.base_color = LinearColor(c);
     material.metallic = 0.0f;
     asset->materials.push_back(material);
   }
   // The surface and the kerbs carry texture coordinates: the window draws them textured, the
   // picture's colours taking the place of the plain ones.
   for (auto [index, picture] :
-       {std::pair{kSurface, kSurfaceTexture}, std::pair{kKerb, kKerbTexture}}) {
+       {std::pair{kSurface, kSurfaceTexture}, std::pair{kKerb, kKerbTexture}})
     asset->materials[index].texture = picture;
-    asset->materials[index].base_color = glm::vec4(1.0f);
-  }
 
   const float kerb_w = kerbWidth;
   const float kerb_h = kerbHeight;
@@ -229,6 +223,8 @@ void Road::MakeGeometry(SceneObject& under) {
     auto& part = part_object.Add<ModelPart>();
     part.model = shared;
     part.mesh = static_cast<int>(i);
+    // Its surface, low kerbs and markings lie on the ground: nothing above them to shadow.
+    part.casts_shadow = false;
     if (i < surface_meshes) {
       auto& collider = part_object.Add<MeshCollider>();
       collider.generated = shared;

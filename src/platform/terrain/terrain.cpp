@@ -65,10 +65,6 @@ float Hills(float x, float y, std::uint32_t seed) {
   return total / norm;
 }
 
-glm::vec4 Rgba(const Color& c) {
-  return glm::vec4(c.r, c.g, c.b, c.a);
-}
-
 bool Positive(float value) {
   return std::isfinite(value) && value > 0.0f;
 }
@@ -133,21 +129,14 @@ std::string Problem(const Terrain& t) {
   return {};
 }
 
-// Reads a picture's bytes for a material, undecoded (the window decodes it); false when there is
-// none to read (logged).
-bool ReadPicture(const Terrain& t, const AssetPath& path, ModelImage& out) {
+// Whether a material's picture is there for the window to draw (a missing one is logged); its
+// bytes are read by the window alone, never by a headless run.
+bool PictureThere(const Terrain& t, const AssetPath& path) {
   const Content* content = t.engine().FindService<Content>();
-  const std::filesystem::path file =
-      content != nullptr && content->is_open() ? content->AssetFile(path) : std::filesystem::path{};
-  const FileText bytes = file.empty() ? FileText{} : ReadRegularFile(file, content_files::kMaxPictureFile);
-  if (!bytes) {
-    Log::Warning(t.object().path() + ": Terrain: cannot read the texture " + path.file);
-    return false;
-  }
-  out.name = path.file;
-  out.mime_type = "image/png";
-  out.bytes.assign(bytes.text->begin(), bytes.text->end());
-  return true;
+  if (content != nullptr && content->is_open() && !content->AssetFile(path).empty())
+    return true;
+  Log::Warning(t.object().path() + ": Terrain: cannot read the texture " + path.file);
+  return false;
 }
 
 float At(const HeightGrid& g, int column, int row) {
@@ -418,13 +407,10 @@ void Terrain::MakeGeometry() {
       {&grassColor, &grassTexture}, {&dirtColor, &dirtTexture}, {&rockColor, &rockTexture}};
   for (const auto& [color, texture] : looks) {
     ModelMaterial material;
-    material.base_color = Rgba(*color);
+    material.base_color = LinearColor(*color);
     material.metallic = 0.0f;
-    ModelImage image;
-    if (!texture->empty() && ReadPicture(*this, *texture, image)) {
-      material.base_color_image = static_cast<int>(asset->images.size());
-      asset->images.push_back(std::move(image));
-    }
+    if (!texture->empty() && PictureThere(*this, *texture))
+      material.texture = texture->file;
     asset->materials.push_back(material);
   }
 
