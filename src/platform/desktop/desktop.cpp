@@ -32,6 +32,7 @@
 #include "platform/services/settings_store.h"
 #include "platform/ui/input.h"
 #include "platform/ui/input_routing.h"
+#include "platform/ui/player_input.h"
 #include "platform/ui/touch.h"
 
 namespace vd {
@@ -60,6 +61,7 @@ class SdlDesktop final : public Desktop {
   bool SetVirtualButton(std::string_view button, bool down, std::string& why) override;
   bool FingerDown(int finger, float x, float y, std::string& why) override;
   bool FingerUp(int finger, std::string& why) override;
+  void OnRecordKey(std::function<void()> action) override;
 
  private:
   void LogicStep();
@@ -138,6 +140,7 @@ struct SdlDesktop::State {
   // then not yet run as steps.
   std::chrono::steady_clock::time_point last_tick = std::chrono::steady_clock::now();
   double owed = 0.0;
+  std::function<void()> record_key;
   std::int64_t steps_run = 0;
   std::int64_t frames_drawn = 0;
 
@@ -196,7 +199,8 @@ struct SdlDesktop::State {
     const glm::vec2 point = FingerPoint(finger);
     switch (type) {
       case SDL_FINGERDOWN:
-        engine.Post([this] { engine.Service<Input>().SetTouchSeen(); });
+        if (!engine.Service<Input>().touch_seen())
+          engine.Service<PlayerInput>().SeeTouch();
         if (!touch.FingerDown(engine, finger.fingerId, point) && !pointer_finger) {
           pointer_finger = finger.fingerId;
           ui.PointerMoved(engine, point);
@@ -222,7 +226,7 @@ struct SdlDesktop::State {
       held.insert(key);
     else
       held.erase(key);
-    engine.Post([this, key, down] { engine.Service<Input>().SetKey(key, down); });
+    engine.Service<PlayerInput>().SetKey(key, down);
   }
 
   void Handle(const SDL_Event& event) {
@@ -234,6 +238,11 @@ struct SdlDesktop::State {
       case SDL_KEYUP: {
         if (event.key.repeat != 0)
           break;
+        if (event.key.keysym.scancode == SDL_SCANCODE_F9) {
+          if (event.type == SDL_KEYDOWN && record_key)
+            record_key();
+          break;
+        }
         if (const auto key = KeyOf(event.key.keysym.scancode))
           SetKey(*key, event.type == SDL_KEYDOWN);
         break;
@@ -557,6 +566,10 @@ bool SdlDesktop::SaveScreenshot(const std::filesystem::path& file) {
   }
   Log::Info("Screenshot " + file.string());
   return true;
+}
+
+void SdlDesktop::OnRecordKey(std::function<void()> action) {
+  state_->record_key = std::move(action);
 }
 
 bool SdlDesktop::AttachVirtualController(std::string& why) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ class Desktop {
   // lifts where it last was; the game reads it as a real touch at the next frame's events.
   virtual bool FingerDown(int finger, float x, float y, std::string& why) = 0;
   virtual bool FingerUp(int finger, std::string& why) = 0;
+
+  // What the player's F9 does (the executable saves the drive so far as a recording).
+  virtual void OnRecordKey(std::function<void()> action) = 0;
 };
 
 // Opens the resizable window and installs the OpenAL audio backend and the address opener. Null,
