@@ -36,12 +36,14 @@
 #include "platform/core/scratch_dir.h"
 #include "platform/desktop/desktop.h"
 #include "platform/script/script.h"
+#include "platform/script/script_recorder.h"
 #include "platform/script/script_runner.h"
 #include "platform/services/ads.h"
 #include "platform/services/checked_content.h"
 #include "platform/services/daily_calendar.h"
 #include "platform/services/settings_store.h"
 #include "platform/services/storage.h"
+#include "platform/ui/player_input.h"
 #include "gameplay/LevelMap.h"
 #include "vorlan-drive/content_check.h"
 #include "vorlan-drive/game_types.h"
@@ -63,6 +65,7 @@ struct Options {
   std::optional<int> frames;
   std::optional<std::filesystem::path> content;
   std::optional<std::filesystem::path> screenshot;
+  std::optional<std::filesystem::path> record;
   bool demo = false;
   bool check_content = false;
   bool par = false;
@@ -119,7 +122,7 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
       "vorlan-drive");
   app.footer(ScriptHelp(grammar));
   Options options;
-  std::string data_dir, seed, platform = "desktop", script, frames, content, screenshot;
+  std::string data_dir, seed, platform = "desktop", script, frames, content, screenshot, record;
   app.add_flag("--headless", options.headless, "run without a window, on a fixed 1/60 s frame");
   auto* data_opt = app.add_option("--data-dir", data_dir,
                                   "the data folder for the save file and settings (default "
@@ -146,6 +149,11 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
                                   "write what the window shows as a PNG after the script or "
                                   "the frames (window only)")
                        ->type_name("FILE");
+  auto* record_opt = app.add_option("--record", record,
+                                    "write what the player does to FILE as a playtest script "
+                                    "that --script replays (in the window F9 also saves the "
+                                    "drive so far in the data folder)")
+                         ->type_name("FILE");
   auto* check_opt = app.add_flag("--check-content", options.check_content,
                                  "check every screen and template of the content folder, list "
                                  "what is wrong by file, object and field, then end (exit code "
@@ -180,7 +188,8 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
   app.add_flag("--help-script", options.help_script,
                "print every playtest command with its arguments, then end");
   script_opt->excludes(frames_opt);
-  check_opt->excludes(script_opt)->excludes(frames_opt)->excludes(shot_opt);
+  check_opt->excludes(script_opt)->excludes(frames_opt)->excludes(shot_opt)->excludes(record_opt);
+  map_opt->excludes(record_opt);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -239,6 +248,11 @@ std::variant<Options, std::pair<std::string, int>> ParseArguments(
     if (content.empty())
       return refuse("--content needs a folder");
     options.content = std::filesystem::path(content);
+  }
+  if (*record_opt) {
+    if (record.empty())
+      return refuse("--record needs a file");
+    options.record = std::filesystem::path(record);
   }
   if (*shot_opt) {
     if (screenshot.empty())
@@ -453,8 +467,52 @@ int WriteMap(const Options& options, const std::filesystem::path& executable) {
 int PlayMonkey(Options options, const vd::ScriptCommands& commands,
                const std::filesystem::path& executable);
 
+// The recording a replay is held to: refused when it is another game's, warned of once when it
+// was made with other content or another version of the game. False when refused.
+bool CheckRecordingOrigin(const vd::RecordingRead& recording, const std::string& file,
+                          const std::string& game, const std::string& digest) {
+  const vd::RecordingHeader& header = recording.header;
+  if (header.game != game) {
+    vd::ReportScriptError(std::cout, &std::cerr, file, 2,
+                          "a recording of the game " + vd::Printable(header.game) +
+                              "; this content is the game " + game);
+    return false;
+  }
+  std::string differs;
+  if (header.content != digest)
+    differs = "other content (digest " + header.content.substr(0, 12) + "..., this content's " +
+              digest.substr(0, 12) + "...)";
+  if (header.version != VD_VERSION) {
+    differs += std::string(differs.empty() ? "" : " and ") + "version " +
+               vd::Printable(header.version) + " (this is " + VD_VERSION + ")";
+  }
+  if (!differs.empty())
+    vd::Log::Warning("The recording " + file + " was made with " + differs +
+                     "; replaying it anyway, it may end elsewhere");
+  return true;
+}
+
+// A replay that ran to its end is held to the recording's result: the dump line it ended with.
+int CheckRecordingResult(const vd::RecordingRead& recording, const nlohmann::ordered_json& now) {
+  if (!recording.result)
+    return 0;
+  const nlohmann::ordered_json& was = *recording.result;
+  for (const auto& [key, value] : was.items()) {
+    const auto found = now.find(key);
+    const std::string have = found == now.end() ? "nothing" : found->dump();
+    if (found == now.end() || *found != value) {
+      std::cout << "FAIL: " << recording.result_line << ": the recorded end, " << key << " "
+                << vd::Printable(value.dump()) << " / " << vd::Printable(have) << std::endl;
+      return 1;
+    }
+  }
+  vd::Log::Info("Replay: ended as recorded, at frame " + now.value("frame", nlohmann::ordered_json()).dump());
+  return 0;
+}
+
 int Play(const Options& options, const vd::ScriptCommands& commands,
-         const std::optional<vd::ParsedScript>& script, const std::filesystem::path& executable) {
+         const std::optional<vd::ParsedScript>& script, const vd::RecordingRead& recording,
+         const std::filesystem::path& executable) {
   // The content first: its settings.json names the game and so its data folder, which nothing
   // may touch before that name is known to be good. Read once: the content gets these settings.
   const std::filesystem::path content_dir = ContentDir(options, executable);
@@ -469,9 +527,21 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
   }
   vd::EngineOptions engine_options;
   engine_options.seed = options.seed ? *options.seed : vd::Random::SeedFromClock();
+  engine_options.platform = options.platform;
+  // A replay runs on the recording's seed and platform.
+  if (recording.recording) {
+    if (options.seed && *options.seed != recording.header.seed) {
+      EndingError("--seed " + std::to_string(*options.seed) + ": the recording " +
+                  ScriptName(*options.script) + " was made with seed " +
+                  std::to_string(recording.header.seed) + "; leave out --seed");
+      return 2;
+    }
+    engine_options.seed = recording.header.seed;
+    engine_options.platform = recording.header.platform == "android" ? vd::PlatformKind::Android
+                                                                      : vd::PlatformKind::Desktop;
+  }
   if (options.data_dir)
     engine_options.data_dir = *options.data_dir;
-  engine_options.platform = options.platform;
   vd::ApplyIdentity(*identity.settings, executable.filename().string(), engine_options);
   vd::Engine engine(engine_options);
   vd::OpenDataFolder(engine);
@@ -495,6 +565,10 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
     const vd::BuildSettings& settings = content.settings();
     engine.Service<vd::AdService>().Configure(settings);
     engine.Service<vd::DailyRewards>().Configure(settings);
+    if (recording.recording && !CheckRecordingOrigin(recording, ScriptName(*options.script),
+                                                     settings.applicationId,
+                                                     vd::ContentDigest(content_dir)))
+      return 2;
   } else {
     vd::Log::Info("No content in " + content_dir.string() + "; running an empty screen");
     engine.RegisterScreen("Empty", [](vd::Engine&) {});
@@ -570,6 +644,45 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
     runner->Provide(desktop.get());
   }
 
+  // What the player does, as a playtest script: to --record's file as it comes and, in the
+  // window, kept for F9, which saves the drive so far in the data folder.
+  std::ofstream record_file;
+  std::optional<vd::ScriptRecorder> recorder;
+  if (options.record || desktop) {
+    if (options.record) {
+      record_file.open(*options.record, std::ios::binary | std::ios::trunc);
+      if (!record_file) {
+        EndingError("--record: cannot write " + options.record->string());
+        return 2;
+      }
+    }
+    vd::RecordingHeader header;
+    header.game = engine.options().application_id;
+    header.version = VD_VERSION;
+    header.content = vd::ContentDigest(content_dir);
+    header.seed = engine_options.seed;
+    header.platform = engine_options.platform == vd::PlatformKind::Android ? "android" : "desktop";
+    recorder.emplace(header, "Player", options.record ? &record_file : nullptr);
+    // The daily calendar goes by the date the drive was made on.
+    recorder->Line(0, "daily date " + vd::FormatDate(engine.Service<vd::DailyClock>().Today()),
+                   false);
+    engine.Service<vd::PlayerInput>().SetWatcher(&*recorder);
+  }
+  if (desktop) {
+    desktop->OnRecordKey([&engine, &recorder, &commands] {
+      const std::string name = "Recording " + std::to_string(engine.clock().frame()) + ".txt";
+      auto& storage = engine.Service<vd::Storage>();
+      const std::filesystem::path path = storage.PathOf(name);
+      const vd::IoResult written =
+          storage.WriteFileAtomic(path, recorder->Text(engine, commands.Dump(engine)));
+      if (written)
+        vd::Log::Info("Recording of the drive so far: " + path.string() +
+                      " (vorlan-drive --script FILE replays it)");
+      else
+        vd::Log::Error("Cannot save the recording: " + written.error);
+    });
+  }
+
   if (!engine.LoadFirstScreen())
     return 2;
   if (engine.quit_requested())
@@ -600,6 +713,15 @@ int Play(const Options& options, const vd::ScriptCommands& commands,
   }
   if (options.screenshot && !desktop->SaveScreenshot(*options.screenshot) && code == 0)
     code = 2;
+  if (recorder) {
+    engine.Service<vd::PlayerInput>().SetWatcher(nullptr);
+    recorder->Finish(engine, commands.Dump(engine));
+    if (options.record)
+      vd::Log::Info("Recorded " + std::to_string(engine.clock().frame()) + " frames to " +
+                    options.record->string());
+  }
+  if (code == 0 && recording.recording && !engine.quit_requested())
+    code = CheckRecordingResult(recording, commands.Dump(engine));
   return code;
 }
 
@@ -621,7 +743,7 @@ int PlayMonkey(Options options, const vd::ScriptCommands& commands,
     if (!options.monkey_script)
       options.monkey_script = scratch / ("monkey-" + seed + ".txt");
   }
-  const int code = Play(options, commands, std::nullopt, executable);
+  const int code = Play(options, commands, std::nullopt, vd::RecordingRead{}, executable);
   if (code != 0)
     return code;
   const std::string why = vorlan::CheckSaveLoads(ContentDir(options, executable), *options.data_dir);
@@ -650,6 +772,7 @@ int main(int argc, char** argv) {
 
   // Read and check the whole script first: a malformed one runs nothing.
   std::optional<vd::ParsedScript> script;
+  vd::RecordingRead recording;
   if (options.script) {
     const auto text = ReadScript(*options.script);
     if (!text) {
@@ -663,6 +786,13 @@ int main(int argc, char** argv) {
                             script->ErrorText());
       return 2;
     }
+    // A recording's header and result lines are comments to the parser, and read here.
+    recording = vd::ReadRecording(*text.text);
+    if (recording.error) {
+      vd::ReportScriptError(std::cout, &std::cerr, ScriptName(*options.script),
+                            recording.error->line, recording.error->message);
+      return 2;
+    }
   }
 
   try {
@@ -672,7 +802,7 @@ int main(int argc, char** argv) {
       return WriteMap(options, ExecutablePath(argv[0]));
     if (options.monkey)
       return PlayMonkey(options, commands, ExecutablePath(argv[0]));
-    return Play(options, commands, script, ExecutablePath(argv[0]));
+    return Play(options, commands, script, recording, ExecutablePath(argv[0]));
   } catch (const std::exception& e) {
     std::cerr << "vorlan-drive: " << e.what() << '\n';
     return 1;

@@ -1,6 +1,8 @@
 # A player's input in the real window under Xvfb: xdotool clicks the consent panel's Accept and
-# the menu's Play with the mouse, then holds the Up arrow; the car in the level drives off. Then a
-# game controller (SDL's virtual one, through the script's pad commands) plays the same way.
+# the menu's Play with the mouse, then holds the Up arrow; the car in the level drives off. The
+# run is recorded (--record, and F9 saves the drive so far), and the recording replays headless to
+# the same end. Then a game controller (SDL's virtual one, through the script's pad commands)
+# plays the same way.
 source "$(dirname "$0")/common.sh" "$@"
 here="$(dirname "$0")"
 window_setup xvfb-run xdotool
@@ -23,6 +25,8 @@ sleep 1
 xdotool keydown Up
 sleep 2
 xdotool keyup Up
+sleep 0.5
+xdotool key F9
 wait "$game"
 PLAYER
 
@@ -30,7 +34,7 @@ PLAYER
 printf 'frames 6000\nexpect screen GamePlay\ndump\n' >"$scratch/play.txt"
 timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' bash "$scratch/player.sh" "$exe" \
   --data-dir "$scratch/data" --content "$here/../content/window" --script "$scratch/play.txt" \
-  >"$scratch/input.out" 2>&1
+  --record "$scratch/mouse.txt" >"$scratch/input.out" 2>&1
 code=$?
 out=$(cat "$scratch/input.out")
 err=""
@@ -39,6 +43,28 @@ expect_code 0 "clicks reach the buttons"
 z=$(printf '%s\n' "$out" | sed -n 's/.*"vehicle":{"path":"\/Car","position":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')
 [ -n "$z" ] || fail "no vehicle in the dump: $out"
 awk -v z="${z:-0}" 'BEGIN { exit !(z > 3) }' || fail "the car did not drive forwards: z = $z"
+# The mouse's presses by the buttons' paths, the held Up as the car's input; F9's copy of the
+# drive so far in the data folder.
+rec=$(cat "$scratch/mouse.txt" 2>/dev/null)
+for want in '^click /Canvas/PrivacyPanel/Accept$' '^click /Canvas/Menu/Play$' '^key down Up$' \
+  '^drive 1 0 0 0$' '^key up Up$' '^drive 0 0 0 0$'; do
+  grep -qE -- "$want" <<<"$rec" || fail "the recording has no line $want: $rec"
+done
+saved=$(find "$scratch/data" -name 'Recording *.txt' | head -n 1)
+[ -n "$saved" ] || fail "F9 saved no recording: $out"
+expect_lines '^\[info\] Recording of the drive so far: ' 1 "F9's log line"
+[ -z "$saved" ] || [ "$(head -n 8 "$saved")" = "$(head -n 8 "$scratch/mouse.txt")" ] ||
+  fail "F9's recording starts otherwise than --record's: $(head -n 8 "$saved")"
+# Headless, the recording ends where the window did.
+{ cat "$scratch/mouse.txt"; printf 'dump\n'; } >"$scratch/replay.txt"
+"$exe" --headless --data-dir "$scratch/replayed" --content "$here/../content/window" \
+  --script "$scratch/replay.txt" >"$scratch/replay.out" 2>&1
+code=$?
+expect_code 0 "the mouse and keyboard recording replays headless"
+grep -q '^\[info\] Replay: ended as recorded' "$scratch/replay.out" ||
+  fail "the replay did not end as recorded: $(cat "$scratch/replay.out")"
+[ "$(grep '^{' "$scratch/replay.out")" = "$(grep '^{' <<<"$out")" ] ||
+  fail "headless ended elsewhere: $(grep '^{' "$scratch/replay.out")"
 
 # The game controller: the d-pad moves the focus over the pressable buttons in drawing order and A
 # presses the focused one; the right trigger drives and the left stick steers.

@@ -22,7 +22,8 @@
 //
 // One frame (Engine::Frame):
 //   1. time advances: game time by frame duration x time scale, real time by frame duration
-//   2. posted input is delivered (clicks, key presses, script calls)
+//   2. input: the player's next press or key change (one a frame, ui/player_input.h), then the
+//      actions posted for this frame (script calls, ...)
 //   3. physics steps at a fixed rate on game time; trigger contacts are reported
 //   4. components due to start get OnStarted
 //   5. OnFrame on every shown, started component, in tree order

@@ -50,6 +50,8 @@ struct EngineOptions {
 class EngineService {
  public:
   virtual ~EngineService() = default;
+  // First in the frame's input step, before the actions posted for it.
+  virtual void StartOfFrame() {}
   // Last in step 8 of the frame, after the memory of destroyed objects is released.
   virtual void EndOfFrame() {}
 };

@@ -32,6 +32,8 @@ void Engine::Post(std::function<void()> action) {
 }
 
 void Engine::RunFrame() {
+  for (std::size_t i = 0; i < services_.size(); ++i)
+    services_[i].second->StartOfFrame();
   auto posted = std::move(posted_);
   posted_.clear();
   for (auto& action : posted) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/desktop/controls.h"
+#include "platform/desktop/draw_blend.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/opener.h"
 #include "platform/desktop/renderer.h"
@@ -30,6 +32,7 @@
 #include "platform/services/settings_store.h"
 #include "platform/ui/input.h"
 #include "platform/ui/input_routing.h"
+#include "platform/ui/player_input.h"
 #include "platform/ui/touch.h"
 
 namespace vd {
@@ -58,9 +61,14 @@ class SdlDesktop final : public Desktop {
   bool SetVirtualButton(std::string_view button, bool down, std::string& why) override;
   bool FingerDown(int finger, float x, float y, std::string& why) override;
   bool FingerUp(int finger, std::string& why) override;
+  void OnRecordKey(std::function<void()> action) override;
 
  private:
-  void Step(double real_delta, bool fixed);
+  void LogicStep();
+  void DrawFrame();
+  // Logic steps of the engine's fixed frame on the wall clock, `steps` of them or, without, until
+  // the game quits; a frame is drawn after the steps that were due, once they caught up.
+  void Run(std::optional<int> steps);
 
   std::unique_ptr<State> state_;
 };
@@ -125,6 +133,17 @@ struct SdlDesktop::State {
   std::map<int, glm::vec2> virtual_fingers;
   DriveInput applied;
   Ref<SceneObject> applied_to;  // the vehicle that last took `applied`
+  DrawBlend blend;              // what a drawn frame shows between the last two steps
+  // A test's stand-in for a slow machine (VD_DRAW_DELAY_MS): each drawn frame takes this long
+  // more, so fewer frames are drawn and more steps run between them.
+  std::chrono::milliseconds draw_delay{0};
+  // The wall clock the steps keep to, across runs: when it was last read, and the time since
+  // then not yet run as steps.
+  std::chrono::steady_clock::time_point last_tick = std::chrono::steady_clock::now();
+  double owed = 0.0;
+  std::function<void()> record_key;
+  std::int64_t steps_run = 0;
+  std::int64_t frames_drawn = 0;
 
   explicit State(Engine& e) : engine(e) {}
   ~State() {
@@ -181,7 +200,8 @@ struct SdlDesktop::State {
     const glm::vec2 point = FingerPoint(finger);
     switch (type) {
       case SDL_FINGERDOWN:
-        engine.Post([this] { engine.Service<Input>().SetTouchSeen(); });
+        if (!engine.Service<Input>().touch_seen())
+          engine.Service<PlayerInput>().SeeTouch();
         if (!touch.FingerDown(engine, finger.fingerId, point) && !pointer_finger) {
           pointer_finger = finger.fingerId;
           ui.PointerMoved(engine, point);
@@ -207,7 +227,7 @@ struct SdlDesktop::State {
       held.insert(key);
     else
       held.erase(key);
-    engine.Post([this, key, down] { engine.Service<Input>().SetKey(key, down); });
+    engine.Service<PlayerInput>().SetKey(key, down);
   }
 
   void Handle(const SDL_Event& event) {
@@ -219,6 +239,11 @@ struct SdlDesktop::State {
       case SDL_KEYUP: {
         if (event.key.repeat != 0)
           break;
+        if (event.key.keysym.scancode == SDL_SCANCODE_F9) {
+          if (event.type == SDL_KEYDOWN && record_key)
+            record_key();
+          break;
+        }
         if (const auto key = KeyOf(event.key.keysym.scancode))
           SetKey(*key, event.type == SDL_KEYDOWN);
         break;
@@ -361,12 +386,17 @@ struct SdlDesktop::State {
   void Draw() {
     int w = 0, h = 0;
     Size(w, h);
-    renderer->Draw(engine, w, h, ui.look());
+    renderer->Draw(engine, blend, w, h, ui.look());
   }
 };
 
 SdlDesktop::SdlDesktop(std::unique_ptr<State> state) : state_(std::move(state)) {}
-SdlDesktop::~SdlDesktop() = default;
+SdlDesktop::~SdlDesktop() {
+  if (state_->steps_run > 0) {
+    Log::Info("Window: " + std::to_string(state_->steps_run) + " steps, " +
+              std::to_string(state_->frames_drawn) + " frames drawn");
+  }
+}
 
 std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
                                              const std::filesystem::path& content_dir,
@@ -464,6 +494,14 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
                  : std::string("off")) +
             ", multisampling " + (samples > 1 ? std::to_string(samples) + "x" : "off"));
 
+  if (const char* delay = std::getenv("VD_DRAW_DELAY_MS")) {
+    const int ms = std::atoi(delay);
+    if (ms > 0) {
+      state->draw_delay = std::chrono::milliseconds(std::min(ms, 1000));
+      Log::Info("Window: each drawn frame slowed by " + std::to_string(state->draw_delay.count()) +
+                " ms (VD_DRAW_DELAY_MS)");
+    }
+  }
   state->audio = std::make_shared<OpenAlAudioBackend>(content_dir);
   SetAudioBackend(state->audio);
   engine.Service<AppServices>().SetAddressOpener([](std::string_view address) {
@@ -473,45 +511,72 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(Engine& engine,
   return std::make_unique<SdlDesktop>(std::move(state));
 }
 
-void SdlDesktop::Step(double real_delta, bool fixed) {
+void SdlDesktop::LogicStep() {
   State& s = *state_;
   s.PumpEvents();
   s.audio->SetPaused(s.engine.audio_paused());
   s.Drive();
-  if (fixed)
-    s.engine.Frame();
-  else
-    s.engine.Frame(real_delta);
+  s.engine.Frame();
+  ++s.steps_run;
+}
+
+void SdlDesktop::DrawFrame() {
+  State& s = *state_;
   s.Draw();
   SDL_GL_SwapWindow(s.window);
+  ++s.frames_drawn;
+  if (s.draw_delay.count() > 0)
+    std::this_thread::sleep_for(s.draw_delay);
+}
+
+void SdlDesktop::Run(std::optional<int> steps) {
+  State& s = *state_;
+  using clock = std::chrono::steady_clock;
+  const double step = s.engine.clock().frame_duration();
+  int done = 0;
+  while (!s.engine.quit_requested() && (!steps || done < *steps)) {
+    const auto now = clock::now();
+    // A stall (a dragged window, a slow first frame, a script's screenshot) counts as at most a
+    // quarter second: the game falls behind the wall clock rather than racing to catch up.
+    s.owed += std::min(std::chrono::duration<double>(now - s.last_tick).count(), 0.25);
+    s.last_tick = now;
+    int due = static_cast<int>((s.owed + 1e-9) / step);
+    if (steps)
+      due = std::min(due, *steps - done);
+    for (int i = 0; i < due && !s.engine.quit_requested(); ++i) {
+      if (i == due - 1)
+        s.blend.Capture(s.engine);
+      LogicStep();
+      ++done;
+    }
+    s.owed = std::max(s.owed - due * step, 0.0);
+    const bool behind = s.owed + 1e-9 >= step;
+    // Drawn once caught up with the wall clock: a slow machine draws less often, never less game.
+    if (due > 0 && !behind) {
+      s.blend.SetAmount(static_cast<float>(s.owed / step));
+      DrawFrame();
+    }
+    if (!behind && (!steps || done < *steps)) {
+      std::this_thread::sleep_until(
+          s.last_tick + std::chrono::duration_cast<clock::duration>(
+                            std::chrono::duration<double>(step - s.owed)));
+    }
+  }
 }
 
 void SdlDesktop::RunFixedFrames(int count) {
-  for (int i = 0; i < count && !state_->engine.quit_requested(); ++i)
-    Step(0.0, true);
+  if (count > 0)
+    Run(count);
 }
 
 void SdlDesktop::RunUntilQuit() {
-  using clock = std::chrono::steady_clock;
-  const auto tick = std::chrono::duration_cast<clock::duration>(
-      std::chrono::duration<double>(state_->engine.clock().frame_duration()));
-  auto last = clock::now();
-  auto next = last;
-  while (!state_->engine.quit_requested()) {
-    const auto now = clock::now();
-    // A stall (a dragged window, a slow first frame) counts as at most a quarter second.
-    const double delta = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
-    last = now;
-    Step(delta, false);
-    next += tick;
-    if (clock::now() - next > std::chrono::milliseconds(250))
-      next = clock::now();
-    std::this_thread::sleep_until(next);
-  }
+  Run(std::nullopt);
 }
 
 bool SdlDesktop::SaveScreenshot(const std::filesystem::path& file) {
   State& s = *state_;
+  // The last step exactly, whatever the wall clock: a screenshot is the game's state.
+  s.blend.SetAmount(1.0f);
   s.Draw();
   int w = 0, h = 0;
   s.Size(w, h);
@@ -531,6 +596,10 @@ bool SdlDesktop::SaveScreenshot(const std::filesystem::path& file) {
   }
   Log::Info("Screenshot " + file.string());
   return true;
+}
+
+void SdlDesktop::OnRecordKey(std::function<void()> action) {
+  state_->record_key = std::move(action);
 }
 
 bool SdlDesktop::AttachVirtualController(std::string& why) {

@@ -1,12 +1,15 @@
 // desktop/: the window (SDL2 with an OpenGL 3.3 core context), its renderer, and the SDL backends
 // for input, audio and opening addresses. Linked by the executable only; nothing else includes it.
 //
-// A Desktop plays an engine in a window: each frame it takes the window's events (keys into the
-// engine's Input, clicks and touches on buttons, the game controller), drives the played vehicle
-// from them, runs the engine's frame and draws it.
+// A Desktop plays an engine in a window. The game runs in logic steps, each the engine's fixed
+// frame (1/60 s) as headless: the window's events (keys into the engine's Input, clicks and
+// touches on buttons, the game controller), the played vehicle driven from them, the engine's
+// frame. Frames are drawn between steps, as often as the machine manages (draw_blend.h), so the
+// same inputs at the same steps play the same game in a window and headless at any frame rate.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,10 +22,10 @@ class Desktop {
  public:
   virtual ~Desktop() = default;
 
-  // `count` frames of the engine's fixed duration, each shown (scripts and --frames: repeatable).
+  // `count` steps (scripts and --frames) on the wall clock, a frame drawn whenever the steps have
+  // caught up with it: one a step on a quick machine, one after several on a slow one.
   virtual void RunFixedFrames(int count) = 0;
-  // Frames on the wall clock until the game quits, the window is closed or the process is asked
-  // to stop; physics keeps its fixed steps.
+  // The same until the game quits, the window is closed or the process is asked to stop.
   virtual void RunUntilQuit() = 0;
   // Draws the current state and writes it as a PNG; false (with an error line) when it cannot.
   virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
@@ -39,6 +42,9 @@ class Desktop {
   // lifts where it last was; the game reads it as a real touch at the next frame's events.
   virtual bool FingerDown(int finger, float x, float y, std::string& why) = 0;
   virtual bool FingerUp(int finger, std::string& why) = 0;
+
+  // What the player's F9 does (the executable saves the drive so far as a recording).
+  virtual void OnRecordKey(std::function<void()> action) = 0;
 };
 
 // Opens the resizable window and installs the OpenAL audio backend and the address opener. Null,

@@ -25,6 +25,7 @@
 #include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/desktop/draw_blend.h"
 #include "platform/desktop/gpu.h"
 #include "platform/model/model_object.h"
 #include "platform/view/frustum.h"
@@ -652,7 +653,7 @@ struct MeshPainter::Resources {
   }
 
   // The draws of a model part, one per primitive.
-  void Collect(const ModelPart& part, const SceneObject& object) {
+  void Collect(const ModelPart& part, const SceneObject& object, const DrawBlend& blend) {
     const ModelMesh* mesh = part.mesh_data();
     if (mesh == nullptr)
       return;
@@ -663,7 +664,7 @@ struct MeshPainter::Resources {
           index >= 0 ? &part.model->materials[static_cast<std::size_t>(index)] : nullptr;
       Item item;
       item.buffer = &buffers[i];
-      item.model = object.world_matrix();
+      item.model = blend.World(object);
       item.casts_shadow = part.casts_shadow;
       if (material != nullptr) {
         item.color = material->base_color;
@@ -701,7 +702,7 @@ struct MeshPainter::Resources {
     }
   }
 
-  void Collect(const Mesh& mesh, const SceneObject& object) {
+  void Collect(const Mesh& mesh, const SceneObject& object, const DrawBlend& blend) {
     glm::vec3 size = mesh.size;
     const Buffer* buffer = &box;
     switch (mesh.shape) {
@@ -728,7 +729,7 @@ struct MeshPainter::Resources {
     }
     Item item;
     item.buffer = buffer;
-    item.model = glm::scale(object.world_matrix(), size);
+    item.model = glm::scale(blend.World(object), size);
     item.color = LinearColor(mesh.color);
     item.roughness = 0.8f;
     item.two_sided = mesh.shape == MeshShape::Plane;
@@ -745,7 +746,8 @@ MeshPainter::MeshPainter(std::filesystem::path content_dir, ViewQuality quality)
 
 MeshPainter::~MeshPainter() = default;
 
-void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height) {
+void MeshPainter::Draw(const Engine& engine, const DrawBlend& blend, int x, int y, int width,
+                       int height) {
   Resources& r = *gpu_;
   const Camera* camera = engine.FindFirst<Camera>();
   if (camera == nullptr) {
@@ -761,8 +763,8 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
   const float near_plane = camera->near_plane();
   const float far_plane = camera->far_plane();
   const glm::mat4 projection = glm::perspective(fov, aspect, near_plane, far_plane);
-  const glm::vec3 eye = camera->eye();
-  glm::vec3 at = camera->look_at();
+  const glm::vec3 eye = blend.Eye(*camera);
+  glm::vec3 at = blend.LookAt(*camera);
   if (glm::length(at - eye) < 1e-4f)
     at = eye + glm::vec3(0, 0, 1);
   glm::vec3 up{0, 1, 0};
@@ -803,9 +805,9 @@ void MeshPainter::Draw(const Engine& engine, int x, int y, int width, int height
         if (!component->alive())
           continue;
         if (const auto* part = dynamic_cast<const ModelPart*>(component.get()))
-          r.Collect(*part, object);
+          r.Collect(*part, object, blend);
         else if (const auto* mesh = dynamic_cast<const Mesh*>(component.get()))
-          r.Collect(*mesh, object);
+          r.Collect(*mesh, object, blend);
       }
       return true;
     });

@@ -13,6 +13,7 @@
 
 namespace vd {
 
+class DrawBlend;
 class Engine;
 
 // How much the view costs, from the player's settings.
@@ -32,8 +33,9 @@ class MeshPainter {
   // False (with an error line) when the shaders or the shadow map could not be set up.
   bool ok() const { return ok_; }
 
-  // Into the viewport at (x, y) of `width` by `height` pixels, clearing it first.
-  void Draw(const Engine& engine, int x, int y, int width, int height);
+  // Into the viewport at (x, y) of `width` by `height` pixels, clearing it first; moving things
+  // where `blend` puts them between the last two steps.
+  void Draw(const Engine& engine, const DrawBlend& blend, int x, int y, int width, int height);
 
  private:
   struct Resources;

@@ -121,8 +121,8 @@ const Texture* Renderer::Made(const PixelImage& image) {
   return made.texture.get();
 }
 
-void Renderer::Draw(const Engine& engine, int window_width, int window_height,
-                    const PointerLook& look) {
+void Renderer::Draw(const Engine& engine, const DrawBlend& blend, int window_width,
+                    int window_height, const PointerLook& look) {
   gl::Viewport(0, 0, window_width, window_height);
   gl::Disable(GL_SCISSOR_TEST);
   gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -134,7 +134,7 @@ void Renderer::Draw(const Engine& engine, int window_width, int window_height,
   gl::Viewport(view.x, view.y, view.width, view.height);
   gl::Enable(GL_SCISSOR_TEST);
   gl::Scissor(view.x, view.y, view.width, view.height);
-  meshes_->Draw(engine, view.x, view.y, view.width, view.height);
+  meshes_->Draw(engine, blend, view.x, view.y, view.width, view.height);
   DrawUi(engine, view, look);
   gl::Disable(GL_SCISSOR_TEST);
   texts_->EndFrame();

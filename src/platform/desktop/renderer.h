@@ -18,6 +18,7 @@
 
 namespace vd {
 
+class DrawBlend;
 class Engine;
 class TextPainter;
 struct Texture;
@@ -33,7 +34,8 @@ class Renderer {
   // False (with an error line) when the shaders or the font could not be set up.
   bool ok() const { return ok_; }
 
-  void Draw(const Engine& engine, int window_width, int window_height, const PointerLook& look);
+  void Draw(const Engine& engine, const DrawBlend& blend, int window_width, int window_height,
+            const PointerLook& look);
 
  private:
   void DrawUi(const Engine& engine, const CanvasView& view, const PointerLook& look);

@@ -115,6 +115,8 @@ ScriptResult Drive(ScriptRunner& runner, const ScriptCommand& command, const Sta
   const float brake = command.args.size() > 2 ? static_cast<float>(command.number(2)) : 0.0f;
   controller->SetInput(static_cast<float>(command.number(0)), static_cast<float>(command.number(1)),
                        brake);
+  if (command.args.size() > 3)
+    controller->SetHandbrake(command.number(3) > 0.5);
   return ScriptResult::Ok();
 }
 
@@ -198,8 +200,9 @@ void RegisterPhysicsScriptCommands(ScriptCommands& commands, std::string player_
   state->tag = std::move(player_tag);
   const std::string played = "the vehicle (the root tagged \"" + state->tag + "\")";
   commands.Add({"drive",
-                {Arg::Axis("THROTTLE"), Arg::Axis("STEER"), Arg::Axis("BRAKE").Optional()},
-                "vehicle input, each -1..1, kept until changed"},
+                {Arg::Axis("THROTTLE"), Arg::Axis("STEER"), Arg::Axis("BRAKE").Optional(),
+                 Arg::Axis("HANDBRAKE").Optional()},
+                "vehicle input, each -1..1 (HANDBRAKE 1 pulls it, 0 lets go), kept until changed"},
                [state](ScriptRunner& r, const ScriptCommand& c) { return Drive(r, c, *state); });
   commands.Add({"touch",
                 {Arg::Word("PATH")},

@@ -13,6 +13,7 @@
 #include "platform/core/parse_number.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/input.h"
+#include "platform/ui/player_input.h"
 #include "platform/ui/ui.h"
 
 namespace vd {
@@ -76,12 +77,9 @@ ScriptResult Click(ScriptRunner& runner, const ScriptCommand& command) {
   if (button == nullptr)
     return ScriptResult::Fail("a button at " + path, "no Button on " + path);
 
-  // Shared, because a posted action that never ran must not point at this frame of the stack.
+  // Shared, because a press that never ran must not point at this frame of the stack.
   auto fired = std::make_shared<bool>(false);
-  engine.Post([target = button->RefAs<Button>(), fired] {
-    if (Button* b = target.get())
-      *fired = b->Press();
-  });
+  engine.Service<PlayerInput>().Press(*button, [fired](bool did) { *fired = did; });
   runner.RunFrames(1);
   if (!*fired) {
     Log::Warning("click " + path + " did nothing: the button is hidden or not interactable");
@@ -96,8 +94,13 @@ ScriptResult KeyCommand(ScriptRunner& runner, const ScriptCommand& command) {
   if (it == names.end())
     return ScriptResult::Error("key: unknown key " + command.text(1));
   const auto key = static_cast<Key>(it - names.begin());
-  Engine* engine = &runner.engine();
-  engine->Post([engine, key, down] { engine->Service<vd::Input>().SetKey(key, down); });
+  runner.engine().Service<PlayerInput>().SetKey(key, down);
+  runner.RunFrames(1);
+  return ScriptResult::Ok();
+}
+
+ScriptResult TouchSeen(ScriptRunner& runner, const ScriptCommand&) {
+  runner.engine().Service<PlayerInput>().SeeTouch();
   runner.RunFrames(1);
   return ScriptResult::Ok();
 }
@@ -302,6 +305,11 @@ ScriptCommands::ScriptCommands() {
        {Arg::Choice("down|up", {"down", "up"}), Arg::Choice("KEY", EnumMemberNames(Key::Escape))},
        "hold or release a key (Escape is the back key)"},
       KeyCommand);
+  Add({"finger seen",
+       {},
+       "a touch screen is touched for the first time: the touch controls show from then on "
+       "(runs one frame)"},
+      TouchSeen);
   Add({"time-scale",
        {Arg::Amount("X").AtMost(kMostTimeScale, "100")},
        "as a pause control would (0 to 100)"},

@@ -12,7 +12,7 @@ std::optional<std::string> ScriptWord(std::string_view word) {
   for (const char c : word) {
     if (c == '\n' || c == '\r')
       return std::nullopt;
-    if (c == ' ' || c == '\t' || c == '"')
+    if (c == ' ' || c == '\t' || c == '"' || c == '\\' || c == '#')
       quote = true;
   }
   if (!quote)
@@ -42,6 +42,12 @@ std::optional<std::string> ScriptLine(std::initializer_list<std::string_view> wo
 }
 
 std::string ScriptNumber(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string ScriptNumber(float value) {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);

@@ -14,15 +14,16 @@
 namespace vd {
 
 // A word as a script line holds it: as it is, or in double quotes (with \" and \\) when it is
-// empty or holds a space, a tab or a quote. Nothing for a word no line can hold (a line break).
+// empty or holds a space, a tab, a quote, a backslash or a #. Nothing for a word no line can hold (a line break).
 std::optional<std::string> ScriptWord(std::string_view word);
 
 // The words joined into one line, each by ScriptWord; nothing when one cannot be written.
 std::optional<std::string> ScriptLine(std::initializer_list<std::string_view> words);
 std::optional<std::string> ScriptLine(const std::vector<std::string>& words);
 
-// A number for a script line: the shortest text that reads back as the same double.
+// A number for a script line: the shortest text that reads back as the same double (float).
 std::string ScriptNumber(double value);
+std::string ScriptNumber(float value);
 
 class ScriptWriter {
  public:

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/ui/player_input.h"
 
 namespace vd {
 
@@ -59,12 +60,9 @@ Ref<Button> RefTo(Button* button) {
   return button != nullptr ? button->RefAs<Button>() : Ref<Button>();
 }
 
-// Runs a button's press at the next frame's input step, if it is still there then.
+// Runs a button's press at an input step (the next free one), if it is still there then.
 void PostPress(Engine& engine, Button& button) {
-  engine.Post([target = button.RefAs<Button>()] {
-    if (Button* b = target.get())
-      b->Press();
-  });
+  engine.Service<PlayerInput>().Press(button);
 }
 
 }  // namespace
