@@ -55,13 +55,16 @@ vd::SceneObject* CurrentFinish(const Vorlan_GameController& controller) {
 }
 
 // The room ahead along each heading: a box as wide as the car (and a margin), at the height of its
-// body, swept level from its centre. Faces that turn upward (ground, ramps) are driven over.
+// body, swept level from above its root (a vehicle's root is on the ground under it, so a box
+// swept from there would meet the road's own kerbs). Faces that turn upward (ground, ramps) are
+// driven over.
 std::vector<SteerProbe> SenseAhead(const vd::VehicleController& vehicle,
                                    const std::vector<float>& headings) {
   constexpr float kHalfWidth = 1.25f;
   constexpr float kHalfHeight = 0.4f;
   constexpr float kHalfDepth = 0.25f;
   constexpr float kDrivable = 0.7f;  // the least upward part of a face the car can climb
+  constexpr float kBodyLift = 0.7f;  // m from the root up to the box's centre: clear of kerbs
   const vd::SceneObject& car = vehicle.object();
   auto& world = vehicle.engine().Service<vd::PhysicsWorld>();
   glm::vec3 nose = car.world_rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
@@ -71,7 +74,7 @@ std::vector<SteerProbe> SenseAhead(const vd::VehicleController& vehicle,
   std::vector<SteerProbe> probes;
   for (const float heading : headings) {
     const glm::quat turn = glm::angleAxis(yaw + heading, up);
-    const glm::vec3 from = car.world_position();
+    const glm::vec3 from = car.world_position() + up * kBodyLift;
     const glm::vec3 to = from + turn * glm::vec3(0.0f, 0.0f, kLookAhead);
     SteerProbe probe{heading, kLookAhead};
     for (const vd::CastHit& hit :

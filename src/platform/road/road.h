@@ -69,9 +69,11 @@ class Road : public Component {
   bool tried_ = false;
 };
 
-// Puts its object on a road when it starts: `distance` metres along it, `side` metres to its
-// left (negative: right) and `height` metres above the surface, facing along the road (+Z
-// forward) and tilted with its bank.
+// Puts its object on a road when it is created with its road named (content), else when it
+// starts: `distance` metres along it, `side` metres to its left (negative: right) and
+// `height` metres above the surface, facing along the road (+Z forward) and tilted with its bank.
+// Placed at creation, a hidden object (a finish point, a coin spot of a level not yet played)
+// stands where it will be for everything that reads it before it is shown.
 class OnRoad : public Component {
  public:
   Ref<SceneObject> road;
@@ -79,11 +81,15 @@ class OnRoad : public Component {
   float side = 0.0f;
   float height = 0.0f;
 
-  void OnStarted() override { Place(); }
+  void OnCreated() override;
+  void OnStarted() override;
   // False (logged) when the road is missing or bad, or the distance is off an open road.
   bool Place();
 
   static void Describe(Describer<OnRoad>& d);
+
+ private:
+  bool tried_ = false;  // placed (or said why not) once already
 };
 
 // Adds Road and OnRoad to TypeRegistry::Global(), for content to name.
