@@ -45,6 +45,12 @@ class Road : public Component {
   Color wallColor{0.6f, 0.6f, 0.62f, 1.0f};
   Color markingColor{0.95f, 0.95f, 0.9f, 1.0f};
 
+  // Built when created with its points (content), so that a hidden level's roads are there for
+  // the map and for what is placed on them; else when it starts.
+  void OnCreated() override {
+    if (!points.empty())
+      Build();
+  }
   void OnStarted() override { Build(); }
   // Makes the geometry once (false, logged, when the data is bad); Rebuild makes it anew from the
   // fields as they are now and places again every OnRoad on this road.
