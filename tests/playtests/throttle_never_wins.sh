@@ -4,10 +4,10 @@
 #   LEVEL  SECONDS  REASON (the loss panel's text)
 source "$(dirname "$0")/data_folder.sh" "$@"
 cases=(
-  "2 55 You fell off the road"   # the road bends away before flag 1; the car runs off the ground
+  "2 55 Time is up"              # the road bends away before flag 1; the car runs on over the hills
   "3 62 Time is up"              # up North Street from the first crossing, to the office at its end
   "4 20 You fell off the road"   # off the plateau at the first bend, down to the valley
-  "5 80 Your car is wrecked"     # past gate 1 off the centre line, into the walls at the bends
+  "5 92 You fell off the road"   # past gate 1 off the centre line, over a wall at a bend, off the ground
   "6 102 You fell off the road"  # off the road at the first bend, over the hills and off the ground
 )
 status=0

@@ -113,7 +113,8 @@ std::vector<std::string> Templates(const std::string& folder) {
 
 // Each template, placed on the ground as the game places it, is drawn by its model alone, on the
 // ground (a pickup floating at its trigger's centre). A body the car knocks away collides as the
-// box the model fills; a static thing collides within the model, standing on the same ground.
+// box the model fills; a static thing collides within the model, standing on the same ground;
+// a junction cover, laid over two roads that carry the car, does not collide at all.
 TEST_F(ShippedPropsTest, EveryTemplateIsDrawnByItsModelAndCollidesWhereItStands) {
   std::vector<std::string> names = Templates("Props");
   const std::vector<std::string> scenery = Templates("Scenery");
@@ -137,6 +138,11 @@ TEST_F(ShippedPropsTest, EveryTemplateIsDrawnByItsModelAndCollidesWhereItStands)
     ASSERT_FALSE(drawn.empty()) << "no model is drawn";
 
     const auto colliders = root->GetAllInChildren<vd::Collider>(true);
+    if (name == "Scenery/Crossing" || name == "Scenery/TJunction") {
+      EXPECT_TRUE(colliders.empty()) << "a junction cover is solid";
+      EXPECT_NEAR(drawn.min.y, spot.y, kTolerance) << "the cover lies on the ground " << drawn;
+      continue;
+    }
     ASSERT_FALSE(colliders.empty());
     bool solid = false;
     for (const vd::Collider* collider : colliders) {
