@@ -191,7 +191,7 @@ class AutoDriver {
     } else {
       // Along a road the aim point is near; what lies in the way beyond it counts as well, so
       // that the car turns aside in time at speed.
-      choice = ChooseSteering(angle, road ? std::max(distance, kLookAhead) : distance,
+      choice = ChooseSteering(angle, distance,
                               SenseAhead(vehicle, ProbeHeadings(angle)));
     }
     if (road)

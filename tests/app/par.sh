@@ -30,13 +30,14 @@ run band '' --check-content --par --content "$scratch/band"
 expect_lines '^Par: Default 2: autodrive [0-9.]+ s, limit 12 s \(1\.[2-5][0-9] x\)$' 1 "level 2 in the band"
 expect_lines "^\[warning\] $t\[0\]\.levels\[1\]\.Minutes" 0 "no warning of level 2"
 
-# The shipped levels: every one won by autodrive (their limits are not yet in the band: warnings).
+# The shipped levels: every one won by autodrive (Default levels 2, 4, 5 and 6 within the band).
 run shipped '' --check-content --par --content "$(dirname "$0")/../../content"
 expect_code 0 "every shipped level won by autodrive"
 expect_lines '^Par: (Default|Endless|Simulator) [0-9]+: autodrive [0-9.]+ s, ' "$(printf '%s\n' "$out" | grep -c '^Par:')" \
   "every level driven to a win"
 expect_lines '^Par: Default 1: ' 1 "the tutorial level among them"
 expect_lines ': 0 errors, [0-9]+ warnings$' 1 "no errors"
+expect_lines "^\[warning\] levels/default/[2456]\.json" 0 "Default levels 2, 4, 5 and 6 in the band"
 
 run needs '' --par --content "$fixture"
 expect_code 2 "--par needs --check-content"

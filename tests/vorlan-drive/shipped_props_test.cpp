@@ -58,32 +58,42 @@ Box Transformed(const vd::ModelTriangles& triangles, const glm::mat4& world, glm
   return box;
 }
 
-// Around every triangle the models under `root` draw, in the world.
-Box DrawnBox(const vd::SceneObject& root) {
+// Both boxes are taken in the prop's own frame: a prop turned along a road has a round model
+// whose world box is not its collider's.
+glm::mat4 OwnFrame(const vd::SceneObject& prop) {
+  return glm::inverse(prop.world_matrix());
+}
+
+// Around every triangle the models under `root` draw, in the world or in another `frame`.
+Box DrawnBox(const vd::SceneObject& root, const glm::mat4& frame = glm::mat4(1.0f)) {
   Box box;
   for (const vd::ModelPart* part : root.GetAllInChildren<vd::ModelPart>(true)) {
     vd::ModelTriangles triangles;
     const vd::ModelMesh* mesh = part->mesh_data();
     if (mesh != nullptr && vd::CollectTriangles(*part->model, mesh->name, triangles))
-      box.Add(Transformed(triangles, part->object().world_matrix(), glm::vec3(0.0f)));
+      box.Add(Transformed(triangles, frame * part->object().world_matrix(), glm::vec3(0.0f)));
   }
   return box;
 }
 
-// Around a solid collider's shape in the world: a mesh collider's own triangles, a primitive's
-// box.
-Box ColliderBox(const vd::Collider& collider) {
+// Around a solid collider's shape, in the world or in another `frame`: a mesh collider's own
+// triangles, a primitive's box.
+Box ColliderBox(const vd::Collider& collider, const glm::mat4& frame = glm::mat4(1.0f)) {
+  const glm::mat4 placed = frame * collider.object().world_matrix();
   if (const auto* mesh = dynamic_cast<const vd::MeshCollider*>(&collider)) {
     vd::ModelTriangles triangles;
     const auto source = mesh->Source();
     if (source == nullptr || !vd::CollectTriangles(*source, mesh->mesh, triangles))
       return {};
-    return Transformed(triangles, collider.object().world_matrix(), collider.center);
+    return Transformed(triangles, placed, collider.center);
   }
-  const vd::Bounds bounds = collider.WorldBounds();
+  const glm::vec3 half = collider.LocalHalfExtents();
   Box box;
-  box.Add(bounds.min);
-  box.Add(bounds.max);
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec3 sign((corner & 1) != 0 ? 1.0f : -1.0f, (corner & 2) != 0 ? 1.0f : -1.0f,
+                         (corner & 4) != 0 ? 1.0f : -1.0f);
+    box.Add(glm::vec3(placed * glm::vec4(collider.center + half * sign, 1.0f)));
+  }
   return box;
 }
 
@@ -113,7 +123,8 @@ std::vector<std::string> Templates(const std::string& folder) {
 
 // Each template, placed on the ground as the game places it, is drawn by its model alone, on the
 // ground (a pickup floating at its trigger's centre). A body the car knocks away collides as the
-// box the model fills; a static thing collides within the model, standing on the same ground.
+// box the model fills; a static thing collides within the model, standing on the same ground;
+// a junction cover, laid over two roads that carry the car, does not collide at all.
 TEST_F(ShippedPropsTest, EveryTemplateIsDrawnByItsModelAndCollidesWhereItStands) {
   std::vector<std::string> names = Templates("Props");
   const std::vector<std::string> scenery = Templates("Scenery");
@@ -137,6 +148,11 @@ TEST_F(ShippedPropsTest, EveryTemplateIsDrawnByItsModelAndCollidesWhereItStands)
     ASSERT_FALSE(drawn.empty()) << "no model is drawn";
 
     const auto colliders = root->GetAllInChildren<vd::Collider>(true);
+    if (name == "Scenery/Crossing" || name == "Scenery/TJunction") {
+      EXPECT_TRUE(colliders.empty()) << "a junction cover is solid";
+      EXPECT_NEAR(drawn.min.y, spot.y, kTolerance) << "the cover lies on the ground " << drawn;
+      continue;
+    }
     ASSERT_FALSE(colliders.empty());
     bool solid = false;
     for (const vd::Collider* collider : colliders) {
@@ -219,8 +235,8 @@ TEST_F(ShippedPropsTest, TheLevelsKnockablePropsAreDrawnTheSizeOfTheirColliders)
       const vd::Collider* collider = prop.Get<vd::Collider>();
       ASSERT_NE(collider, nullptr);
       EXPECT_EQ(prop.Get<vd::Mesh>(), nullptr) << "a primitive is drawn";
-      const Box drawn = DrawnBox(prop);
-      const Box shape = ColliderBox(*collider);
+      const Box drawn = DrawnBox(prop, OwnFrame(prop));
+      const Box shape = ColliderBox(*collider, OwnFrame(prop));
       EXPECT_TRUE(Within(shape, drawn, kTolerance) && Within(drawn, shape, kTolerance))
           << "collides as the box it is drawn in: " << shape << " drawn " << drawn;
       ++props;

@@ -257,6 +257,34 @@ def flag():
     return one('flag', m)
 
 
+def junction(arms):
+    """The cover of a junction of 10 m roads: a 10 x 10 m asphalt slab 3 cm thick (laid over the
+    roads' joint, drawn above their markings) with a stop line across the right half of each arm
+    that comes in ('-z', '+z', '-x', '+x'), and an edge line along a side with no arm."""
+    m = g.Mesh()
+    g.box(m, (0, 0.015, 0), (10.0, 0.03, 10.0), 'asphalt', uv_scale=10.0)
+    top = 0.032
+    # (arm, centre of its stop line, size): a car coming in keeps to its right
+    lines = {'-z': ((-2.5, top, -4.6), (4.6, 0.004, 0.4)), '+z': ((2.5, top, 4.6), (4.6, 0.004, 0.4)),
+             '-x': ((-4.6, top, 2.5), (0.4, 0.004, 4.6)), '+x': ((4.6, top, -2.5), (0.4, 0.004, 4.6))}
+    edges = {'-z': ((0, top, -4.7), (10.0, 0.004, 0.15)), '+z': ((0, top, 4.7), (10.0, 0.004, 0.15)),
+             '-x': ((-4.7, top, 0), (0.15, 0.004, 10.0)), '+x': ((4.7, top, 0), (0.15, 0.004, 10.0))}
+    for arm in ('-z', '+z', '-x', '+x'):
+        centre, size = lines[arm] if arm in arms else edges[arm]
+        g.box(m, centre, size, 'white')
+    return m
+
+
+def road_crossing():
+    """Four arms: two roads through each other."""
+    return one('road_crossing', junction(('-z', '+z', '-x', '+x')))
+
+
+def road_tee():
+    """Three arms: the through road along x, the road ending on it coming from -z."""
+    return one('road_tee', junction(('-z', '-x', '+x')))
+
+
 PROPS = {
     'cone': cone,
     'barrier': barrier,
@@ -278,4 +306,6 @@ PROPS = {
     'pickup_coin_100': pickup_coin(100, 'silver', 0.5),
     'pickup_coin_200': pickup_coin(200, 'gold', 0.55),
     'ramp': ramp,
+    'road_crossing': road_crossing,
+    'road_tee': road_tee,
 }

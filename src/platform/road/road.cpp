@@ -328,7 +328,18 @@ std::string PastTheEnd(const OnRoad& on, float length) {
 
 }  // namespace
 
+void OnRoad::OnCreated() {
+  if (road)
+    Place();
+}
+
+void OnRoad::OnStarted() {
+  if (!tried_)
+    Place();
+}
+
 bool OnRoad::Place() {
+  tried_ = true;
   Road* road_component = nullptr;
   if (const std::string problem = PlacementProblem(*this, road_component); !problem.empty()) {
     Log::Error(object().path() + ": " + problem);

@@ -45,6 +45,12 @@ class Road : public Component {
   Color wallColor{0.6f, 0.6f, 0.62f, 1.0f};
   Color markingColor{0.95f, 0.95f, 0.9f, 1.0f};
 
+  // Built when created with its points (content), so that a hidden level's roads are there for
+  // the map and for what is placed on them; else when it starts.
+  void OnCreated() override {
+    if (!points.empty())
+      Build();
+  }
   void OnStarted() override { Build(); }
   // Makes the geometry once (false, logged, when the data is bad); Rebuild makes it anew from the
   // fields as they are now and places again every OnRoad on this road.
@@ -69,9 +75,11 @@ class Road : public Component {
   bool tried_ = false;
 };
 
-// Puts its object on a road when it starts: `distance` metres along it, `side` metres to its
-// left (negative: right) and `height` metres above the surface, facing along the road (+Z
-// forward) and tilted with its bank.
+// Puts its object on a road when it is created with its road named (content), else when it
+// starts: `distance` metres along it, `side` metres to its left (negative: right) and
+// `height` metres above the surface, facing along the road (+Z forward) and tilted with its bank.
+// Placed at creation, a hidden object (a finish point, a coin spot of a level not yet played)
+// stands where it will be for everything that reads it before it is shown.
 class OnRoad : public Component {
  public:
   Ref<SceneObject> road;
@@ -80,11 +88,15 @@ class OnRoad : public Component {
   float side = 0.0f;
   float height = 0.0f;
 
-  void OnStarted() override { Place(); }
+  void OnCreated() override;
+  void OnStarted() override;
   // False (logged) when the road is missing or bad, or the distance is off an open road.
   bool Place();
 
   static void Describe(Describer<OnRoad>& d);
+
+ private:
+  bool tried_ = false;  // placed (or said why not) once already
 };
 
 // Adds Road, OnRoad and RoadSegments to TypeRegistry::Global(), for content to name.

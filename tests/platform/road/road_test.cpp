@@ -274,3 +274,61 @@ TEST_F(RoadTest, ABodySlidingFastAlongTheSurfaceIsNotThrownUpByItsEdgesOrSeams) 
 
 }  // namespace
 }  // namespace vd
+
+namespace vd {
+namespace {
+
+// Two roads meet at one height: a crossing (B runs through A) or a T-piece (B ends on A's centre
+// line). A body sliding fast over the joint, along either road, is not thrown up by the other
+// road's edges, its end, or the overlap of the two surfaces.
+TEST_F(RoadTest, ABodySlidingAcrossAJunctionIsNotThrownUp) {
+  struct Case {
+    const char* name;
+    float b_start_z;  // road B runs along X at z = 60, from x = b_start to x = 60
+    float b_start_x;
+    bool along_a;     // the sled slides along A (else along B toward A)
+  };
+  const Case cases[] = {
+      {"crossing, along A", 60.0f, -60.0f, true},
+      {"crossing, along B", 60.0f, -60.0f, false},
+      {"T-piece, along A past B's end", 60.0f, 0.0f, true},
+      {"T-piece, along B onto A", 60.0f, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Road& a = MakeRoad({{{0, 0, 0}, 10, 0}, {{0, 0, 120}, 10, 0}}, "A");
+    Road& b = MakeRoad({{{60, 0, c.b_start_z}, 10, 0}, {{c.b_start_x, 0, c.b_start_z}, 10, 0}}, "B");
+    a.kerbWidth = 0.0f;
+    b.kerbWidth = 0.0f;
+    engine_.RunFrames(2);
+    Road& along = c.along_a ? a : b;
+    SceneObject& sled = engine_.CreateObject("Sled");
+    const RoadFrame start = along.At(20.0f);
+    sled.SetWorldPosition(start.Offset(0.0f, 0.26f));
+    sled.SetWorldRotation(start.rotation());
+    sled.Add<BoxCollider>().size = glm::vec3(1.0f, 0.5f, 2.0f);
+    RigidBody& body = sled.Add<RigidBody>();
+    body.mass = 100.0f;
+    body.SetVelocity(start.forward * 30.0f);
+    const glm::vec3 joint(0.0f, 0.0f, 60.0f);
+    float worst = 0.0f;
+    bool crossed = false;
+    for (int i = 0; i < 240; ++i) {
+      engine_.Frame();
+      const glm::vec3 at = sled.world_position();
+      // Along B onto A the sled leaves A at its far edge: measured until it is near it.
+      if (!c.along_a && at.x < joint.x - 3.0f)
+        break;
+      worst = std::max(worst, std::fabs(body.velocity().y));
+      crossed = crossed || std::hypot(at.x - joint.x, at.z - joint.z) < 1.0f;
+    }
+    EXPECT_TRUE(crossed) << "the sled never reached the joint";
+    EXPECT_LT(worst, 1.0f) << "thrown up at the joint";
+    engine_.DestroyNow(sled);
+    engine_.DestroyNow(a.object());
+    engine_.DestroyNow(b.object());
+  }
+}
+
+}  // namespace
+}  // namespace vd
