@@ -8,6 +8,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/services/audio_settings.h"
 #include "platform/services/settings_store.h"
+#include "platform/view/view.h"
 
 namespace vorlan {
 namespace {
@@ -47,13 +48,48 @@ void SettingsPanel::OnStarted() {
     });
   BindVolume("Panel/Sound", vd::kSoundVolumeKey);
   BindVolume("Panel/Music", vd::kMusicVolumeKey);
+  BindToggle("Panel/Shadows", &SettingsPanel::shadows_on, &SettingsPanel::SetShadows, "On", "Off");
+  BindToggle("Panel/Camera", &SettingsPanel::far_view, &SettingsPanel::SetFarView, "Far", "Near");
+  ShowToggles();
+}
+
+void SettingsPanel::BindToggle(std::string_view row, bool (SettingsPanel::*get)() const,
+                               void (SettingsPanel::*set)(bool), const char* on,
+                               const char* off) {
+  const std::string base(row);
+  toggles_.push_back(Toggle{base, get, on, off});
   const vd::Ref<SettingsPanel> self = RefAs<SettingsPanel>();
-  if (auto* toggle = Control<vd::Button>(*this, "Panel/Shadows/Toggle"))
-    toggle->onClick.AddListener([self] {
-      if (SettingsPanel* me = self.get())
-        me->SetShadows(!me->shadows_on());
+  if (auto* toggle = Control<vd::Button>(*this, base + "/Toggle"))
+    toggle->onClick.AddListener([self, get, set] {
+      if (SettingsPanel* me = self.get()) {
+        (me->*set)(!(me->*get)());
+        me->ShowToggles();
+      }
     });
-  ShowShadows();
+}
+
+void SettingsPanel::ShowToggles() {
+  for (const Toggle& t : toggles_) {
+    if (auto* label = Control<vd::TextLabel>(*this, t.row + "/Toggle/Label"))
+      label->SetText((this->*t.get)() ? t.on : t.off);
+  }
+}
+
+bool SettingsPanel::far_view() const {
+  return engine().Service<vd::SettingsStore>().GetInt(kCameraViewKey, 0) == 1;
+}
+
+void SettingsPanel::SetFarView(bool far) {
+  Store(*this).SetInt(kCameraViewKey, far ? 1 : 0);
+  ApplyCameraView(engine());
+}
+
+void ApplyCameraView(vd::Engine& engine) {
+  const bool far = engine.Service<vd::SettingsStore>().GetInt(kCameraViewKey, 0) == 1;
+  for (const auto& root : engine.roots()) {
+    for (vd::Camera* camera : root->GetAllInChildren<vd::Camera>(true))
+      camera->SetFarView(far);
+  }
 }
 
 void SettingsPanel::BindVolume(std::string_view row, std::string_view key) {
@@ -100,12 +136,6 @@ bool SettingsPanel::shadows_on() const {
 
 void SettingsPanel::SetShadows(bool on) {
   Store(*this).SetInt(kShadowsKey, on ? kShadowsOn : 0);
-  ShowShadows();
-}
-
-void SettingsPanel::ShowShadows() {
-  if (auto* label = Control<vd::TextLabel>(*this, "Panel/Shadows/Toggle/Label"))
-    label->SetText(shadows_on() ? "On" : "Off");
 }
 
 }  // namespace vorlan

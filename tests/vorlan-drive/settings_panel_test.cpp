@@ -13,6 +13,7 @@
 #include "platform/services/audio_settings.h"
 #include "platform/services/settings_store.h"
 #include "platform/ui/ui.h"
+#include "platform/view/view.h"
 #include "session/SettingsPanel.h"
 #include "support/game_fixture.h"
 
@@ -31,7 +32,8 @@ class SettingsPanelTest : public vd::test::GameFixture {
     WriteContent("screens/menu.json", R"({"objects": [{"name": "Canvas",
       "components": [{"type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
                       "size": [0, 0]}],
-      "children": [{"template": "UI/Settings Panel"}]}]})");
+      "children": [{"template": "UI/Settings Panel"}]},
+      {"name": "Camera", "components": [{"type": "Camera", "targetTag": "Player"}]}]})");
     WriteContent("build.json", R"({"screens": [{"name": "MainMenu", "file": "screens/menu.json"}]})");
     Open();
   }
@@ -122,6 +124,24 @@ TEST_F(SettingsPanelTest, ShadowsToggleBetweenOffAndTheWindowsDefault) {
   ASSERT_TRUE(Get<vd::Button>(toggle).Press());
   EXPECT_EQ(Store().GetInt(kShadowsKey, -1), kShadowsOn);
   EXPECT_EQ(Text(toggle + "/Label"), "On");
+}
+
+TEST_F(SettingsPanelTest, TheCameraViewIsAppliedAtOnceAndAsAScreenStarts) {
+  const std::string toggle = "/Canvas/Settings/Panel/Camera/Toggle";
+  EXPECT_EQ(Text(toggle + "/Label"), "Near");
+  EXPECT_FALSE(Get<vd::Camera>("/Camera").far_view());
+  ASSERT_TRUE(Get<vd::Button>(toggle).Press());
+  EXPECT_EQ(Store().GetInt(kCameraViewKey, -1), 1);
+  EXPECT_EQ(Text(toggle + "/Label"), "Far");
+  EXPECT_TRUE(Get<vd::Camera>("/Camera").far_view()) << "applied at once";
+  Open();
+  EXPECT_EQ(Text(toggle + "/Label"), "Far");
+  EXPECT_FALSE(Get<vd::Camera>("/Camera").far_view());
+  ApplyCameraView(*engine_);  // as the gameplay screen does when it starts
+  EXPECT_TRUE(Get<vd::Camera>("/Camera").far_view());
+  ASSERT_TRUE(Get<vd::Button>(toggle).Press());
+  EXPECT_EQ(Store().GetInt(kCameraViewKey, -1), 0);
+  EXPECT_FALSE(Get<vd::Camera>("/Camera").far_view());
 }
 
 TEST_F(SettingsPanelTest, CloseHidesThePanel) {
