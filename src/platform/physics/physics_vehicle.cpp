@@ -116,10 +116,10 @@ void PhysicsWorld::Impl::ApplyAntiRoll(BodyEntry& entry) {
       };
       const float force = stiffness * mass * (travel(a) - travel(b));
       const btVector3 centre = body.getCenterOfMassPosition();
-      if (a.m_raycastInfo.m_isInContact)
-        body.applyForce(up * force, a.m_raycastInfo.m_hardPointWS - centre);
-      if (b.m_raycastInfo.m_isInContact)
-        body.applyForce(-up * force, b.m_raycastInfo.m_hardPointWS - centre);
+      // A wheel in the air hangs on its stop, so the bar pulls that side down all the same: the
+      // two forces turn the body and never lift it.
+      body.applyForce(up * force, a.m_raycastInfo.m_hardPointWS - centre);
+      body.applyForce(-up * force, b.m_raycastInfo.m_hardPointWS - centre);
       break;
     }
   }
