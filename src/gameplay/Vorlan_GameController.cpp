@@ -122,7 +122,7 @@ void Vorlan_GameController::OnStarted() {
   GameManager::Instance().SetLevelStatus(LevelStatus::Playing);
   engine().clock().SetTimeScale(kNormalTimeScale);
   engine().SetAudioPaused(false);
-  ApplyCameraView(engine());
+  ApplyPlaySettings(engine());
   Init();
   Vorlan_AdsManager::HideBanner();
 }

@@ -8,6 +8,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/services/audio_settings.h"
 #include "platform/services/settings_store.h"
+#include "platform/ui/touch.h"
 #include "platform/view/view.h"
 
 namespace vorlan {
@@ -50,6 +51,10 @@ void SettingsPanel::OnStarted() {
   BindVolume("Panel/Music", vd::kMusicVolumeKey);
   BindToggle("Panel/Shadows", &SettingsPanel::shadows_on, &SettingsPanel::SetShadows, "On", "Off");
   BindToggle("Panel/Camera", &SettingsPanel::far_view, &SettingsPanel::SetFarView, "Far", "Near");
+  BindToggle("Panel/Touch", &SettingsPanel::mirrored_touch, &SettingsPanel::SetMirroredTouch,
+             "Right", "Left");
+  BindToggle("Panel/Auto Throttle", &SettingsPanel::auto_throttle, &SettingsPanel::SetAutoThrottle,
+             "On", "Off");
   ShowToggles();
 }
 
@@ -81,14 +86,41 @@ bool SettingsPanel::far_view() const {
 
 void SettingsPanel::SetFarView(bool far) {
   Store(*this).SetInt(kCameraViewKey, far ? 1 : 0);
-  ApplyCameraView(engine());
+  ApplyPlaySettings(engine());
 }
 
-void ApplyCameraView(vd::Engine& engine) {
-  const bool far = engine.Service<vd::SettingsStore>().GetInt(kCameraViewKey, 0) == 1;
+bool SettingsPanel::mirrored_touch() const {
+  return engine().Service<vd::SettingsStore>().GetInt(kTouchLayoutKey, 0) == 1;
+}
+
+void SettingsPanel::SetMirroredTouch(bool mirrored) {
+  Store(*this).SetInt(kTouchLayoutKey, mirrored ? 1 : 0);
+  ApplyPlaySettings(engine());
+}
+
+bool SettingsPanel::auto_throttle() const {
+  return engine().Service<vd::SettingsStore>().GetInt(kAutoThrottleKey, 0) == 1;
+}
+
+void SettingsPanel::SetAutoThrottle(bool on) {
+  Store(*this).SetInt(kAutoThrottleKey, on ? 1 : 0);
+  ApplyPlaySettings(engine());
+}
+
+void ApplyPlaySettings(vd::Engine& engine) {
+  const vd::SettingsStore& store = engine.Service<vd::SettingsStore>();
+  const bool far = store.GetInt(kCameraViewKey, 0) == 1;
+  const bool mirrored = store.GetInt(kTouchLayoutKey, 0) == 1;
+  const bool automatic = store.GetInt(kAutoThrottleKey, 0) == 1;
   for (const auto& root : engine.roots()) {
     for (vd::Camera* camera : root->GetAllInChildren<vd::Camera>(true))
       camera->SetFarView(far);
+    for (vd::TouchPanel* panel : root->GetAllInChildren<vd::TouchPanel>(true))
+      panel->SetMirrored(mirrored);
+    for (vd::TouchControl* control : root->GetAllInChildren<vd::TouchControl>(true)) {
+      if (control->role == vd::TouchRole::AutoThrottle)
+        control->SetHeld(automatic);
+    }
   }
 }
 

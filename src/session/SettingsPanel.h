@@ -1,10 +1,11 @@
 // The settings panel of the menu and the pause panel (template UI/Settings Panel): sound and
 // music volume (0..100, applied at once), shadows on or off (read by the window at start, so
-// they change at the next start) and the camera view, near or far (applied at once to every
-// following camera, and by ApplyCameraView to a screen's cameras as it starts). Every change goes
-// to the settings store, so it survives a restart. The component sits on the template's root and
-// finds its controls by name: "Open", "Panel", "Panel/Close",
-// "Panel/Sound|Music/Slider|Value|Down|Up", "Panel/Shadows|Camera/Toggle" with its "Label".
+// they change at the next start), the camera view (near or far), the touch layout (steering
+// under the left thumb, or mirrored under the right) and auto-throttle; these three are applied
+// at once, and by ApplyPlaySettings to a screen as its play starts. Every change goes to the
+// settings store, so it survives a restart. The component sits on the template's root and finds
+// its controls by name: "Open", "Panel", "Panel/Close", "Panel/Sound|Music/Slider|Value|Down|Up",
+// "Panel/Shadows|Camera|Touch|Auto Throttle/Toggle" with its "Label".
 #pragma once
 
 #include <string>
@@ -23,9 +24,15 @@ inline constexpr int kShadowsOn = 2;  // the window's default shadow map
 inline constexpr int kVolumeStep = 10;
 // 0 the near view, 1 the far one.
 inline constexpr std::string_view kCameraViewKey = "cameraView";
+// 0 steering under the left thumb, 1 the touch controls mirrored (steering under the right).
+inline constexpr std::string_view kTouchLayoutKey = "touchLayout";
+// 1 auto-throttle on as a run starts, 0 off (the default: the first level's tutorial asks the
+// player to drive, and a car driving off by itself would run past it).
+inline constexpr std::string_view kAutoThrottleKey = "autoThrottle";
 
-// Every following camera of the loaded screens takes the stored camera view.
-void ApplyCameraView(vd::Engine& engine);
+// The loaded screens take the stored camera view (every following camera), touch layout (every
+// touch panel) and auto-throttle (every auto-throttle control).
+void ApplyPlaySettings(vd::Engine& engine);
 
 class SettingsPanel : public vd::Component {
  public:
@@ -36,6 +43,10 @@ class SettingsPanel : public vd::Component {
   bool shadows_on() const;
   void SetFarView(bool far);
   bool far_view() const;
+  void SetMirroredTouch(bool mirrored);
+  bool mirrored_touch() const;
+  void SetAutoThrottle(bool on);
+  bool auto_throttle() const;
 
  private:
   void BindVolume(std::string_view row, std::string_view key);

@@ -322,7 +322,7 @@ struct SdlDesktop::State {
   // on, so a script's `drive` holds until the player touches a control.
   void Drive() {
     DriveInput want = DriveInputOf(held, controller);
-    const TouchDrive fingers = touch.Drive();
+    const TouchDrive fingers = touch.Drive(engine);
     want.throttle = std::clamp(want.throttle + fingers.throttle, -1.0f, 1.0f);
     want.steer = std::clamp(want.steer + fingers.steer, -1.0f, 1.0f);
     want.brake = std::max(want.brake, fingers.brake);
