@@ -184,6 +184,14 @@ void Vorlan_LevelSelection::CacheButtons() {
           click->Play();
       }
     });
+    // The lock mark over a locked entry takes its clicks, and answers them.
+    vd::SceneObject* lock = button.object().FindChild("lock status");
+    if (vd::Button* lock_button = lock != nullptr ? lock->Get<vd::Button>() : nullptr) {
+      clicks_.Add(*lock_button, [self, level] {
+        if (Vorlan_LevelSelection* screen = self.get())
+          screen->ShowMessage(screen->LockedMessage(level));
+      });
+    }
   }
 }
 
@@ -342,6 +350,16 @@ void Vorlan_LevelSelection::RewardedVideoCompleted(const std::string& /*network*
   watchAdInstance = {};
   CacheButtons();
   LevelsInit();
+}
+
+std::string Vorlan_LevelSelection::LockedMessage(int level) const {
+  const std::string opened_by = "Win level " + std::to_string(level - 1) + " to open level " +
+                                std::to_string(level);
+  if (level > PlayableLevels)
+    return "Level " + std::to_string(level) + " is not open yet";
+  if (level == unlockedLevels + 1 && watchAdSettings.showWatchAd)
+    return opened_by + ", or watch an ad (Ad: unlock)";
+  return opened_by;
 }
 
 void Vorlan_LevelSelection::ShowMessage(const std::string& value) {
