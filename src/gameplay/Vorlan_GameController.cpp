@@ -10,6 +10,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/vehicle.h"
 #include "progress/Vorlan_ModeManager.h"
+#include "session/SettingsPanel.h"
 #include "tutorial/LevelInstruction.h"
 
 namespace vorlan {
@@ -121,6 +122,7 @@ void Vorlan_GameController::OnStarted() {
   GameManager::Instance().SetLevelStatus(LevelStatus::Playing);
   engine().clock().SetTimeScale(kNormalTimeScale);
   engine().SetAudioPaused(false);
+  ApplyPlaySettings(engine());
   Init();
   Vorlan_AdsManager::HideBanner();
 }

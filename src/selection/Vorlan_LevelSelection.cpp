@@ -147,9 +147,20 @@ void Vorlan_LevelSelection::CacheButtons() {
   }
 
   // Every active button under the container, ordered by its object's name read as a number;
-  // a button whose name is not a number is no level button.
+  // a button whose name is not a number is no level button. A button inside an entry's button
+  // (its lock mark) belongs to that entry.
   std::vector<std::pair<int, vd::Button*>> found;
+  const auto inside_a_button = [container](const vd::SceneObject& object) {
+    for (const vd::SceneObject* up = object.parent(); up != nullptr && up != container;
+         up = up->parent()) {
+      if (up->Get<vd::Button>() != nullptr)
+        return true;
+    }
+    return false;
+  };
   for (vd::Button* button : container->GetAllInChildren<vd::Button>(false)) {
+    if (inside_a_button(button->object()))
+      continue;
     const auto number = vd::ParseWhole<int>(button->object().name());
     if (!number) {
       vd::Log::Error("Level button " + button->object().path() +
@@ -184,6 +195,14 @@ void Vorlan_LevelSelection::CacheButtons() {
           click->Play();
       }
     });
+    // The lock mark over a locked entry takes its clicks, and answers them.
+    vd::SceneObject* lock = button.object().FindChild("lock status");
+    if (vd::Button* lock_button = lock != nullptr ? lock->Get<vd::Button>() : nullptr) {
+      clicks_.Add(*lock_button, [self, level] {
+        if (Vorlan_LevelSelection* screen = self.get())
+          screen->ShowMessage(screen->LockedMessage(level));
+      });
+    }
   }
 }
 
@@ -342,6 +361,16 @@ void Vorlan_LevelSelection::RewardedVideoCompleted(const std::string& /*network*
   watchAdInstance = {};
   CacheButtons();
   LevelsInit();
+}
+
+std::string Vorlan_LevelSelection::LockedMessage(int level) const {
+  const std::string opened_by = "Win level " + std::to_string(level - 1) + " to open level " +
+                                std::to_string(level);
+  if (level > PlayableLevels)
+    return "Level " + std::to_string(level) + " is not open yet";
+  if (level == unlockedLevels + 1 && watchAdSettings.showWatchAd)
+    return opened_by + ", or watch an ad (Ad: unlock)";
+  return opened_by;
 }
 
 void Vorlan_LevelSelection::ShowMessage(const std::string& value) {

@@ -78,6 +78,8 @@ class Vorlan_LevelSelection : public vd::Component {
   vd::Routine LevelStart();
   void RewardedVideoCompleted(const std::string& network, const std::string& placement);
   void ShowMessage(const std::string& value);
+  // What a click on a locked level's entry says: which win opens it (or the ad that may).
+  std::string LockedMessage(int level) const;
   // The positions Next and Previous go round: the mode's levels, as far as there are buttons.
   int BrowsableLevels() const;
 

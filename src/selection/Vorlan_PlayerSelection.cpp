@@ -58,6 +58,7 @@ void Selection_Elements::Describe(vd::Describer<Selection_Elements>& d) {
       .field("Acceleration_Bar", &Selection_Elements::Acceleration_Bar)
       .field("TotalCoins", &Selection_Elements::TotalCoins)
       .field("InfoText", &Selection_Elements::InfoText)
+      .field("NameText", &Selection_Elements::NameText)
       .field("BuyPanel", &Selection_Elements::BuyPanel)
       .field("BuyMessage", &Selection_Elements::BuyMessage)
       .field("BuyButton", &Selection_Elements::BuyButton)
@@ -160,6 +161,7 @@ void Vorlan_PlayerSelection::GetPlayerInfo() {
     if (vd::SceneObject* model = player.PlayerObject.get())
       model->SetShown(&player == shown);
   }
+  SetText(Selection_UI.NameText, shown->Name);
   SetFill(Selection_UI.Speed_Bar, shown->Speed);
   SetFill(Selection_UI.Handling_Bar, shown->Handling);
   SetFill(Selection_UI.Acceleration_Bar, shown->Acceleration);

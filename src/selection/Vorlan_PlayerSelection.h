@@ -47,6 +47,7 @@ struct Selection_Elements {
   vd::Ref<vd::FillImage> Acceleration_Bar;
   vd::Ref<vd::TextLabel> TotalCoins;
   vd::Ref<vd::TextLabel> InfoText;
+  vd::Ref<vd::TextLabel> NameText;  // the shown vehicle's name
   vd::Ref<vd::SceneObject> BuyPanel;
   vd::Ref<vd::TextLabel> BuyMessage;
   vd::Ref<vd::SceneObject> BuyButton;

@@ -8,6 +8,8 @@
 #include "platform/core/scene_object.h"
 #include "platform/services/audio_settings.h"
 #include "platform/services/settings_store.h"
+#include "platform/ui/touch.h"
+#include "platform/view/view.h"
 
 namespace vorlan {
 namespace {
@@ -47,27 +49,80 @@ void SettingsPanel::OnStarted() {
     });
   BindVolume("Panel/Sound", vd::kSoundVolumeKey);
   BindVolume("Panel/Music", vd::kMusicVolumeKey);
-  BindToggle("Panel/Shadows", kShadowsKey, kShadowsOn);
-  BindToggle("Panel/Ghosts", kGhostsKey, 1);
+  BindToggle("Panel/Shadows", &SettingsPanel::shadows_on, &SettingsPanel::SetShadows, "On", "Off");
+  BindToggle("Panel/Camera", &SettingsPanel::far_view, &SettingsPanel::SetFarView, "Far", "Near");
+  BindToggle("Panel/Touch", &SettingsPanel::mirrored_touch, &SettingsPanel::SetMirroredTouch,
+             "Right", "Left");
+  BindToggle("Panel/Auto Throttle", &SettingsPanel::auto_throttle, &SettingsPanel::SetAutoThrottle,
+             "On", "Off");
+  BindToggle("Panel/Ghosts", &SettingsPanel::ghosts_on, &SettingsPanel::SetGhosts, "On", "Off");
+  ShowToggles();
 }
 
-void SettingsPanel::BindToggle(std::string_view row, std::string_view key, int on_value) {
+void SettingsPanel::BindToggle(std::string_view row, bool (SettingsPanel::*get)() const,
+                               void (SettingsPanel::*set)(bool), const char* on,
+                               const char* off) {
   const std::string base(row);
-  vd::TextLabel* found = Control<vd::TextLabel>(*this, base + "/Toggle/Label");
-  const vd::Ref<vd::TextLabel> label =
-      found != nullptr ? found->RefAs<vd::TextLabel>() : vd::Ref<vd::TextLabel>();
-  vd::SettingsStore* store = &Store(*this);
-  const std::string key_text(key);
-  auto show = [label, store, key_text, on_value] {
-    if (vd::TextLabel* text = label.get())
-      text->SetText(store->GetInt(key_text, on_value) > 0 ? "On" : "Off");
-  };
-  show();
+  toggles_.push_back(Toggle{base, get, on, off});
+  const vd::Ref<SettingsPanel> self = RefAs<SettingsPanel>();
   if (auto* toggle = Control<vd::Button>(*this, base + "/Toggle"))
-    toggle->onClick.AddListener([store, key_text, on_value, show] {
-      store->SetInt(key_text, store->GetInt(key_text, on_value) > 0 ? 0 : on_value);
-      show();
+    toggle->onClick.AddListener([self, get, set] {
+      if (SettingsPanel* me = self.get()) {
+        (me->*set)(!(me->*get)());
+        me->ShowToggles();
+      }
     });
+}
+
+void SettingsPanel::ShowToggles() {
+  for (const Toggle& t : toggles_) {
+    if (auto* label = Control<vd::TextLabel>(*this, t.row + "/Toggle/Label"))
+      label->SetText((this->*t.get)() ? t.on : t.off);
+  }
+}
+
+bool SettingsPanel::far_view() const {
+  return engine().Service<vd::SettingsStore>().GetInt(kCameraViewKey, 0) == 1;
+}
+
+void SettingsPanel::SetFarView(bool far) {
+  Store(*this).SetInt(kCameraViewKey, far ? 1 : 0);
+  ApplyPlaySettings(engine());
+}
+
+bool SettingsPanel::mirrored_touch() const {
+  return engine().Service<vd::SettingsStore>().GetInt(kTouchLayoutKey, 0) == 1;
+}
+
+void SettingsPanel::SetMirroredTouch(bool mirrored) {
+  Store(*this).SetInt(kTouchLayoutKey, mirrored ? 1 : 0);
+  ApplyPlaySettings(engine());
+}
+
+bool SettingsPanel::auto_throttle() const {
+  return engine().Service<vd::SettingsStore>().GetInt(kAutoThrottleKey, 0) == 1;
+}
+
+void SettingsPanel::SetAutoThrottle(bool on) {
+  Store(*this).SetInt(kAutoThrottleKey, on ? 1 : 0);
+  ApplyPlaySettings(engine());
+}
+
+void ApplyPlaySettings(vd::Engine& engine) {
+  const vd::SettingsStore& store = engine.Service<vd::SettingsStore>();
+  const bool far = store.GetInt(kCameraViewKey, 0) == 1;
+  const bool mirrored = store.GetInt(kTouchLayoutKey, 0) == 1;
+  const bool automatic = store.GetInt(kAutoThrottleKey, 0) == 1;
+  for (const auto& root : engine.roots()) {
+    for (vd::Camera* camera : root->GetAllInChildren<vd::Camera>(true))
+      camera->SetFarView(far);
+    for (vd::TouchPanel* panel : root->GetAllInChildren<vd::TouchPanel>(true))
+      panel->SetMirrored(mirrored);
+    for (vd::TouchControl* control : root->GetAllInChildren<vd::TouchControl>(true)) {
+      if (control->role == vd::TouchRole::AutoThrottle)
+        control->SetHeld(automatic);
+    }
+  }
 }
 
 void SettingsPanel::BindVolume(std::string_view row, std::string_view key) {
@@ -106,6 +161,22 @@ void SettingsPanel::BindVolume(std::string_view row, std::string_view key) {
           bar->SetValue(bar->value + static_cast<float>(by));
       });
   }
+}
+
+bool SettingsPanel::shadows_on() const {
+  return engine().Service<vd::SettingsStore>().GetInt(kShadowsKey, kShadowsOn) > 0;
+}
+
+void SettingsPanel::SetShadows(bool on) {
+  Store(*this).SetInt(kShadowsKey, on ? kShadowsOn : 0);
+}
+
+bool SettingsPanel::ghosts_on() const {
+  return engine().Service<vd::SettingsStore>().GetInt(kGhostsKey, 1) > 0;
+}
+
+void SettingsPanel::SetGhosts(bool on) {
+  Store(*this).SetInt(kGhostsKey, on ? 1 : 0);
 }
 
 }  // namespace vorlan

@@ -23,7 +23,8 @@ void Vorlan_SplashScreen::Describe(vd::Describer<Vorlan_SplashScreen>& d) {
       .min(0)
       .field("privacyPanel", &Vorlan_SplashScreen::privacyPanel)
       .op("ShowPrivacyPolicy", &Vorlan_SplashScreen::ShowPrivacyPolicy)
-      .op("LoadLevel", &Vorlan_SplashScreen::LoadLevel);
+      .op("LoadLevel", &Vorlan_SplashScreen::LoadLevel)
+      .op("Skip", &Vorlan_SplashScreen::Skip);
 }
 
 void Vorlan_SplashScreen::OnCreated() {
@@ -48,7 +49,21 @@ void Vorlan_SplashScreen::OnStarted() {
 
 vd::Routine Vorlan_SplashScreen::StartGame() {
   co_await vd::Seconds(WaitTime);
+  Leave();
+}
+
+void Vorlan_SplashScreen::Leave() {
+  if (left_)
+    return;
+  left_ = true;
   LoadScene(NextScene);
+}
+
+void Vorlan_SplashScreen::Skip() {
+  const vd::SceneObject* panel = privacyPanel.get();
+  if (panel != nullptr && panel->shown())
+    return;  // the consent comes first
+  Leave();
 }
 
 vd::Routine Vorlan_SplashScreen::WaitForPrivacy() {

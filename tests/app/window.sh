@@ -61,7 +61,7 @@ expect_lines '^\[info\] Window: 1280x720 with ' 1 "the window opened"
 check "$scratch/shipped-splash.png" 8 700,480=51,153,77 330,480=64,77,102 220,560=20,25,35
 # Then each of its screens on the road to level 1. The menu: Play, Store, Reset, the calendar
 # panel with day 1 bright and its Claim! badge, the later days dimmed. The modes one under another, Default chosen first; the levels side by side, 01 open, 02
-# locked with its watch-ad badge. The vehicle screen: Play, a rating bar, the red car. The level:
+# locked (dimmed by its lock mark) with its watch-ad badge. The vehicle screen: Play, a rating bar, the red car. The level:
 # the sky, the health bar, the pause button, the minimap under it (its frame, the car's marker
 # and above it the goal's, level 1's gate), the objective's panel at the top left (no OK: it fades),
 # the tutorial's message along the bottom with its Next; between them the road, the car and the
@@ -69,11 +69,11 @@ check "$scratch/shipped-splash.png" 8 700,480=51,153,77 330,480=64,77,102 220,56
 check "$scratch/shipped-menu.png" 8 500,215=51,153,76 480,330=64,76,102 780,645=178,64,51 \
   170,500=24,30,43 40,180=51,61,82 245,182=204,153,38 290,445=34,41,57
 check "$scratch/shipped-mode.png" 8 480,175=51,102,153 480,300=23,41,59
-check "$scratch/shipped-level.png" 8 200,220=51,102,153 356,320=23,41,59 460,215=204,153,38
+check "$scratch/shipped-level.png" 8 200,220=51,102,153 356,320=17,25,36 460,215=204,153,38
 check "$scratch/shipped-vehicle.png" 8 1040,640=51,153,76 960,240=51,153,76 560,520=178,43,44
 check "$scratch/shipped-game.png" 20 1275,75=177,206,237 1190,20=64,76,102 1060,285=50,52,60 \
   1155,250=77,191,255 1155,210=255,51,38 100,700=77,77,84 \
-  100,40=76,178,255 40,80=24,30,40 128,178=24,30,40 200,560=23,29,38 1030,592=51,153,76 \
+  100,40=76,178,255 40,80=24,30,40 128,178=24,30,40 200,560=23,29,38 965,610=51,153,76 \
   640,350=223,58,60 360,200:920,330!=23,29,38 320,330:550,540!=23,29,38 \
   730,330:960,540!=23,29,38
 
@@ -157,8 +157,8 @@ check "$scratch/menu.png" 40 100,260=38,166,77 100,360=27,44,73 60,450=24,33,43 
 # The HUD over the 3D view: the health bar, the instruction panel, the pause button, the sky.
 check "$scratch/level.png" 40 100,34=51,217,76 300,30=83,101,121 1240,50=64,77,115 \
   640,150=175,207,243
-check "$scratch/paused.png" 40 640,290=13,15,26 540,430=38,166,77
-check "$scratch/last.png" 40 640,290=13,15,26
+check "$scratch/paused.png" 40 450,480=13,15,26 540,430=38,166,77
+check "$scratch/last.png" 40 450,480=13,15,26
 
 # OpenAL's wave writer in place of a sound device: what the player would hear, as float samples
 # in a WAV file (stereo, 44100 Hz). samples FILE prints the samples of its data chunk, one a line.

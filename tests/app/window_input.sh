@@ -127,7 +127,7 @@ expect_code 0 "a resized window"
 size=$(python3 -c 'import struct,sys; print("%dx%d" % struct.unpack(">II", open(sys.argv[1], "rb").read()[16:24]))' "$scratch/resized.png")
 [ "$size" = 900x700 ] || fail "the screenshot is $size, not the resized window's 900x700"
 # Canvas points map onto the 900x700 picture by its own size: the top bar is black; Accept (at
-# window row 476) is green.
-python3 "$here/png_check.py" "$scratch/resized.png" 6 640,20=0,0,0 820,490=51,153,77 ||
+# window row 476, left of its outlined label) is green.
+python3 "$here/png_check.py" "$scratch/resized.png" 6 640,20=0,0,0 700,490=51,153,77 ||
   fail "the resized window does not keep the canvas's aspect"
 finish

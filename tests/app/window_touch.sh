@@ -31,7 +31,7 @@ to_level_1() {
   printf 'expect hidden "/Canvas/Tutorial/Message 2"\n'
   printf 'finger down %s 1\nframes 60\ndump\n' "$gas"
   # Steering while the throttle is held: a short tap to the left, then one back to the right.
-  printf 'finger down %s 2\nframes 6\nfinger up 2\nframes 90\ndump\n' "$left"
+  printf 'finger down %s 2\nframes 10\nfinger up 2\nframes 90\ndump\n' "$left"
   printf 'finger down %s 2\nframes 6\nfinger up 2\n' "$right"
   printf 'frames 300\nfinger up 1\nframes 60\n'
   printf 'expect shown "/Canvas/Level Complete"\nexpect hidden "/Canvas/Level Failed"\n'

@@ -27,7 +27,9 @@ class SplashScreenTest : public vd::test::GameFixture {
       {"name": "Panel", "shown": false, "children": [
         {"name": "Accept", "components": [{"type": "Button", "onClick": [
           {"target": "Panel", "component": "SceneObject", "operation": "SetShown", "argument": false},
-          {"target": "Splash", "component": "Vorlan_SplashScreen", "operation": "LoadLevel"}]}]}]}]})");
+          {"target": "Splash", "component": "Vorlan_SplashScreen", "operation": "LoadLevel"}]}]}]},
+      {"name": "Skip", "components": [{"type": "Button", "onClick": [
+        {"target": "Splash", "component": "Vorlan_SplashScreen", "operation": "Skip"}]}]}]})");
     WriteContent("screens/menu.json", R"({"objects": [{"name": "Menu"}]})");
     WriteContent("build.json", R"({"screens": [
       {"name": "SplashScreen", "file": "screens/splash.json"},
@@ -50,6 +52,7 @@ class SplashScreenTest : public vd::test::GameFixture {
     return -1;
   }
   void Accept() { engine_->FindPath("/Panel/Accept")->Get<vd::Button>()->Press(); }
+  void Click() { engine_->FindPath("/Skip")->Get<vd::Button>()->Press(); }
   bool PanelShown() {
     vd::SceneObject* panel = engine_->FindPath("/Panel");
     return panel != nullptr && panel->shown();
@@ -126,6 +129,18 @@ TEST_F(SplashScreenTest, TwoQuickLoadLevelCallsRunTwoRoutines) {
   splash->LoadLevel();
   EXPECT_EQ(engine_->running_routines(*splash), 3u);
   EXPECT_EQ(FramesUntilMenu(), 180) << "the first routine to finish opens the menu";
+}
+
+// A click skips the rest of the wait once the consent is given, never before.
+TEST_F(SplashScreenTest, AClickSkipsTheWaitOnceTheConsentIsGiven) {
+  engine_->Frame();
+  ASSERT_TRUE(PanelShown());
+  Click();
+  EXPECT_EQ(FramesUntilMenu(30), -1) << "the consent comes first";
+  Accept();
+  engine_->Frame();
+  Click();
+  EXPECT_EQ(FramesUntilMenu(5), 1) << "at once, not 3 s later";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // next run of the game shows what was set.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,7 +13,9 @@
 #include "platform/audio/audio.h"
 #include "platform/services/audio_settings.h"
 #include "platform/services/settings_store.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/ui.h"
+#include "platform/view/view.h"
 #include "session/SettingsPanel.h"
 #include "support/game_fixture.h"
 
@@ -31,7 +34,16 @@ class SettingsPanelTest : public vd::test::GameFixture {
     WriteContent("screens/menu.json", R"({"objects": [{"name": "Canvas",
       "components": [{"type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
                       "size": [0, 0]}],
-      "children": [{"template": "UI/Settings Panel"}]}]})");
+      "children": [{"template": "UI/Settings Panel"}]},
+      {"name": "Camera", "components": [{"type": "Camera", "targetTag": "Player"}]},
+      {"name": "Touch", "components": [{"type": "LayoutRect", "anchorMin": [0, 0],
+        "anchorMax": [1, 1], "size": [0, 0]}, {"type": "TouchPanel"}],
+       "children": [
+        {"name": "Left", "components": [{"type": "LayoutRect", "anchorMin": [0, 0],
+          "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [40, 40], "size": [160, 160]},
+          {"type": "Image"}, {"type": "TouchControl", "role": "Left"}]},
+        {"name": "Auto", "components": [{"type": "LayoutRect"}, {"type": "Image"},
+          {"type": "TouchControl", "role": "AutoThrottle"}]}]}]})");
     WriteContent("build.json", R"({"screens": [{"name": "MainMenu", "file": "screens/menu.json"}]})");
     Open();
   }
@@ -130,6 +142,49 @@ TEST_F(SettingsPanelTest, TogglesSwitchBetweenOffAndTheirDefault) {
     ASSERT_TRUE(Get<vd::Button>(toggle).Press());
     EXPECT_EQ(Store().GetInt(r.key, -1), r.on) << r.row;
     EXPECT_EQ(Text(toggle + "/Label"), "On") << r.row;
+  }
+}
+
+// The camera view, the touch layout and auto-throttle: each toggle writes its key and applies it
+// at once; the next run shows what was set, and its play starts with it.
+TEST_F(SettingsPanelTest, EachPlaySettingIsAppliedAtOnceAndAsPlayStarts) {
+  struct Row {
+    const char* row;
+    std::string_view key;
+    const char* off;
+    const char* on;
+    std::function<bool()> applied;
+  };
+  const Row rows[] = {
+      {"Camera", kCameraViewKey, "Near", "Far",
+       [this] { return Get<vd::Camera>("/Camera").far_view(); }},
+      {"Touch", kTouchLayoutKey, "Left", "Right",
+       [this] {
+         // Steering trades sides: its left edge 40 px from the right.
+         return Get<vd::LayoutRect>("/Touch/Left").Rect().max().x == 1280.0f - 40.0f;
+       }},
+      {"Auto Throttle", kAutoThrottleKey, "Off", "On",
+       [this] { return Get<vd::TouchControl>("/Touch/Auto").held(); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.row);
+    const std::string toggle = std::string("/Canvas/Settings/Panel/") + r.row + "/Toggle";
+    EXPECT_EQ(Text(toggle + "/Label"), r.off);
+    EXPECT_FALSE(r.applied());
+    ASSERT_TRUE(Get<vd::Button>(toggle).Press());
+    EXPECT_EQ(Store().GetInt(r.key, -1), 1);
+    EXPECT_EQ(Text(toggle + "/Label"), r.on);
+    EXPECT_TRUE(r.applied()) << "applied at once";
+    Open();
+    EXPECT_EQ(Text(toggle + "/Label"), r.on);
+    EXPECT_FALSE(r.applied());
+    ApplyPlaySettings(*engine_);  // as the gameplay screen does when it starts
+    EXPECT_TRUE(r.applied());
+    ApplyPlaySettings(*engine_);
+    EXPECT_TRUE(r.applied()) << "applying twice changes nothing";
+    ASSERT_TRUE(Get<vd::Button>(toggle).Press());
+    EXPECT_EQ(Store().GetInt(r.key, -1), 0);
+    EXPECT_FALSE(r.applied());
   }
 }
 

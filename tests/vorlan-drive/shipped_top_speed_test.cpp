@@ -1,12 +1,17 @@
 // Each shipped vehicle, driven flat out on level ground, settles at the top speed its data
-// predicts: the torque curve, the gears, the rev limiter, drag and rolling resistance.
+// predicts: the torque curve, the gears, the rev limiter, drag and rolling resistance. It keeps on
+// its wheels at normal speeds and is steady at its top speed.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 #include <gtest/gtest.h>
 
 #include "platform/content/content.h"
@@ -41,8 +46,9 @@ class ShippedTopSpeedTest : public vd::test::ShippedContentFixture {
   }
 
   // The gameplay screen with everything but the vehicle at `path` gone, the vehicle on a long
-  // flat ground.
-  vd::VehicleController* Alone(const std::string& path) {
+  // flat ground, `along` m from where the ground begins (far out, Bullet's rays against boxes lose
+  // precision: a car 9 km from the origin reads its springs wrongly now and then).
+  vd::VehicleController* Alone(const std::string& path, float along = 1000.0f) {
     Boot();
     engine_->LoadScreen("GamePlay");
     engine_->Frame();
@@ -64,12 +70,31 @@ class ShippedTopSpeedTest : public vd::test::ShippedContentFixture {
     // Boxes of a size the ground's rays meet cleanly, end to end.
     for (int i = 0; i < 100; ++i) {
       vd::SceneObject& ground = engine_->CreateObject("Ground " + std::to_string(i));
-      ground.SetWorldPosition({0.0f, -1000.5f, -10000.0f + 200.0f * static_cast<float>(i)});
-      ground.Add<vd::BoxCollider>().size = {40.0f, 1.0f, 200.0f};
+      ground.SetWorldPosition({0.0f, -0.5f, -10000.0f + 200.0f * static_cast<float>(i)});
+      ground.Add<vd::BoxCollider>().size = {400.0f, 1.0f, 200.0f};
     }
-    car->SetWorldPosition({0.0f, -999.0f, -9000.0f});
+    start_ = {0.0f, 0.0f, -10000.0f + along};
+    car->SetWorldPosition(start_ + glm::vec3(0.0f, 1.0f, 0.0f));
     car->SetWorldRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     return car->Get<vd::VehicleController>();
+  }
+
+  // The ground's top under the car's start.
+  glm::vec3 start_{0.0f};
+
+  // A solid box on the ground: its centre `along` m ahead of the start, `across` to the car's
+  // left, turned `yaw` degrees about up.
+  void Box(const char* name, glm::vec3 size, float across, float along, float yaw = 0.0f) {
+    vd::SceneObject& box = engine_->CreateObject(name);
+    box.SetWorldPosition(start_ + glm::vec3(across, size.y / 2.0f, along));
+    box.SetWorldRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
+    box.Add<vd::BoxCollider>().size = size;
+  }
+
+  // Degrees between the car's up and the world's.
+  static float Tilt(const vd::VehicleController& car) {
+    const glm::vec3 up = car.object().world_rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+    return glm::degrees(std::acos(std::clamp(up.y, -1.0f, 1.0f)));
   }
 
 };
@@ -118,6 +143,84 @@ TEST_F(ShippedTopSpeedTest, EachVehicleReachesTheTopSpeedItsDataPredicts) {
   }
   // The vehicles differ.
   EXPECT_GT(fastest, slowest * 1.1f);
+}
+
+// At normal speeds (80 km/h) each shipped vehicle keeps on its wheels through a sharp turn, a
+// slalom and over a kerb struck at an angle: its centre of mass at road level and its anti-roll
+// bars keep the body level.
+TEST_F(ShippedTopSpeedTest, EachVehicleStaysOnItsWheelsInTurnsAndOverAKerb) {
+  struct Case {
+    const char* name;
+    bool kerb;
+    float steer;      // from the 20th frame on
+    int slalom_half;  // frames a side, 0 for none
+  };
+  const Case cases[] = {
+      {"sharp turn", false, 1.0f, 0},
+      {"slalom", false, 1.0f, 36},
+      {"kerb", true, 0.0f, 0},
+      {"kerb while turning onto it", true, -0.3f, 0},
+  };
+  for (const std::string& path : VehiclePaths()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(path + ", " + c.name);
+      vd::VehicleController* car = Alone(path, 10000.0f);
+      ASSERT_NE(car, nullptr);
+      EXPECT_GT(car->antiRoll, 0.0f);
+      engine_->RunFrames(30);
+      // 15 cm high, struck by the left wheels.
+      if (c.kerb)
+        Box("Kerb", {0.5f, 0.15f, 8.0f}, 0.9f, 30.0f, -15.0f);
+      car->body()->SetVelocity({0.0f, 0.0f, 22.0f});
+      car->SetInput(0.4f, 0.0f, 0.0f);
+      float worst = 0.0f;
+      for (int frame = 0; frame < 300; ++frame) {
+        float steer = frame >= 20 ? c.steer : 0.0f;
+        if (c.slalom_half > 0 && (frame / c.slalom_half) % 2 == 1)
+          steer = -steer;
+        car->SetInput(0.4f, steer, 0.0f);
+        engine_->Frame();
+        worst = std::max(worst, Tilt(*car));
+      }
+      EXPECT_LT(worst, 10.0f);
+      car->SetInput(0.0f, 0.0f, 1.0f);
+      engine_->RunFrames(120);
+      EXPECT_EQ(car->WheelsOnGround(), 4);
+    }
+  }
+}
+
+// Flat out: no jitter, the wheels never sink, and a thin wall stops the car, never let through.
+TEST_F(ShippedTopSpeedTest, EachVehicleIsSteadyAtTopSpeedAndAThinWallStopsIt) {
+  for (const std::string& path : VehiclePaths()) {
+    SCOPED_TRACE(path);
+    vd::VehicleController* car = Alone(path, 10000.0f);
+    ASSERT_NE(car, nullptr);
+    engine_->RunFrames(30);
+    const float top = car->Predicted().top_speed;
+    car->body()->SetVelocity({0.0f, 0.0f, top});
+    car->SetInput(1.0f, 0.0f, 0.0f);
+    engine_->RunFrames(120);
+    float shortest = 1e9f, height_low = 1e9f, height_high = -1e9f;
+    for (int frame = 0; frame < 120; ++frame) {
+      engine_->Frame();
+      for (const vd::RaycastWheelState& w :
+           engine_->Service<vd::PhysicsWorld>().VehicleWheels(car->object()))
+        shortest = std::min(shortest, w.suspension_length);
+      const float y = car->object().world_position().y;
+      height_low = std::min(height_low, y);
+      height_high = std::max(height_high, y);
+      EXPECT_EQ(car->WheelsOnGround(), 4) << "frame " << frame;
+    }
+    EXPECT_NEAR(car->speed(), top, top * 0.05f);
+    EXPECT_GT(shortest, 0.05f);  // the springs never bottom out
+    EXPECT_LT(height_high - height_low, 0.01f);  // the body rides level
+    // 10 cm of wall 60 m ahead, met at top speed in under 1.2 s.
+    const float ahead = car->object().world_position().z - start_.z + 60.0f;
+    Box("Wall", {20.0f, 3.0f, 0.1f}, 0.0f, ahead);
+    engine_->RunFrames(240);
+    EXPECT_LT(car->object().world_position().z - start_.z, ahead);
+  }
 }
 
 // The vehicle screen's Speed and Acceleration bars are the vehicles' predicted numbers: Speed is

@@ -354,7 +354,7 @@ struct SdlDesktop::State {
   // on, so a script's `drive` holds until the player touches a control.
   void Drive() {
     DriveInput want = DriveInputOf(held, controller);
-    const TouchDrive fingers = touch.Drive();
+    const TouchDrive fingers = touch.Drive(engine);
     for (const Key key : fingers.keys) {
       if (!touch_keys.contains(key))
         SetKey(key, true);

@@ -224,6 +224,13 @@ void Renderer::DrawText(const TextLabel& label, const CanvasRect& rect, float al
   const glm::vec2 size{static_cast<float>(texture->width) / view.scale,
                        static_cast<float>(texture->height) / view.scale};
   const glm::vec2 min = rect.min + (rect.size - size) * AlignmentPoint(label.alignment);
+  // The outline: the glyphs in its colour, moved a little each way, under the text.
+  if (label.outline.a > 0.0f) {
+    const float w = std::clamp(label.size / 16.0f, 1.0f / view.scale, 2.5f);
+    const Color outline = WithAlpha(label.outline, alpha * label.color.a);
+    for (const glm::vec2 by : {glm::vec2{-w, -w}, glm::vec2{w, -w}, glm::vec2{-w, w}, glm::vec2{w, w}})
+      DrawQuad(CanvasRect{min + by, size}, outline, texture);
+  }
   DrawQuad(CanvasRect{min, size}, WithAlpha(label.color, alpha), texture);
 }
 

@@ -248,6 +248,11 @@ struct RaycastVehicleSetup {
   float suspension_compression = 2.7f;  // damping while it compresses
   float friction_slip = 2.0f;           // grip of the tyres
   float roll_influence = 0.1f;          // below 1 keeps the body from rolling over in turns
+  // Anti-roll bars, per kg of body mass as the suspension's stiffness: a wheel of an axle pressed
+  // in further than its partner (wheels of an axle share their connection's Z and sit either
+  // side of X = 0) holds its side of the body up by that much more and pulls the other side
+  // down, so the body keeps level in turns and over a kerb.
+  float anti_roll = 0.0f;
   // What holds the body back, against its velocity, each step: drag x speed^2 (N per (m/s)^2)
   // plus rolling_resistance (N while the wheels touch the ground, fading out below 0.5 m/s).
   float drag = 0.0f;

@@ -1,6 +1,7 @@
 // The raycast vehicle: a dynamic body whose wheels are rays to the ground, made with the body and
 // driven by its controls before each step. The vehicle controller (vehicle.h) describes it.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -88,6 +89,42 @@ void PhysicsWorld::Impl::RemoveVehicle(BodyEntry& entry) {
   entry.raycaster.reset();
 }
 
+void PhysicsWorld::Impl::ApplyAntiRoll(BodyEntry& entry) {
+  const float stiffness = std::max(Finite(entry.vehicle_order->setup.anti_roll), 0.0f);
+  btRaycastVehicle& vehicle = *entry.vehicle;
+  if (stiffness <= 0.0f)
+    return;
+  btRigidBody& body = *entry.body;
+  const float mass = body.getInvMass() > 0.0f ? 1.0f / body.getInvMass() : 0.0f;
+  const btVector3 up = body.getWorldTransform().getBasis() * btVector3(0.0f, 1.0f, 0.0f);
+  const int count = vehicle.getNumWheels();
+  // By the suspension lengths of the last step; a wheel in the air is fully extended. The side
+  // pressed in further is held up, the other pulled down.
+  for (int left = 0; left < count; ++left) {
+    const btWheelInfo& a = vehicle.getWheelInfo(left);
+    if (!(a.m_chassisConnectionPointCS.x() > 0.0f))
+      continue;
+    for (int right = 0; right < count; ++right) {
+      const btWheelInfo& b = vehicle.getWheelInfo(right);
+      if (!(b.m_chassisConnectionPointCS.x() < 0.0f) ||
+          std::fabs(b.m_chassisConnectionPointCS.z() - a.m_chassisConnectionPointCS.z()) > 0.1f)
+        continue;
+      const auto travel = [](const btWheelInfo& w) {
+        return w.m_raycastInfo.m_isInContact
+                   ? w.m_suspensionRestLength1 - w.m_raycastInfo.m_suspensionLength
+                   : 0.0f;
+      };
+      const float force = stiffness * mass * (travel(a) - travel(b));
+      const btVector3 centre = body.getCenterOfMassPosition();
+      // A wheel in the air hangs on its stop, so the bar pulls that side down all the same: the
+      // two forces turn the body and never lift it.
+      body.applyForce(up * force, a.m_raycastInfo.m_hardPointWS - centre);
+      body.applyForce(-up * force, b.m_raycastInfo.m_hardPointWS - centre);
+      break;
+    }
+  }
+}
+
 void PhysicsWorld::Impl::ApplyControls(BodyEntry& entry) {
   std::vector<RaycastWheelControl> controls;
   if (entry.vehicle_order->controls)
@@ -103,6 +140,7 @@ void PhysicsWorld::Impl::ApplyControls(BodyEntry& entry) {
     vehicle.setBrake(brake * static_cast<float>(kStep), i);
     vehicle.setSteeringValue(Finite(control.steering), i);
   }
+  ApplyAntiRoll(entry);
   // Drag and rolling resistance as a force through the centre of mass (cleared after the step).
   const RaycastVehicleSetup& setup = entry.vehicle_order->setup;
   btRigidBody& body = *entry.body;

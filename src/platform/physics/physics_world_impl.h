@@ -308,6 +308,8 @@ struct PhysicsWorld::Impl {
   void BuildVehicle(BodyEntry& entry);
   void RemoveVehicle(BodyEntry& entry);
   void ApplyControls(BodyEntry& entry);
+  // The anti-roll bars' forces for the coming step (ApplyControls applies them).
+  void ApplyAntiRoll(BodyEntry& entry);
 
   // The static bodies and triggers whose objects, or objects above them, were placed anew or moved
   // under another parent since the last look, queued to be placed again (to_place, and the

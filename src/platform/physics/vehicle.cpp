@@ -535,6 +535,7 @@ void VehicleController::Attach() {
   setup.suspension_compression = suspensionCompression;
   setup.friction_slip = frictionSlip;
   setup.roll_influence = rollInfluence;
+  setup.anti_roll = antiRoll;
   setup.drag = powertrain.drag;
   const RigidBody* rigid = body();
   setup.rolling_resistance = powertrain.rollingResistance * (rigid != nullptr ? rigid->mass : 0.0f) *
@@ -614,6 +615,8 @@ void VehicleController::Describe(Describer<VehicleController>& d) {
       .field("suspensionCompression", &VehicleController::suspensionCompression)
       .field("frictionSlip", &VehicleController::frictionSlip)
       .field("rollInfluence", &VehicleController::rollInfluence)
+      .field("antiRoll", &VehicleController::antiRoll)
+      .min(0)
       .field("damageEnabled", &VehicleController::damageEnabled)
       .field("damageLayers", &VehicleController::damageLayers)
       .field("minimumDamageSpeed", &VehicleController::minimumDamageSpeed)

@@ -109,6 +109,9 @@ class VehicleController : public Component {
   float suspensionCompression = 2.7f;  // while it compresses
   float frictionSlip = 2.0f;
   float rollInfluence = 0.1f;
+  // Anti-roll bars, per kg of the car's mass like suspensionStiffness: the force by which a wheel
+  // pressed in further than its partner on the axle holds its side up and pulls the other down.
+  float antiRoll = 0.0f;
 
   // Damage.
   bool damageEnabled = true;

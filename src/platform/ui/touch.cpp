@@ -1,6 +1,8 @@
 #include "platform/ui/touch.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -35,6 +37,38 @@ void TouchPanel::OnFrame() {
   for (const auto& child : object().children()) {
     if (child->shown_self() != wanted)
       child->SetShown(wanted);
+  }
+}
+
+void TouchPanel::SetMirrored(bool mirrored) {
+  if (mirrored == mirrored_)
+    return;
+  mirrored_ = mirrored;
+  const LayoutRect* own = object().Get<LayoutRect>();
+  const CanvasRect area = own != nullptr ? own->Rect() : FullCanvas();
+  const float middle = area.center().x;
+  // The controls of each half move together to the other half, as a block: what was left of
+  // what stays so (Left before Right), and mirroring twice puts every control back.
+  struct Half {
+    float min = 0.0f, max = 0.0f;
+    bool any = false;
+  } halves[2];
+  std::vector<std::pair<LayoutRect*, int>> moved;
+  for (const auto& child : object().children()) {
+    LayoutRect* rect = child->Get<LayoutRect>();
+    if (rect == nullptr)
+      continue;
+    const CanvasRect at = rect->Rect();
+    const int side = at.center().x < middle ? 0 : 1;
+    Half& half = halves[side];
+    half.min = half.any ? std::min(half.min, at.min.x) : at.min.x;
+    half.max = half.any ? std::max(half.max, at.max().x) : at.max().x;
+    half.any = true;
+    moved.emplace_back(rect, side);
+  }
+  for (const auto& [rect, side] : moved) {
+    const Half& half = halves[side];
+    rect->anchoredPosition.x += 2.0f * middle - half.max - half.min;
   }
 }
 
@@ -102,10 +136,9 @@ bool TouchRouter::FingerDown(const Engine& engine, FingerId finger, glm::vec2 po
   if (control == nullptr)
     return false;
   if (control->role == TouchRole::AutoThrottle) {
-    auto_throttle_ = !auto_throttle_;
-    auto_control_ = control->RefAs<TouchControl>();
-    fingers_[finger] = auto_control_;  // tracked, so its lift is not taken as a click elsewhere
-    control->SetHeld(auto_throttle_);
+    // tracked, so its lift is not taken as a click elsewhere
+    fingers_[finger] = control->RefAs<TouchControl>();
+    control->SetHeld(!control->held());
     return true;
   }
   Hold(finger, control);
@@ -137,7 +170,17 @@ bool TouchRouter::FingerUp(FingerId finger) {
   return true;
 }
 
-TouchDrive TouchRouter::Drive() const {
+bool TouchRouter::AutoThrottle(const Engine& engine) {
+  for (const auto& root : engine.roots()) {
+    for (const TouchControl* control : root->GetAllInChildren<TouchControl>(false)) {
+      if (control->role == TouchRole::AutoThrottle && control->held())
+        return true;
+    }
+  }
+  return false;
+}
+
+TouchDrive TouchRouter::Drive(const Engine& engine) const {
   bool left = false, right = false, forward = false, back = false;
   TouchDrive drive;
   for (const auto& [finger, ref] : fingers_) {
@@ -165,8 +208,7 @@ TouchDrive TouchRouter::Drive() const {
         break;
     }
   }
-  const TouchControl* automatic = auto_control_.get();
-  const bool auto_on = auto_throttle_ && automatic != nullptr && automatic->object().shown();
+  const bool auto_on = AutoThrottle(engine);
   drive.steer = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
   drive.throttle = back ? -1.0f : (forward || auto_on ? 1.0f : 0.0f);
   return drive;

@@ -27,8 +27,9 @@ class Engine;
 // as a keyboard would.
 VD_NAMED_ENUM(TouchRole, Left, Right, Throttle, Brake, AutoThrottle, Key)
 
-// A control a finger holds. While held (or, for AutoThrottle, switched on) the object's Image
-// takes `heldColor`.
+// A control a finger holds. While held (or, for AutoThrottle, switched on: its held state is
+// whether auto-throttle is on, so a setting may switch it too) the object's Image takes
+// `heldColor`.
 class TouchControl : public Component {
  public:
   TouchRole role = TouchRole::Throttle;
@@ -46,12 +47,18 @@ class TouchControl : public Component {
 };
 
 // Shows its object's children when the run behaves as on a phone or once a touch has been seen
-// (Input::touch_seen), and hides them otherwise.
+// (Input::touch_seen), and hides them otherwise. Mirrored, the controls of each half of the
+// panel trade sides as a block (steering under the right thumb), for a left-handed player.
 class TouchPanel : public Component {
  public:
   void OnFrame() override;
+  void SetMirrored(bool mirrored);
+  bool mirrored() const { return mirrored_; }
 
   static void Describe(Describer<TouchPanel>& d);
+
+ private:
+  bool mirrored_ = false;
 };
 
 // What the held controls ask of the played vehicle, each -1..1 (brake 0..1).
@@ -82,18 +89,17 @@ class TouchRouter {
   // True when the finger was tracked here.
   bool FingerUp(FingerId finger);
 
-  bool auto_throttle() const { return auto_throttle_; }
+  // Whether a shown AutoThrottle control of `engine` is switched on.
+  static bool AutoThrottle(const Engine& engine);
   // The held controls that are still shown and pressable; auto-throttle adds full throttle
   // unless the brake is held.
-  TouchDrive Drive() const;
+  TouchDrive Drive(const Engine& engine) const;
 
  private:
   void Hold(FingerId finger, TouchControl* control);
   void Release(FingerId finger);
 
   std::map<FingerId, Ref<TouchControl>> fingers_;
-  bool auto_throttle_ = false;
-  Ref<TouchControl> auto_control_;
 };
 
 }  // namespace vd

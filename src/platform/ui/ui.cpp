@@ -30,6 +30,7 @@ void TextLabel::Describe(Describer<TextLabel>& d) {
       .field("color", &TextLabel::color)
       .field("size", &TextLabel::size)
       .field("alignment", &TextLabel::alignment)
+      .field("outline", &TextLabel::outline)
       .op("SetText", &TextLabel::SetText);
 }
 

@@ -46,6 +46,9 @@ class TextLabel : public Component {
   Color color;
   float size = 24.0f;
   TextAlignment alignment = TextAlignment::Center;
+  // Drawn round the glyphs, `size` / 16 canvas px wide (at most 2.5), so the text reads over anything behind it
+  // (a level, a picture); alpha 0 draws none.
+  Color outline{0.0f, 0.0f, 0.0f, 0.85f};
 
   void SetText(std::string value) { text = std::move(value); }
 

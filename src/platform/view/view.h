@@ -51,6 +51,8 @@ class Camera : public Component {
   float farHeight = 6.0f;
 
   bool far_view() const { return far_view_; }
+  // The far view (true) or the near one, as `viewKey` switches it.
+  void SetFarView(bool far) { far_view_ = far; }
 
   // Where the camera stands and what it looks at this frame, in world space.
   glm::vec3 eye() const { return eye_; }

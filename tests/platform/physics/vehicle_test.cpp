@@ -1,6 +1,8 @@
 #include "platform/physics/vehicle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/trigonometric.hpp>
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
@@ -620,6 +623,38 @@ TEST_F(ModelCarTest, TheWheelNodesFollowTheSuspension) {
   const float raised = Node(car, "wheel_front_left").local().position.y -
                        Node(car, "wheel_front_right").local().position.y;
   EXPECT_GT(raised, 0.03f);
+}
+
+// Anti-roll bars: a car whose body sits well above its wheels' contacts, with the tyres' side
+// forces at their full height (rollInfluence 1), rolls over in a sharp turn; the bars hold it up.
+TEST_F(VehicleTest, AntiRollBarsKeepTheBodyLevelInATurn) {
+  Road();
+  const auto lean = [&](float anti_roll) {
+    VehicleController& car = Car();
+    car.rollInfluence = 1.0f;
+    car.frictionSlip = 3.0f;
+    car.antiRoll = anti_roll;
+    car.steerFadeSpeed = 0.0f;
+    car.object().SetShown(false);  // the suspension's fields are read as it is shown
+    car.object().SetShown(true);
+    engine_.RunFrames(60);
+    car.body()->SetVelocity({0.0f, 0.0f, 12.0f});
+    car.SetInput(0.3f, 1.0f, 0.0f);
+    float worst = 0.0f;
+    for (int frame = 0; frame < 180; ++frame) {
+      engine_.Frame();
+      const glm::vec3 up = car.object().world_rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+      worst = std::max(worst, glm::degrees(std::acos(std::clamp(up.y, -1.0f, 1.0f))));
+    }
+    engine_.DestroyNow(car.object());
+    return worst;
+  };
+  const float free = lean(0.0f);
+  const float barred = lean(40.0f);
+  std::printf("worst lean without bars %.1f deg, with them %.1f deg\n", static_cast<double>(free),
+              static_cast<double>(barred));
+  EXPECT_GT(free, 60.0f);  // over it goes without them
+  EXPECT_LT(barred, 15.0f);
 }
 
 }  // namespace

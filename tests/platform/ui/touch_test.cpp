@@ -62,29 +62,29 @@ TEST_F(TouchTest, SeveralFingersHoldTheirControlsTogether) {
   TouchRouter router;
   EXPECT_TRUE(router.FingerDown(engine_, 1, On(*throttle_)));
   EXPECT_TRUE(router.FingerDown(engine_, 2, On(*left_)));
-  EXPECT_EQ(router.Drive(), (TouchDrive{1.0f, -1.0f, 0.0f, {}}));
+  EXPECT_EQ(router.Drive(engine_), (TouchDrive{1.0f, -1.0f, 0.0f, {}}));
   EXPECT_TRUE(LooksHeld(*throttle_));
   EXPECT_TRUE(LooksHeld(*left_));
 
   // Both steering buttons cancel; lifting one finger keeps the others.
   EXPECT_TRUE(router.FingerDown(engine_, 3, On(*right_)));
-  EXPECT_EQ(router.Drive().steer, 0.0f);
+  EXPECT_EQ(router.Drive(engine_).steer, 0.0f);
   EXPECT_TRUE(router.FingerUp(2));
   EXPECT_FALSE(LooksHeld(*left_));
-  EXPECT_EQ(router.Drive(), (TouchDrive{1.0f, 1.0f, 0.0f, {}}));
+  EXPECT_EQ(router.Drive(engine_), (TouchDrive{1.0f, 1.0f, 0.0f, {}}));
 
   // A key control holds its key beside the driving, for as long as its finger rests.
   EXPECT_TRUE(router.FingerDown(engine_, 5, On(*fire_)));
-  EXPECT_EQ(router.Drive(), (TouchDrive{1.0f, 1.0f, 0.0f, {Key::F}}));
+  EXPECT_EQ(router.Drive(engine_), (TouchDrive{1.0f, 1.0f, 0.0f, {Key::F}}));
   EXPECT_TRUE(router.FingerUp(5));
-  EXPECT_TRUE(router.Drive().keys.empty());
+  EXPECT_TRUE(router.Drive(engine_).keys.empty());
 
   // The brake wins over the throttle: it slows, then reverses.
   EXPECT_TRUE(router.FingerDown(engine_, 4, On(*brake_)));
-  EXPECT_EQ(router.Drive().throttle, -1.0f);
+  EXPECT_EQ(router.Drive(engine_).throttle, -1.0f);
   for (int finger : {1, 3, 4})
     EXPECT_TRUE(router.FingerUp(finger));
-  EXPECT_EQ(router.Drive(), TouchDrive{});
+  EXPECT_EQ(router.Drive(engine_), TouchDrive{});
   EXPECT_FALSE(router.FingerUp(1)) << "a finger lifts once";
 }
 
@@ -92,36 +92,77 @@ TEST_F(TouchTest, AFingerSlidesFromOneControlToTheNextAndOffThemAll) {
   TouchRouter router;
   ASSERT_TRUE(router.FingerDown(engine_, 7, On(*left_)));
   EXPECT_TRUE(router.FingerMoved(engine_, 7, On(*right_)));
-  EXPECT_EQ(router.Drive().steer, 1.0f);
+  EXPECT_EQ(router.Drive(engine_).steer, 1.0f);
   EXPECT_FALSE(LooksHeld(*left_));
   EXPECT_TRUE(LooksHeld(*right_));
   // Off every control: holds nothing, but stays this router's finger until it lifts.
   EXPECT_TRUE(router.FingerMoved(engine_, 7, {640, 360}));
-  EXPECT_EQ(router.Drive(), TouchDrive{});
+  EXPECT_EQ(router.Drive(engine_), TouchDrive{});
   EXPECT_FALSE(LooksHeld(*right_));
   EXPECT_TRUE(router.FingerUp(7));
   // A finger that lands off the controls is not taken.
   EXPECT_FALSE(router.FingerDown(engine_, 8, {640, 360}));
   EXPECT_FALSE(router.FingerMoved(engine_, 8, On(*left_)));
-  EXPECT_EQ(router.Drive(), TouchDrive{});
+  EXPECT_EQ(router.Drive(engine_), TouchDrive{});
 }
 
 TEST_F(TouchTest, ATapTogglesAutoThrottleAndTheBrakeOverridesIt) {
   TouchRouter router;
   ASSERT_TRUE(router.FingerDown(engine_, 1, On(*auto_)));
   router.FingerUp(1);
-  EXPECT_TRUE(router.auto_throttle());
+  EXPECT_TRUE(TouchRouter::AutoThrottle(engine_));
   EXPECT_TRUE(LooksHeld(*auto_)) << "switched on, it keeps the held look";
-  EXPECT_EQ(router.Drive().throttle, 1.0f);
+  EXPECT_EQ(router.Drive(engine_).throttle, 1.0f);
   router.FingerDown(engine_, 2, On(*brake_));
-  EXPECT_EQ(router.Drive().throttle, -1.0f);
+  EXPECT_EQ(router.Drive(engine_).throttle, -1.0f);
   router.FingerUp(2);
-  EXPECT_EQ(router.Drive().throttle, 1.0f);
+  EXPECT_EQ(router.Drive(engine_).throttle, 1.0f);
   router.FingerDown(engine_, 1, On(*auto_));
   router.FingerUp(1);
-  EXPECT_FALSE(router.auto_throttle());
+  EXPECT_FALSE(TouchRouter::AutoThrottle(engine_));
   EXPECT_FALSE(LooksHeld(*auto_));
-  EXPECT_EQ(router.Drive(), TouchDrive{});
+  EXPECT_EQ(router.Drive(engine_), TouchDrive{});
+}
+
+// Auto-throttle is the control's own state: switched on by a setting, it drives with no tap.
+TEST_F(TouchTest, AutoThrottleSwitchedOnWithoutATapDrives) {
+  TouchRouter router;
+  auto_->SetHeld(true);
+  EXPECT_EQ(router.Drive(engine_).throttle, 1.0f);
+  auto_->object().SetShown(false);
+  EXPECT_EQ(router.Drive(engine_), TouchDrive{}) << "a hidden control drives nothing";
+  auto_->object().SetShown(true);
+  ASSERT_TRUE(router.FingerDown(engine_, 1, On(*auto_)));
+  router.FingerUp(1);
+  EXPECT_EQ(router.Drive(engine_), TouchDrive{}) << "a tap switches it off";
+}
+
+// Mirrored for a left-handed player, each half's controls move to the other half together:
+// steering under the right thumb, still Left before Right; mirrored back they are as made.
+TEST_F(TouchTest, AMirroredPanelTradesTheHalvesKeepingEachHalfsOrder) {
+  TouchPanel& panel = *panel_->Get<TouchPanel>();
+  TouchControl* all[] = {left_, right_, throttle_, brake_, auto_};
+  std::vector<glm::vec2> made;
+  for (TouchControl* c : all)
+    made.push_back(On(*c));
+  panel.SetMirrored(true);
+  EXPECT_TRUE(panel.mirrored());
+  // Steering spanned 40..390: now 890..1240; the pedals 890..1240 now 40..390.
+  EXPECT_FLOAT_EQ(On(*left_).x, made[0].x + 850.0f);
+  EXPECT_FLOAT_EQ(On(*right_).x, made[1].x + 850.0f);
+  EXPECT_FLOAT_EQ(On(*throttle_).x, made[2].x - 850.0f);
+  EXPECT_FLOAT_EQ(On(*brake_).x, made[3].x - 850.0f);
+  EXPECT_FLOAT_EQ(On(*auto_).x, made[4].x - 850.0f);
+  EXPECT_FLOAT_EQ(On(*left_).y, made[0].y);
+  TouchRouter router;
+  ASSERT_TRUE(router.FingerDown(engine_, 1, {made[0].x + 850.0f, made[0].y}));
+  EXPECT_EQ(router.Drive(engine_).steer, -1.0f) << "Left, now under the right thumb";
+  router.FingerUp(1);
+  panel.SetMirrored(true);  // no change
+  EXPECT_FLOAT_EQ(On(*left_).x, made[0].x + 850.0f);
+  panel.SetMirrored(false);
+  for (std::size_t i = 0; i < made.size(); ++i)
+    EXPECT_EQ(On(*all[i]), made[i]) << i;
 }
 
 TEST_F(TouchTest, HiddenControlsTakeNothingAndWhatIsDrawnOnTopTakesThePoint) {
@@ -129,7 +170,7 @@ TEST_F(TouchTest, HiddenControlsTakeNothingAndWhatIsDrawnOnTopTakesThePoint) {
   ASSERT_TRUE(router.FingerDown(engine_, 1, On(*throttle_)));
   // A control hidden while held stops driving (a panel opened, the level ended).
   throttle_->object().SetShown(false);
-  EXPECT_EQ(router.Drive(), TouchDrive{});
+  EXPECT_EQ(router.Drive(engine_), TouchDrive{});
   EXPECT_FALSE(router.FingerDown(engine_, 2, On(*throttle_)));
   throttle_->object().SetShown(true);
 

@@ -334,11 +334,13 @@ TEST_F(UiTest, FieldsWriteUnderTheirDescribedNamesAndReadBack) {
   label.color = Color{0.5f, 0.25f, 0.0f, 1.0f};
   label.size = 32.0f;
   label.alignment = TextAlignment::BottomRight;
+  label.outline = Color{0.0f, 0.0f, 0.5f, 0.25f};
 
   const Json written = WriteFields(label.type(), label.type().self_of(label));
   EXPECT_EQ(written, Json::parse(R"({"text": "Ready",
                                      "color": {"r": 0.5, "g": 0.25, "b": 0.0, "a": 1.0},
-                                     "size": 32.0, "alignment": "BottomRight"})"));
+                                     "size": 32.0, "alignment": "BottomRight",
+                                     "outline": {"r": 0.0, "g": 0.0, "b": 0.5, "a": 0.25}})"));
 
   auto& copy = engine_.CreateObject("Copy").Add<TextLabel>();
   ASSERT_FALSE(ReadFields(copy.type(), copy.type().self_of(copy), written, nullptr));
@@ -346,6 +348,7 @@ TEST_F(UiTest, FieldsWriteUnderTheirDescribedNamesAndReadBack) {
   EXPECT_EQ(copy.color, label.color);
   EXPECT_EQ(copy.size, label.size);
   EXPECT_EQ(copy.alignment, label.alignment);
+  EXPECT_EQ(copy.outline, label.outline);
 
   auto& layout = engine_.CreateObject("Rect").Add<LayoutRect>();
   ASSERT_FALSE(ReadFields(layout.type(), layout.type().self_of(layout),
