@@ -285,6 +285,7 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
     entry.compound->calculateLocalInertia(mass, inertia);
 
   entry.last_pose = WorldPose(*entry.object);
+  entry.placed_anew = true;
   entry.pose_from.links.clear();
   entry.velocity_before = glm::vec3(0.0f);
   // A static body's placement is looked at before the next step, then again only when its object
@@ -367,7 +368,8 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
         break;
       case Motion::Dynamic: {
         const Pose pose = WorldPose(*entry->object);
-        if (pose != entry->last_pose) {
+        entry->placed_anew = pose != entry->last_pose;
+        if (entry->placed_anew) {
           body.setCenterOfMassTransform(ToTransform(pose));
           body.activate(true);
         }
@@ -389,9 +391,13 @@ void PhysicsWorld::Impl::SyncAfterStep() {
     const btRigidBody& body = *entry->body;
     if (entry->motion == Motion::Dynamic) {
       const btTransform& t = body.getWorldTransform();
-      entry->object->SetWorldPosition(ToGlm(t.getOrigin()));
-      entry->object->SetWorldRotation(ToGlm(t.getRotation()));
-      entry->last_pose = WorldPose(*entry->object);
+      if (entry->placed_anew || !SameBits(t, entry->carried)) {
+        entry->object->SetWorldPosition(ToGlm(t.getOrigin()));
+        entry->object->SetWorldRotation(ToGlm(t.getRotation()));
+        entry->last_pose = WorldPose(*entry->object);
+        entry->carried = t;
+        entry->placed_anew = false;
+      }
     }
     if (RigidBody* rigid = entry->rigid.get()) {
       const bool moves = entry->motion != Motion::Static;

@@ -98,6 +98,15 @@ bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// The same placement to the bit: the basis and origin, without Bullet's unused fourth lanes.
+inline bool SameBits(const btTransform& a, const btTransform& b) {
+  const auto same = [](const btVector3& u, const btVector3& v) {
+    return SameBits(u.x(), v.x()) && SameBits(u.y(), v.y()) && SameBits(u.z(), v.z());
+  };
+  return same(a.getOrigin(), b.getOrigin()) && same(a.getBasis()[0], b.getBasis()[0]) &&
+         same(a.getBasis()[1], b.getBasis()[1]) && same(a.getBasis()[2], b.getBasis()[2]);
+}
+
 // What a world placement was last made from: the object and those above it, nearest first, with
 // their local placements. Computing a world placement climbs the hierarchy twice; checking that
 // none of it changed is cheap, and an unchanged chain gives the same placement to the last bit.
@@ -178,6 +187,11 @@ struct BodyEntry final : Owner {
   PlacementChain pose_from;  // static bodies: what last_pose was made from
   glm::vec3 velocity_before{0.0f};
   bool queued = false;  // in the world's to_place
+  // Dynamic bodies: the body's placement last carried to the object, and whether the object was
+  // placed anew before this step. A body that ends a step where it was carried to last (asleep, or
+  // at rest) leaves its object alone: writing the same placement again gives the same bits.
+  btTransform carried{btQuaternion(0.0f, 0.0f, 0.0f, 0.0f), btVector3(0.0f, 0.0f, 0.0f)};
+  bool placed_anew = true;
 
   // Bullet objects, declared so that users go before what they use.
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
