@@ -168,9 +168,7 @@ void MoverIslands::storeIslandActivationState(btCollisionWorld* world) {
 PhysicsWorld::Impl::Impl(bool stock) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-  ghost_callback = std::make_unique<btGhostPairCallback>();
   broadphase = std::make_unique<btDbvtBroadphase>();
-  broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(ghost_callback.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   if (stock)
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
@@ -218,8 +216,15 @@ void PhysicsWorld::Impl::Flush() {
       Build(*entry);
   }
   for (const auto& trigger : triggers) {
-    if (!trigger->ghost)
+    if (!trigger->ghost) {
       BuildTrigger(*trigger);
+    } else if (TriggerMask(*trigger) != trigger->mask) {
+      // Its object's RigidBody came or went.
+      world->removeCollisionObject(trigger->ghost.get());
+      trigger->mask = TriggerMask(*trigger);
+      world->addCollisionObject(trigger->ghost.get(), btBroadphaseProxy::SensorTrigger,
+                                trigger->mask);
+    }
   }
   moving.clear();
   for (const auto& entry : bodies) {
@@ -291,16 +296,18 @@ void PhysicsWorld::StepOnce() {
   impl.listeners.Tell(trigger_reports, contact_reports);
 }
 
-std::unique_ptr<PhysicsWorld::BareCopy> PhysicsWorld::MakeBareCopy(bool stock) {
+std::unique_ptr<PhysicsWorld::BareCopy> PhysicsWorld::MakeBareCopy(bool stock, bool wrapped) {
   Impl& from = *impl_;
   from.Flush();
   auto copy = std::make_unique<Impl>(stock);
+  copy->wrapped = wrapped;
   copy->world->setGravity(from.world->getGravity());
   for (const auto& entry : from.bodies) {
     if (!entry->body)
       continue;
     copy->bodies.push_back(std::make_unique<BodyEntry>(entry->id, *entry->object));
     BodyEntry& made = *copy->bodies.back();
+    copy->body_of[made.object] = &made;
     made.colliders = entry->colliders;
     made.rigid = entry->rigid;
     made.vehicle_order = entry->vehicle_order;

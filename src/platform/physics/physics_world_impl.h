@@ -1,9 +1,10 @@
 // The physics world's inside, shared by its sources and by nothing else: the Bullet objects, the
 // bookkeeping entries and the world's Impl. The rules it keeps are written in physics.h.
 //
-// Bookkeeping: one BodyEntry per object with solid colliders or a RigidBody (its colliders are the
-// children of one compound shape, so a contact's child index names the collider), one TriggerEntry
-// per trigger collider (a ghost object with its own shape). Entries keep registration order, and
+// Bookkeeping: one BodyEntry per object with solid colliders or a RigidBody (one collider at the
+// object's origin is the body's shape; several are the children of one compound shape, so that a
+// contact's child index names the collider), one TriggerEntry per trigger collider (a collision
+// object of its own without a response, the "ghost"). Entries keep registration order, and
 // everything reported is ordered by entry ids, so runs repeat exactly.
 //
 // The sources, one concern each:
@@ -156,7 +157,9 @@ struct VehicleOrder {
   PhysicsWorld::VehicleControls controls;
 };
 
-// The vehicle's wheels look for ground only: not the car itself, not triggers.
+// The vehicle's wheels look for ground only: not the car itself, not triggers. Each body met is
+// tested by Bullet's test for its own shape: a mesh or a heightfield by its own ray walk, which a
+// compound around it would wrap in its tree and the general convex test.
 class GroundRaycaster final : public btVehicleRaycaster {
  public:
   GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
@@ -236,7 +239,12 @@ struct TriggerEntry final : Owner {
   std::vector<Ref<Collider>> inside;  // as of the last step, in report order
 
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btPairCachingGhostObject> ghost;
+  // Bullet tests it against the bodies its bounds meet within each step, without a response
+  // (the contacts are read after the step: ScanTriggers).
+  std::unique_ptr<btCollisionObject> ghost;
+  int mask = 0;  // the broadphase groups it is tested against (TriggerMask)
+  // Scratch of ScanTriggers: the body entries and their children found in it this step.
+  std::vector<std::pair<std::pair<std::uint64_t, int>, const BodyEntry*>> touched;
 
   // What the ghost's placement was last made from (PlaceTrigger): the object and those above it,
   // and the collider's centre. Empty until the ghost is placed.
@@ -313,6 +321,9 @@ struct PhysicsWorld::Impl {
   void Invalidate(BodyEntry& entry);
   // Makes the Bullet body of an entry from its colliders and RigidBody.
   void Build(BodyEntry& entry);
+  // Adds a made body to Bullet's world; `moved_by_game`: it has a RigidBody but Bullet does not
+  // move it (kinematic, or no mass).
+  void AddBody(btRigidBody& body, bool moved_by_game);
   // Object to body before a step.
   void SyncBeforeStep();
   // Body to object after a step.
@@ -331,6 +342,9 @@ struct PhysicsWorld::Impl {
   // Triggers (physics_triggers.cpp). The ghost is made before the next step, like bodies.
   void AddTrigger(Collider& collider);
   void BuildTrigger(TriggerEntry& trigger);
+  // A trigger on an object with a RigidBody looks at everything solid; any other looks at bodies
+  // with a RigidBody only, so Bullet never tests it against the static world.
+  int TriggerMask(const TriggerEntry& trigger) const;
   void RemoveTrigger(const Collider& collider);
   // Every ghost where its collider is now: those queued are looked at again.
   void PlaceTriggers();
@@ -343,12 +357,15 @@ struct PhysicsWorld::Impl {
   // Bullet, in the order it is made; destroyed the other way round.
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
-  std::unique_ptr<btGhostPairCallback> ghost_callback;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
 
   Engine* engine = nullptr;  // that notes moved objects; null for a bare copy
+  // Every collider in a compound shape (so the wheels' rays meet the ground through the compound's
+  // tree and Bullet's general test), and no collision groups of this world's own: the world as it was built before the plain shapes (a
+  // bare copy to compare with).
+  bool wrapped = false;
 
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<std::unique_ptr<TriggerEntry>> triggers;
