@@ -170,24 +170,33 @@ TEST_F(PhysicsTest, ATriggerThatMovesFindsWhatIsWhereItWent) {
 TEST_F(PhysicsTest, ATriggerOnAMovingBodyFindsWhatItMetInThatStep) {
   // 6 m/s is 0.1 m a step; the sensor reaches 2 m ahead of the ball, the post's face is at 4.55,
   // so no step begins within 0.05 m of the touch. The sensor meets what it reaches where the step
-  // began, as the ball does.
-  RigidBody& ball = Ball("Ball", {0, 0, 0}, {6, 0, 0});
-  SceneObject& sensor = engine_.CreateObject("Sensor", &ball.object());
-  auto& volume = sensor.Add<BoxCollider>();
-  volume.isTrigger = true;
-  volume.size = {1, 1, 1};
-  volume.center = {1.5f, 0, 0};
-  SceneObject& post = Box("Post", {5.05f, 0, 0}, {1, 1, 1});
-  post.Add<RigidBody>().mass = 0.0f;
-  int inside = 0;
-  for (int frame = 0; frame < 35; ++frame) {
-    const float reach = ball.object().world_position().x + 2.0f;
-    engine_.Frame();
-    const bool touching = reach > 4.55f;
-    EXPECT_EQ(!world().TriggerContents(volume).empty(), touching) << "reach " << reach;
-    inside += touching ? 1 : 0;
+  // began, as the ball does. A sensor on an object of its own below the ball looks at bodies
+  // with a RigidBody (a post of no mass); one on the ball's own object at the static world too
+  // (Bullet files the two posts in different collision groups).
+  for (const bool post_has_body : {true, false}) {
+    SCOPED_TRACE(post_has_body ? "a post with a RigidBody" : "a static post");
+    RigidBody& ball = Ball("Ball", {0, 0, 0}, {6, 0, 0});
+    SceneObject& sensor =
+        post_has_body ? engine_.CreateObject("Sensor", &ball.object()) : ball.object();
+    auto& volume = sensor.Add<BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = {1, 1, 1};
+    volume.center = {1.5f, 0, 0};
+    SceneObject& post = Box("Post", {5.05f, 0, 0}, {1, 1, 1});
+    if (post_has_body)
+      post.Add<RigidBody>().mass = 0.0f;
+    int inside = 0;
+    for (int frame = 0; frame < 35; ++frame) {
+      const float reach = ball.object().world_position().x + 2.0f;
+      engine_.Frame();
+      const bool touching = reach > 4.55f;
+      EXPECT_EQ(!world().TriggerContents(volume).empty(), touching) << "reach " << reach;
+      inside += touching ? 1 : 0;
+    }
+    EXPECT_GT(inside, 5);
+    engine_.DestroyNow(ball.object());
+    engine_.DestroyNow(post);
   }
-  EXPECT_GT(inside, 5);
 }
 
 TEST_F(PhysicsTest, TriggersReportToEveryComponentAndToWorldListeners) {
