@@ -299,6 +299,7 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
   entry.last_pose = WorldPose(*entry.object);
   entry.placed_anew = true;
   entry.pose_from.links.clear();
+  entry.chain_moved = true;
   entry.velocity_before = glm::vec3(0.0f);
   // A static body's placement is looked at before the next step, then again only when its object
   // or one above it was placed anew (TakeMoved).
@@ -392,7 +393,14 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
         body.setWorldTransform(ToTransform(entry->last_pose));
         break;
       case Motion::Dynamic: {
-        const Pose pose = WorldPose(*entry->object);
+        // Its placement is climbed to only when the object or one above it moved (by the game,
+        // or by the last step carrying the body to it); otherwise it is what it was.
+        const bool moved = entry->chain_moved;
+        if (moved) {
+          entry->chain_moved = false;
+          entry->pose_from.Take(*entry->object);
+        }
+        const Pose pose = moved ? WorldPose(*entry->object) : entry->last_pose;
         entry->placed_anew = pose != entry->last_pose;
         if (entry->placed_anew) {
           body.setCenterOfMassTransform(ToTransform(pose));

@@ -241,9 +241,12 @@ void PhysicsWorld::Impl::TakeMoved() {
     if (object == nullptr)
       continue;
     object->VisitSelfAndDescendants(true, [&](const SceneObject& o) {
-      if (const auto body = body_of.find(&o); body != body_of.end() && !body->second->queued) {
-        body->second->queued = true;
-        to_place.push_back(body->second);
+      if (const auto body = body_of.find(&o); body != body_of.end()) {
+        body->second->chain_moved = true;
+        if (!body->second->queued) {
+          body->second->queued = true;
+          to_place.push_back(body->second);
+        }
       }
       if (const auto found = triggers_of.find(&o); found != triggers_of.end()) {
         for (TriggerEntry* trigger : found->second)

@@ -187,7 +187,10 @@ struct BodyEntry final : Owner {
   Motion motion = Motion::Static;
   bool dirty = true;         // the Bullet body is to be made anew before the next step
   Pose last_pose;            // the object's world placement as the world last saw or wrote it
-  PlacementChain pose_from;  // static bodies: what last_pose was made from
+  // Static bodies: what last_pose was made from. Dynamic bodies: the objects watched for a move
+  // (their own object and those above it), and whether one moved since the last step.
+  PlacementChain pose_from;
+  bool chain_moved = true;
   glm::vec3 velocity_before{0.0f};
   bool queued = false;  // in the world's to_place
   // Dynamic bodies: the body's placement last carried to the object, and whether the object was
