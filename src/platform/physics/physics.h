@@ -351,8 +351,7 @@ class PhysicsWorld final : public EngineService {
   // body is never bounded anew here, so it moves to the broadphase's tree of fixed bounds, where
   // Bullet's own walk keeps it among the moving ones).
   // `wrapped`: built as this world was before its bodies took plain shapes (every collider in a
-  // compound shape, Bullet's own collision groups),
-  // to measure what the plain shapes save.
+  // compound shape, Bullet's own collision groups), to measure what the plain shapes save.
   std::unique_ptr<BareCopy> MakeBareCopy(bool stock = false, bool wrapped = false);
 
   // Turns the dynamic body of `object` into a raycast vehicle for as long as both exist (it is
