@@ -8,7 +8,7 @@ cases=(
   "3 62 Time is up"              # up North Street from the first crossing, to the office at its end
   "4 20 You fell off the road"   # off the plateau at the first bend, down to the valley
   "5 92 You fell off the road"   # past gate 1 off the centre line, over a wall at a bend, off the ground
-  "6 102 You fell off the road"  # off the road at the first bend, over the hills and off the ground
+  "6 102 Your car is wrecked"    # off the road at the first bend, into the hills until the car is wrecked
 )
 status=0
 for entry in "${cases[@]}"; do

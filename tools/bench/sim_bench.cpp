@@ -45,17 +45,21 @@ BENCHMARK(BM_HeadlessLongestShippedLevel);
 
 // The game's frame against the same world stepped bare (PhysicsWorld::MakeBareCopy, made from
 // the level as it stands after each start), with the same input: a frame of the game, then a
-// step of the bare world, in turn (`game_us`, `bare_us`, `ratio`).
+// step of the bare world, in turn (`game_us`, `bare_us`, `ratio`); beside it the same world
+// built as before the plain shapes (`wrapped_us`, `ratio_wrapped`).
 void BM_HeadlessAgainstBare(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const vd::bench::DrivenLevel& level = vd::bench::LongestShippedLevel();
   vd::bench::LevelDrive drive("/dev/shm/vd-bench-sim", level);
   std::unique_ptr<vd::PhysicsWorld::BareCopy> bare;
+  // The same world built as it was before the plain shapes (MakeBareCopy's `wrapped`).
+  std::unique_ptr<vd::PhysicsWorld::BareCopy> wrapped;
   int bare_steps = 0;
   const auto start = [&] {
     if (!drive.Start())
       return false;
     bare = drive.engine().Service<vd::PhysicsWorld>().MakeBareCopy();
+    wrapped = drive.engine().Service<vd::PhysicsWorld>().MakeBareCopy(false, true);
     bare_steps = 0;
     return true;
   };
@@ -65,6 +69,7 @@ void BM_HeadlessAgainstBare(benchmark::State& state) {
   }
   Clock::duration game{};
   Clock::duration alone{};
+  Clock::duration alone_wrapped{};
   for (auto _ : state) {
     if (drive.frames_driven() == level.frames_per_start) {
       state.PauseTiming();
@@ -81,6 +86,9 @@ void BM_HeadlessAgainstBare(benchmark::State& state) {
     from = Clock::now();
     bare->Step();
     alone += Clock::now() - from;
+    from = Clock::now();
+    wrapped->Step();
+    alone_wrapped += Clock::now() - from;
     ++bare_steps;
   }
   const auto n = static_cast<double>(state.iterations());
@@ -89,6 +97,9 @@ void BM_HeadlessAgainstBare(benchmark::State& state) {
   state.counters["game_us"] = game_s / n * 1e6;
   state.counters["bare_us"] = bare_s / n * 1e6;
   state.counters["ratio"] = bare_s > 0 ? game_s / bare_s : 0.0;
+  const double wrapped_s = std::chrono::duration<double>(alone_wrapped).count();
+  state.counters["wrapped_us"] = wrapped_s / n * 1e6;
+  state.counters["ratio_wrapped"] = wrapped_s > 0 ? game_s / wrapped_s : 0.0;
 }
 BENCHMARK(BM_HeadlessAgainstBare);
 

@@ -107,6 +107,21 @@ class Engine {
     }
     return found;
   }
+  // The same for a kind with a frame update, taken from the frame's list of them while that list
+  // is current, so that a component asking each frame does not walk the tree.
+  template <class T>
+  T* FindFirstFramed() const {
+    if (framed_stale_)
+      return FindFirst<T>();
+    for (const auto& weak : framed_) {
+      const std::shared_ptr<Component> c = weak.lock();
+      if (c == nullptr || !c->alive() || !c->object().shown())
+        continue;
+      if (T* typed = c->object().template Get<T>())
+        return typed;
+    }
+    return nullptr;
+  }
 
   // Objects and components made inside a batch get their created calls, then their shown calls,
   // when the outermost batch ends.

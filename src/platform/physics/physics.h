@@ -19,8 +19,9 @@
 // - The world steps at a fixed 60 Hz on game time, from step 3 of the frame (component.h); at time
 //   scale 0 nothing steps. At most kMaxStepsPerFrame steps run in one frame; a longer backlog is
 //   dropped rather than run later.
-// - After each step, every trigger compares the solid colliders it overlaps (an exact shape test,
-//   not bounding boxes) with those of the step before: each new one raises OnTriggerEntered(other)
+// - After each step, every trigger compares the solid colliders it overlapped where they stood
+//   when the step began (Bullet's exact shape test within the step, not bounding boxes) with
+//   those of the step before: each new one raises OnTriggerEntered(other)
 //   on every shown component of the trigger's object, each one gone raises OnTriggerLeft(other).
 //   A trigger reports colliders whose object has a RigidBody, or any solid collider when its own
 //   object has one, so that static scenery inside a static marker says nothing; it never reports
@@ -354,7 +355,9 @@ class PhysicsWorld final : public EngineService {
   // world's narrowed walks must match to the bit among bodies other than static ones (a static
   // body is never bounded anew here, so it moves to the broadphase's tree of fixed bounds, where
   // Bullet's own walk keeps it among the moving ones).
-  std::unique_ptr<BareCopy> MakeBareCopy(bool stock = false);
+  // `wrapped`: built as this world was before its bodies took plain shapes (every collider in a
+  // compound shape, Bullet's own collision groups), to measure what the plain shapes save.
+  std::unique_ptr<BareCopy> MakeBareCopy(bool stock = false, bool wrapped = false);
 
   // Turns the dynamic body of `object` into a raycast vehicle for as long as both exist (it is
   // rebuilt when the body is). Replaces an earlier vehicle of the same object.

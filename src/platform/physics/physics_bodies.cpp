@@ -271,21 +271,35 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
                  : rigid->isKinematic ? Motion::Kinematic
                  : rigid->dynamic()   ? Motion::Dynamic
                                       : Motion::Static;
-  const int count = static_cast<int>(entry.colliders.size());
-  entry.compound = std::make_unique<btCompoundShape>(true, count);
-  for (const auto& ref : entry.colliders) {
-    const Collider& collider = *ref.get();
-    entry.shapes.push_back(MakeShape(collider, entry.motion == Motion::Dynamic));
-    entry.compound->addChildShape(ChildOffset(collider), entry.shapes.back().get());
+  for (const auto& ref : entry.colliders)
+    entry.shapes.push_back(MakeShape(*ref.get(), entry.motion == Motion::Dynamic));
+  // One collider at its object's origin is the body's shape itself: Bullet tests a plain shape
+  // (a ray against a mesh, a box against a box) without a compound's tree and child walk around
+  // it. Several colliders, or one set off its origin, sit in a compound; so does a dynamic body's
+  // collider, whose inertia the vehicles are tuned with (a compound takes it from its bounds'
+  // box, a hull from its own).
+  const Collider& first = *entry.colliders.front().get();
+  const glm::vec3 none(0.0f);
+  const bool plain = !wrapped && entry.motion != Motion::Dynamic && entry.colliders.size() == 1 &&
+                     SameBits(first.center, none);
+  btCollisionShape* body_shape = entry.shapes.front().get();
+  if (!plain) {
+    const int count = static_cast<int>(entry.colliders.size());
+    entry.compound = std::make_unique<btCompoundShape>(true, count);
+    for (std::size_t i = 0; i < entry.shapes.size(); ++i)
+      entry.compound->addChildShape(ChildOffset(*entry.colliders[i].get()), entry.shapes[i].get());
+    body_shape = entry.compound.get();
   }
 
   const float mass = entry.motion == Motion::Dynamic ? rigid->mass : 0.0f;
   btVector3 inertia(0.0f, 0.0f, 0.0f);
   if (entry.motion == Motion::Dynamic)
-    entry.compound->calculateLocalInertia(mass, inertia);
+    body_shape->calculateLocalInertia(mass, inertia);
 
   entry.last_pose = WorldPose(*entry.object);
+  entry.placed_anew = true;
   entry.pose_from.links.clear();
+  entry.chain_moved = true;
   entry.velocity_before = glm::vec3(0.0f);
   // A static body's placement is looked at before the next step, then again only when its object
   // or one above it was placed anew (TakeMoved).
@@ -293,7 +307,7 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
     entry.queued = true;
     to_place.push_back(&entry);
   }
-  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, entry.compound.get(), inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, body_shape, inertia);
   info.m_startWorldTransform = ToTransform(entry.last_pose);
   entry.body = std::make_unique<btRigidBody>(info);
   btRigidBody& body = *entry.body;
@@ -311,7 +325,7 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
   const bool gravity = entry.motion == Motion::Dynamic && rigid->useGravity;
   if (entry.motion == Motion::Dynamic && !gravity)
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  world->addRigidBody(&body);
+  AddBody(body, rigid != nullptr && entry.motion != Motion::Dynamic);
   // Bullet puts an object in the broadphase at its shape's bare bounds and widens them by the
   // contact threshold when a step bounds it; a step never bounds a static body (SteppedWorld), so
   // it is bounded here as a step would.
@@ -324,6 +338,19 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
     body.setAngularVelocity(ToBt(rigid->angular_velocity_));
     if (entry.vehicle_order)
       BuildVehicle(entry);
+  }
+}
+
+void PhysicsWorld::Impl::AddBody(btRigidBody& body, bool moved_by_game) {
+  // Bullet files a kinematic body, and a body of no mass, with the static ones; one with a
+  // RigidBody is filed apart, so that triggers that look at moving bodies only (TriggerMask) see
+  // it while Bullet still pairs it with no static body.
+  if (moved_by_game && !wrapped) {
+    world->addRigidBody(&body, btBroadphaseProxy::KinematicFilter,
+                        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                            btBroadphaseProxy::KinematicFilter);
+  } else {
+    world->addRigidBody(&body);
   }
 }
 
@@ -366,8 +393,16 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
         body.setWorldTransform(ToTransform(entry->last_pose));
         break;
       case Motion::Dynamic: {
-        const Pose pose = WorldPose(*entry->object);
-        if (pose != entry->last_pose) {
+        // Its placement is climbed to only when the object or one above it moved (by the game,
+        // or by the last step carrying the body to it); otherwise it is what it was.
+        const bool moved = entry->chain_moved;
+        if (moved) {
+          entry->chain_moved = false;
+          entry->pose_from.Take(*entry->object);
+        }
+        const Pose pose = moved ? WorldPose(*entry->object) : entry->last_pose;
+        entry->placed_anew = pose != entry->last_pose;
+        if (entry->placed_anew) {
           body.setCenterOfMassTransform(ToTransform(pose));
           body.activate(true);
         }
@@ -389,9 +424,13 @@ void PhysicsWorld::Impl::SyncAfterStep() {
     const btRigidBody& body = *entry->body;
     if (entry->motion == Motion::Dynamic) {
       const btTransform& t = body.getWorldTransform();
-      entry->object->SetWorldPosition(ToGlm(t.getOrigin()));
-      entry->object->SetWorldRotation(ToGlm(t.getRotation()));
-      entry->last_pose = WorldPose(*entry->object);
+      if (entry->placed_anew || !SameBits(t, entry->carried)) {
+        entry->object->SetWorldPosition(ToGlm(t.getOrigin()));
+        entry->object->SetWorldRotation(ToGlm(t.getRotation()));
+        entry->last_pose = WorldPose(*entry->object);
+        entry->carried = t;
+        entry->placed_anew = false;
+      }
     }
     if (RigidBody* rigid = entry->rigid.get()) {
       const bool moves = entry->motion != Motion::Static;

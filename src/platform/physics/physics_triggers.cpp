@@ -1,9 +1,7 @@
-// Triggers: one ghost object per trigger collider, placed where its collider is before and after
-// each step, and what each one holds compared with the step before.
+// Triggers: one ghost object per trigger collider, placed where its collider is before each step,
+// and what each one holds compared with the step before.
 #include <algorithm>
-#include <map>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -33,23 +31,6 @@ void PlaceTrigger(TriggerEntry& trigger) {
   trigger.ghost->setWorldTransform(TriggerTransform(trigger));
 }
 
-// Which children of one body an exact shape test finds touching the ghost.
-struct OverlapTest final : btCollisionWorld::ContactResultCallback {
-  explicit OverlapTest(const btCollisionObject& ghost) : ghost_(ghost) {}
-
-  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int,
-                           int index0, const btCollisionObjectWrapper*, int, int index1) override {
-    if (point.getDistance() <= 0.0f)
-      children.insert(wrap0->getCollisionObject() == &ghost_ ? index1 : index0);
-    return 0.0f;
-  }
-
-  std::set<int> children;
-
- private:
-  const btCollisionObject& ghost_;
-};
-
 }  // namespace
 
 void PhysicsWorld::Impl::AddTrigger(Collider& collider) {
@@ -60,16 +41,26 @@ void PhysicsWorld::Impl::AddTrigger(Collider& collider) {
 
 void PhysicsWorld::Impl::BuildTrigger(TriggerEntry& trigger) {
   trigger.shape = MakeShape(*trigger.collider);
-  trigger.ghost = std::make_unique<btPairCachingGhostObject>();
-  btPairCachingGhostObject& ghost = *trigger.ghost;
+  trigger.ghost = std::make_unique<btCollisionObject>();
+  btCollisionObject& ghost = *trigger.ghost;
   ghost.setCollisionShape(trigger.shape.get());
   ghost.setCollisionFlags(ghost.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  // Bullet tests a pair only while one of the two is awake: a trigger stays awake.
+  ghost.setActivationState(DISABLE_DEACTIVATION);
   trigger.placed_from.links.clear();
   PlaceTrigger(trigger);
   ghost.setUserPointer(static_cast<Owner*>(&trigger));
   // Triggers look at solid bodies only, never at each other.
-  world->addCollisionObject(&ghost, btBroadphaseProxy::SensorTrigger,
-                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger);
+  trigger.mask = TriggerMask(trigger);
+  world->addCollisionObject(&ghost, btBroadphaseProxy::SensorTrigger, trigger.mask);
+}
+
+int PhysicsWorld::Impl::TriggerMask(const TriggerEntry& trigger) const {
+  const int solids = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
+  const BodyEntry* own = FindBody(*trigger.object);
+  if (wrapped || (own != nullptr && own->rigid.get() != nullptr))
+    return solids;
+  return solids ^ btBroadphaseProxy::StaticFilter;
 }
 
 void PhysicsWorld::Impl::RemoveTrigger(const Collider& collider) {
@@ -105,46 +96,66 @@ void PhysicsWorld::Impl::PlaceTriggers() {
 }
 
 void PhysicsWorld::Impl::ScanTriggers(std::vector<TriggerReport>& reports) {
-  // The step left the broadphase at the placements from before it; bring it up to date, with
-  // triggers on moving bodies where their bodies went (static bodies keep their bounds).
-  PlaceTriggers();
-  world->updateAabbs();
-  world->computeOverlappingPairs();
-  for (const auto& trigger : triggers) {
-    const BodyEntry* own = FindBody(*trigger->object);
-    const bool own_moves = own != nullptr && own->rigid.get() != nullptr;
-    // Keyed by entry id and child, so the report order does not depend on the broadphase.
-    std::map<std::pair<std::uint64_t, int>, Ref<Collider>> found;
-    btAlignedObjectArray<btCollisionObject*>& pairs = trigger->ghost->getOverlappingPairs();
-    for (int i = 0; i < pairs.size(); ++i) {
-      btCollisionObject* candidate = pairs[i];
-      const BodyEntry* entry = BodyOwning(*candidate);
-      if (entry == nullptr)
-        continue;
-      if (entry->object == trigger->object || (!own_moves && entry->rigid.get() == nullptr))
-        continue;
-      OverlapTest test(*trigger->ghost);
-      world->contactPairTest(trigger->ghost.get(), candidate, test);
-      for (int child : test.children) {
-        if (Collider* collider = entry->ColliderAt(child))
-          found.emplace(std::make_pair(entry->id, child), collider->RefAs<Collider>());
+  // Bullet tested each trigger against the bodies its bounds met within the step, as they stood
+  // before it moved them; its contacts are read here, with no test of our own.
+  const int manifolds = dispatcher->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold& manifold = *dispatcher->getManifoldByIndexInternal(i);
+    if (manifold.getNumContacts() == 0)
+      continue;
+    const auto* owner0 = static_cast<const Owner*>(manifold.getBody0()->getUserPointer());
+    const auto* owner1 = static_cast<const Owner*>(manifold.getBody1()->getUserPointer());
+    if (owner0 == nullptr || owner1 == nullptr || owner0->kind == owner1->kind)
+      continue;
+    const bool trigger_first = owner0->kind == OwnerKind::Trigger;
+    // The entries are this world's own; Bullet hands them back as const.
+    auto* trigger = const_cast<TriggerEntry*>(
+        static_cast<const TriggerEntry*>(trigger_first ? owner0 : owner1));
+    const auto* entry = static_cast<const BodyEntry*>(trigger_first ? owner1 : owner0);
+    if (entry->object == trigger->object)
+      continue;
+    if ((trigger->mask & btBroadphaseProxy::StaticFilter) != 0 && entry->rigid.get() == nullptr) {
+      const BodyEntry* own = FindBody(*trigger->object);
+      if (own == nullptr || own->rigid.get() == nullptr)
+        continue;  // a trigger standing still looks at bodies with a RigidBody only
+    }
+    for (int j = 0; j < manifold.getNumContacts(); ++j) {
+      const btManifoldPoint& point = manifold.getContactPoint(j);
+      if (point.getDistance() <= 0.0f) {
+        const int child = trigger_first ? point.m_index1 : point.m_index0;
+        trigger->touched.push_back({{entry->id, child}, entry});
       }
     }
+    // Bullet keeps a manifold's points from step to step and drops one only when it drifts
+    // apart: with no response to push them out, a point from where a body came in stays "inside"
+    // however far it went. Each step's test starts from none, so it holds that step's contacts.
+    manifold.clearManifold();
+  }
 
-    std::vector<Ref<Collider>> now;
-    for (const auto& item : found) {
-      const Ref<Collider>& ref = item.second;
-      const bool seen =
-          std::any_of(now.begin(), now.end(), [&](const Ref<Collider>& r) { return r == ref; });
-      if (!seen)
-        now.push_back(ref);
-    }
-    const auto contains = [](const std::vector<Ref<Collider>>& list, const Collider* c) {
-      return std::any_of(list.begin(), list.end(),
-                         [c](const Ref<Collider>& r) { return r.get() == c; });
-    };
+  const auto contains = [](const std::vector<Ref<Collider>>& list, const Collider* c) {
+    return std::any_of(list.begin(), list.end(),
+                       [c](const Ref<Collider>& r) { return r.get() == c; });
+  };
+  std::vector<Ref<Collider>> now;
+  for (const auto& trigger : triggers) {
     // Colliders hidden or destroyed since the last step drop out without a report.
     std::erase_if(trigger->inside, [](const Ref<Collider>& r) { return r.gone() || !r->joined_; });
+    if (trigger->touched.empty() && trigger->inside.empty())
+      continue;
+    // By entry id and child, so the report order does not depend on Bullet's.
+    auto& touched = trigger->touched;
+    std::sort(touched.begin(), touched.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    now.clear();
+    for (std::size_t k = 0; k < touched.size(); ++k) {
+      if (k > 0 && touched[k].first == touched[k - 1].first)
+        continue;
+      if (Collider* collider = touched[k].second->ColliderAt(touched[k].first.second)) {
+        if (!contains(now, collider))
+          now.push_back(collider->RefAs<Collider>());
+      }
+    }
+    touched.clear();
     for (const auto& before : trigger->inside) {
       if (!contains(now, before.get()))
         reports.push_back(TriggerReport{trigger->collider_ref, before, false});
@@ -153,7 +164,7 @@ void PhysicsWorld::Impl::ScanTriggers(std::vector<TriggerReport>& reports) {
       if (!contains(trigger->inside, current.get()))
         reports.push_back(TriggerReport{trigger->collider_ref, current, true});
     }
-    trigger->inside = std::move(now);
+    std::swap(trigger->inside, now);
   }
 }
 

@@ -174,9 +174,7 @@ PhysicsWorld::Impl::Impl(bool stock) {
   pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
   config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-  ghost_callback = std::make_unique<btGhostPairCallback>();
   broadphase = std::make_unique<btDbvtBroadphase>();
-  broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(ghost_callback.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   if (stock)
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
@@ -224,8 +222,15 @@ void PhysicsWorld::Impl::Flush() {
       Build(*entry);
   }
   for (const auto& trigger : triggers) {
-    if (!trigger->ghost)
+    if (!trigger->ghost) {
       BuildTrigger(*trigger);
+    } else if (TriggerMask(*trigger) != trigger->mask) {
+      // Its object's RigidBody came or went.
+      world->removeCollisionObject(trigger->ghost.get());
+      trigger->mask = TriggerMask(*trigger);
+      world->addCollisionObject(trigger->ghost.get(), btBroadphaseProxy::SensorTrigger,
+                                trigger->mask);
+    }
   }
   moving.clear();
   for (const auto& entry : bodies) {
@@ -242,9 +247,12 @@ void PhysicsWorld::Impl::TakeMoved() {
     if (object == nullptr)
       continue;
     object->VisitSelfAndDescendants(true, [&](const SceneObject& o) {
-      if (const auto body = body_of.find(&o); body != body_of.end() && !body->second->queued) {
-        body->second->queued = true;
-        to_place.push_back(body->second);
+      if (const auto body = body_of.find(&o); body != body_of.end()) {
+        body->second->chain_moved = true;
+        if (!body->second->queued) {
+          body->second->queued = true;
+          to_place.push_back(body->second);
+        }
       }
       if (const auto found = triggers_of.find(&o); found != triggers_of.end()) {
         for (TriggerEntry* trigger : found->second)
@@ -297,16 +305,18 @@ void PhysicsWorld::StepOnce() {
   impl.listeners.Tell(trigger_reports, contact_reports);
 }
 
-std::unique_ptr<PhysicsWorld::BareCopy> PhysicsWorld::MakeBareCopy(bool stock) {
+std::unique_ptr<PhysicsWorld::BareCopy> PhysicsWorld::MakeBareCopy(bool stock, bool wrapped) {
   Impl& from = *impl_;
   from.Flush();
   auto copy = std::make_unique<Impl>(stock);
+  copy->wrapped = wrapped;
   copy->world->setGravity(from.world->getGravity());
   for (const auto& entry : from.bodies) {
     if (!entry->body)
       continue;
     copy->bodies.push_back(std::make_unique<BodyEntry>(entry->id, *entry->object));
     BodyEntry& made = *copy->bodies.back();
+    copy->body_of[made.object] = &made;
     made.colliders = entry->colliders;
     made.rigid = entry->rigid;
     made.vehicle_order = entry->vehicle_order;

@@ -1,9 +1,10 @@
 // The physics world's inside, shared by its sources and by nothing else: the Bullet objects, the
 // bookkeeping entries and the world's Impl. The rules it keeps are written in physics.h.
 //
-// Bookkeeping: one BodyEntry per object with solid colliders or a RigidBody (its colliders are the
-// children of one compound shape, so a contact's child index names the collider), one TriggerEntry
-// per trigger collider (a ghost object with its own shape). Entries keep registration order, and
+// Bookkeeping: one BodyEntry per object with solid colliders or a RigidBody (one collider at the
+// object's origin is the body's shape; several are the children of one compound shape, so that a
+// contact's child index names the collider), one TriggerEntry per trigger collider (a collision
+// object of its own without a response, the "ghost"). Entries keep registration order, and
 // everything reported is ordered by entry ids, so runs repeat exactly.
 //
 // The sources, one concern each:
@@ -98,6 +99,15 @@ bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// The same placement to the bit: the basis and origin, without Bullet's unused fourth lanes.
+inline bool SameBits(const btTransform& a, const btTransform& b) {
+  const auto same = [](const btVector3& u, const btVector3& v) {
+    return SameBits(u.x(), v.x()) && SameBits(u.y(), v.y()) && SameBits(u.z(), v.z());
+  };
+  return same(a.getOrigin(), b.getOrigin()) && same(a.getBasis()[0], b.getBasis()[0]) &&
+         same(a.getBasis()[1], b.getBasis()[1]) && same(a.getBasis()[2], b.getBasis()[2]);
+}
+
 // What a world placement was last made from: the object and those above it, nearest first, with
 // their local placements. Computing a world placement climbs the hierarchy twice; checking that
 // none of it changed is cheap, and an unchanged chain gives the same placement to the last bit.
@@ -147,7 +157,9 @@ struct VehicleOrder {
   PhysicsWorld::VehicleControls controls;
 };
 
-// The vehicle's wheels look for ground only: not the car itself, not triggers.
+// The vehicle's wheels look for ground only: not the car itself, not triggers. Each body met is
+// tested by Bullet's test for its own shape: a mesh or a heightfield by its own ray walk, which a
+// compound around it would wrap in its tree and the general convex test.
 class GroundRaycaster final : public btVehicleRaycaster {
  public:
   GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
@@ -175,9 +187,17 @@ struct BodyEntry final : Owner {
   Motion motion = Motion::Static;
   bool dirty = true;         // the Bullet body is to be made anew before the next step
   Pose last_pose;            // the object's world placement as the world last saw or wrote it
-  PlacementChain pose_from;  // static bodies: what last_pose was made from
+  // Static bodies: what last_pose was made from. Dynamic bodies: the objects watched for a move
+  // (their own object and those above it), and whether one moved since the last step.
+  PlacementChain pose_from;
+  bool chain_moved = true;
   glm::vec3 velocity_before{0.0f};
   bool queued = false;  // in the world's to_place
+  // Dynamic bodies: the body's placement last carried to the object, and whether the object was
+  // placed anew before this step. A body that ends a step where it was carried to last (asleep, or
+  // at rest) leaves its object alone: writing the same placement again gives the same bits.
+  btTransform carried{btQuaternion(0.0f, 0.0f, 0.0f, 0.0f), btVector3(0.0f, 0.0f, 0.0f)};
+  bool placed_anew = true;
 
   // Bullet objects, declared so that users go before what they use.
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -222,7 +242,12 @@ struct TriggerEntry final : Owner {
   std::vector<Ref<Collider>> inside;  // as of the last step, in report order
 
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btPairCachingGhostObject> ghost;
+  // Bullet tests it against the bodies its bounds meet within each step, without a response
+  // (the contacts are read after the step: ScanTriggers).
+  std::unique_ptr<btCollisionObject> ghost;
+  int mask = 0;  // the broadphase groups it is tested against (TriggerMask)
+  // Scratch of ScanTriggers: the body entries and their children found in it this step.
+  std::vector<std::pair<std::pair<std::uint64_t, int>, const BodyEntry*>> touched;
 
   // What the ghost's placement was last made from (PlaceTrigger): the object and those above it,
   // and the collider's centre. Empty until the ghost is placed.
@@ -299,6 +324,9 @@ struct PhysicsWorld::Impl {
   void Invalidate(BodyEntry& entry);
   // Makes the Bullet body of an entry from its colliders and RigidBody.
   void Build(BodyEntry& entry);
+  // Adds a made body to Bullet's world; `moved_by_game`: it has a RigidBody but Bullet does not
+  // move it (kinematic, or no mass).
+  void AddBody(btRigidBody& body, bool moved_by_game);
   // Object to body before a step.
   void SyncBeforeStep();
   // Body to object after a step.
@@ -319,6 +347,9 @@ struct PhysicsWorld::Impl {
   // Triggers (physics_triggers.cpp). The ghost is made before the next step, like bodies.
   void AddTrigger(Collider& collider);
   void BuildTrigger(TriggerEntry& trigger);
+  // A trigger on an object with a RigidBody looks at everything solid; any other looks at bodies
+  // with a RigidBody only, so Bullet never tests it against the static world.
+  int TriggerMask(const TriggerEntry& trigger) const;
   void RemoveTrigger(const Collider& collider);
   // Every ghost where its collider is now: those queued are looked at again.
   void PlaceTriggers();
@@ -331,12 +362,15 @@ struct PhysicsWorld::Impl {
   // Bullet, in the order it is made; destroyed the other way round.
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
-  std::unique_ptr<btGhostPairCallback> ghost_callback;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
 
   Engine* engine = nullptr;  // that notes moved objects; null for a bare copy
+  // Every collider in a compound shape (so the wheels' rays meet the ground through the compound's
+  // tree and Bullet's general test), and no collision groups of this world's own: the world as it was built before the plain shapes (a
+  // bare copy to compare with).
+  bool wrapped = false;
 
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<std::unique_ptr<TriggerEntry>> triggers;

@@ -122,7 +122,7 @@ void Camera::OnFrame() {
     far_view_ = !far_view_;
   Follow(engine().clock().delta());
   // The ears are where the drawn view is: at the first shown camera.
-  if (engine().FindFirst<Camera>() != this)
+  if (engine().FindFirstFramed<Camera>() != this)
     return;
   AudioListener listener;
   listener.position = eye_;

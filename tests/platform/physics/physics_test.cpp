@@ -85,11 +85,12 @@ TEST_F(PhysicsTest, ABodyMovingThroughATriggerEntersOnceAndLeavesOnce) {
   for (const Case& c : cases) {
     gate.calls.clear();
     RigidBody& ball = Ball("Ball", glm::vec3(-5, 0, 0) + c.lane, {6, 0, 0});
-    // Watched step by step: through the middle, inside exactly while |x| < 1.5.
+    // Watched step by step: through the middle, inside exactly while |x| < 1.5 where the step
+    // began (Bullet tests the pair before it moves the ball).
     int inside_steps = 0;
     for (int frame = 0; frame < 120; ++frame) {
-      engine_.Frame();
       const float x = ball.object().world_position().x;
+      engine_.Frame();
       const auto contents = world().TriggerContents(volume);
       if (std::abs(x) > 1.55f) {
         EXPECT_TRUE(contents.empty()) << c.name << ": x = " << x;
@@ -168,24 +169,34 @@ TEST_F(PhysicsTest, ATriggerThatMovesFindsWhatIsWhereItWent) {
 // A trigger carried by a moving body reports in the step its body brings it in, not one later.
 TEST_F(PhysicsTest, ATriggerOnAMovingBodyFindsWhatItMetInThatStep) {
   // 6 m/s is 0.1 m a step; the sensor reaches 2 m ahead of the ball, the post's face is at 4.55,
-  // so no step ends within 0.05 m of the touch.
-  RigidBody& ball = Ball("Ball", {0, 0, 0}, {6, 0, 0});
-  SceneObject& sensor = engine_.CreateObject("Sensor", &ball.object());
-  auto& volume = sensor.Add<BoxCollider>();
-  volume.isTrigger = true;
-  volume.size = {1, 1, 1};
-  volume.center = {1.5f, 0, 0};
-  SceneObject& post = Box("Post", {5.05f, 0, 0}, {1, 1, 1});
-  post.Add<RigidBody>().mass = 0.0f;
-  int inside = 0;
-  for (int frame = 0; frame < 35; ++frame) {
-    engine_.Frame();
-    const float reach = ball.object().world_position().x + 2.0f;
-    const bool touching = reach > 4.55f;
-    EXPECT_EQ(!world().TriggerContents(volume).empty(), touching) << "reach " << reach;
-    inside += touching ? 1 : 0;
+  // so no step begins within 0.05 m of the touch. The sensor meets what it reaches where the step
+  // began, as the ball does. A sensor on an object of its own below the ball looks at bodies
+  // with a RigidBody (a post of no mass); one on the ball's own object at the static world too
+  // (Bullet files the two posts in different collision groups).
+  for (const bool post_has_body : {true, false}) {
+    SCOPED_TRACE(post_has_body ? "a post with a RigidBody" : "a static post");
+    RigidBody& ball = Ball("Ball", {0, 0, 0}, {6, 0, 0});
+    SceneObject& sensor =
+        post_has_body ? engine_.CreateObject("Sensor", &ball.object()) : ball.object();
+    auto& volume = sensor.Add<BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = {1, 1, 1};
+    volume.center = {1.5f, 0, 0};
+    SceneObject& post = Box("Post", {5.05f, 0, 0}, {1, 1, 1});
+    if (post_has_body)
+      post.Add<RigidBody>().mass = 0.0f;
+    int inside = 0;
+    for (int frame = 0; frame < 35; ++frame) {
+      const float reach = ball.object().world_position().x + 2.0f;
+      engine_.Frame();
+      const bool touching = reach > 4.55f;
+      EXPECT_EQ(!world().TriggerContents(volume).empty(), touching) << "reach " << reach;
+      inside += touching ? 1 : 0;
+    }
+    EXPECT_GT(inside, 5);
+    engine_.DestroyNow(ball.object());
+    engine_.DestroyNow(post);
   }
-  EXPECT_GT(inside, 5);
 }
 
 TEST_F(PhysicsTest, TriggersReportToEveryComponentAndToWorldListeners) {
