@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -79,14 +82,52 @@ float SignedDistance(const btConvexShape& a, const btTransform& at_a, const btCo
   return result.m_hasResult ? static_cast<float>(result.m_distance) : 0.0f;
 }
 
+// The deepest a convex shape reaches into the triangles of a concave one (a road's or a
+// building's mesh, a terrain), each triangle taken as a convex shape of its own.
+class DeepestTriangle : public btTriangleCallback {
+ public:
+  DeepestTriangle(const btConvexShape& convex, const btTransform& at_convex,
+                  const btTransform& at_concave)
+    : convex_(convex), at_convex_(at_convex), at_concave_(at_concave) {}
+
+  void processTriangle(btVector3* corners, int, int) override {
+    btTriangleShape triangle(corners[0], corners[1], corners[2]);
+    triangle.setMargin(0.0f);  // the face itself, not Bullet's skin around it
+    deepest = std::min(deepest, SignedDistance(convex_, at_convex_, triangle, at_concave_));
+  }
+
+  float deepest = 0.0f;
+
+ private:
+  const btConvexShape& convex_;
+  btTransform at_convex_;
+  btTransform at_concave_;
+};
+
 float Overlap(const Collider& a, const Pose& pose_a, const Collider& b) {
-  // Every shape MakeShape makes (box, sphere, capsule) is convex.
   const std::unique_ptr<btCollisionShape> shape_a = MakeShape(a);
   const std::unique_ptr<btCollisionShape> shape_b = MakeShape(b);
-  const float distance = SignedDistance(static_cast<const btConvexShape&>(*shape_a),
-                                        ToTransform(pose_a) * ChildOffset(a),
-                                        static_cast<const btConvexShape&>(*shape_b),
-                                        ToTransform(WorldPose(b.object())) * ChildOffset(b));
+  btTransform at_a = ToTransform(pose_a) * ChildOffset(a);
+  btTransform at_b = ToTransform(WorldPose(b.object())) * ChildOffset(b);
+  const btCollisionShape* first = shape_a.get();
+  const btCollisionShape* second = shape_b.get();
+  if (!first->isConvex())
+    std::swap(first, second), std::swap(at_a, at_b);
+  if (!first->isConvex())
+    return 0.0f;  // two meshes: nothing here measures how far they overlap
+  const auto& convex = static_cast<const btConvexShape&>(*first);
+  float distance = 0.0f;
+  if (second->isConvex()) {
+    distance =
+        SignedDistance(convex, at_a, static_cast<const btConvexShape&>(*second), at_b);
+  } else if (second->isConcave()) {
+    // Only the triangles under the convex shape's box, in the concave shape's own frame.
+    btVector3 low, high;
+    convex.getAabb(at_b.inverse() * at_a, low, high);
+    DeepestTriangle deepest(convex, at_a, at_b);
+    static_cast<const btConcaveShape&>(*second).processAllTriangles(&deepest, low, high);
+    distance = deepest.deepest;
+  }
   return distance < 0.0f ? -distance : 0.0f;
 }
 

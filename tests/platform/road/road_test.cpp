@@ -330,5 +330,41 @@ TEST_F(RoadTest, ABodySlidingAcrossAJunctionIsNotThrownUp) {
   }
 }
 
+// A probe placed on a road (a coin spot, a pickup) measures how deep it reaches into the road's
+// triangles, as into any solid: sunk into the surface, level with it, or above it.
+TEST_F(RoadTest, AProbeMeasuresHowDeepItReachesIntoTheRoadsTriangles) {
+  Road& road = MakeRoad({{{0, 0, 0}, 8, 0}, {{0, 0, 60}, 8, 0}});
+  engine_.RunFrames(2);
+  ASSERT_TRUE(road.built());
+  SceneObject& probe = engine_.CreateObject("Probe");
+  probe.Add<BoxCollider>().size = {1, 1, 1};
+  engine_.RunFrames(1);
+  const std::vector<MeshCollider*> surfaces = road.object().GetAllInChildren<MeshCollider>(true);
+  ASSERT_FALSE(surfaces.empty());
+  const Collider& box = *probe.Get<Collider>();
+  const std::optional<glm::vec3> hit = DownAt({0, 0, 30});
+  ASSERT_TRUE(hit.has_value());
+  const float top = hit->y;  // the surface stands a little above the road's points
+  struct Case {
+    float centre_y;  // above the surface
+    float depth;
+  };
+  for (const Case c : {Case{0.3f, 0.2f}, Case{0.45f, 0.05f}, Case{1.0f, 0.0f}}) {
+    SCOPED_TRACE("box centre at " + std::to_string(c.centre_y) + " m");
+    float deepest = 0.0f;
+    for (const MeshCollider* surface : surfaces) {
+      deepest = std::max(deepest, ShapeOverlap(box, {0, top + c.centre_y, 30},
+                                               glm::quat(1, 0, 0, 0), *surface));
+      // Either way round.
+      probe.SetLocalPosition({0, top + c.centre_y, 30});
+      EXPECT_NEAR(ShapeOverlap(*surface, box), ShapeOverlap(box, *surface), 1e-4f);
+    }
+    EXPECT_NEAR(deepest, c.depth, 0.02f);
+  }
+  probe.SetLocalPosition({0, top + 0.2f, 30});
+  const std::vector<Collider*> reached = world().SolidsReached(probe, 0.1f);
+  EXPECT_FALSE(reached.empty()) << "a box sunk 0.3 m into the road reaches it";
+}
+
 }  // namespace
 }  // namespace vd
