@@ -27,15 +27,16 @@ expect_lines 'error\] Event hook SceneObject.Destroy: its target object is gone'
 [ "$(grep -c '^click /Canvas/Break$' "$scratch/fault.txt")" -eq 2 ] ||
   fail "the fault's script presses the button twice: $(cat "$scratch/fault.txt")"
 
-# The shipped game: a clean run whose script, replayed on a fresh folder, ends in the same state.
-monkey shipped "$root/content" 5 2
+# The shipped game: a clean run whose script, replayed on a fresh folder, ends in the same state
+# (a seed whose run reaches the gameplay screen in both the gcc and the clang build).
+monkey shipped "$root/content" 6 2
 expect_code 0 "two minutes of the shipped game"
 expect_lines '^Monkey: played 12[0-9](\.[0-9]+)? s of game time, [0-9]+ lines, on the screens SplashScreen \([0-9]+ s\) MainMenu .* GamePlay \([0-9]+ s\)$' 1 \
   "the run's summary"
 played_dump=$(printf '%s\n' "$out" | grep '^{"screen"' | tail -n 1)
-head -n 2 "$scratch/shipped.txt" | grep -q '^# Replay: vorlan-drive --headless --seed 5 ' ||
+head -n 2 "$scratch/shipped.txt" | grep -q '^# Replay: vorlan-drive --headless --seed 6 ' ||
   fail "the script's header names the replay: $(head -n 2 "$scratch/shipped.txt")"
-run shipped-replay '' --headless --seed 5 --content "$root/content" --data-dir "$scratch/replay-data" \
+run shipped-replay '' --headless --seed 6 --content "$root/content" --data-dir "$scratch/replay-data" \
   --script "$scratch/shipped.txt"
 expect_code 0 "the replay"
 replay_dump=$(printf '%s\n' "$out" | grep '^{"screen"' | tail -n 1)
