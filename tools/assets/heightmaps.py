@@ -170,7 +170,7 @@ def make_levels(content):
 def main(argv):
     if len(argv) == 3 and argv[1] == '--levels':
         return make_levels(argv[2])
-    if len(argv) != 2:
+    if len(argv) != 2 or argv[1].startswith('-'):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     out = argv[1]

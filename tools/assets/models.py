@@ -77,7 +77,7 @@ def build(name, nodes, texture_dir, out_path, paint=None):
 
 def main():
     argv = sys.argv[1:]
-    if len(argv) < 2:
+    if len(argv) < 2 or any(a.startswith('-') for a in argv[:2]):
         print(__doc__.strip(), file=sys.stderr)
         sys.exit(2)
     texture_dir, out_dir = argv[0], argv[1]

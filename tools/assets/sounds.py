@@ -260,7 +260,7 @@ def engine_sweep(path, seconds=4.0, low=0.6, high=2.0):
 if __name__ == '__main__':
     if len(sys.argv) == 3 and sys.argv[1] == '--engine-sweep':
         engine_sweep(sys.argv[2])
-    elif len(sys.argv) == 2:
+    elif len(sys.argv) == 2 and not sys.argv[1].startswith('-'):
         make_all(sys.argv[1])
     else:
         sys.exit(__doc__)

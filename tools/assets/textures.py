@@ -283,7 +283,8 @@ TEXTURES = [
 
 
 def main(argv):
-    if len(argv) != 2:
+    # An option is never taken for the output folder ("--help" once became one).
+    if len(argv) != 2 or argv[1].startswith('-'):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     out = argv[1]
