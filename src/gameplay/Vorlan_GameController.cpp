@@ -268,6 +268,8 @@ void Vorlan_GameController::ActivateLevel() {
   ObjectivesLeft = count;
   countdown.Start(level->TimeLimit(), level->isTimeBased);
   LevelTime = countdown.total();
+  runClockStarted = false;
+  drivenSeconds = 0.0;
 }
 
 void Vorlan_GameController::LevelSpecificDecisions() {

@@ -78,6 +78,10 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   RewardPayout payout;
   // The start count: the vehicle is held until "Go!".
   bool holdingStart = false;
+  // Game time driven since the clock started (at "Go!", or at once), up to the outcome; a level
+  // without a countdown is timed by it.
+  bool runClockStarted = false;
+  double drivenSeconds = 0.0;
 
  public:
   ModeTypes debugMode = ModeTypes::Default;
@@ -138,6 +142,8 @@ class Vorlan_GameController : public vd::Component, public LevelController {
   bool timer_enabled() const { return countdown.enabled(); }
   float total_time() const { return countdown.total(); }
   float time_percent() const { return payout.time_percent(); }
+  // The seconds the run took: of the countdown's limit on a time-based level, else driven.
+  float seconds_taken() const;
   const std::string& shown_time() const { return countdown.shown(); }
   vd::SceneObject* fx_audio_source() const { return FX_AudioSource.get(); }
   vd::SceneObject* respawn_position() const { return respawnPosition.get(); }

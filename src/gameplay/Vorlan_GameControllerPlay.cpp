@@ -157,6 +157,8 @@ void Vorlan_GameController::PlaceVehicle(glm::vec3 position, glm::quat rotation)
 void Vorlan_GameController::OnFrame() {
   if (holdingStart)
     HoldVehicle();
+  if (runClockStarted && !outcome.started())
+    drivenSeconds += engine().clock().delta();
   WatchFall();
 }
 
@@ -338,7 +340,7 @@ vd::Routine Vorlan_GameController::OnLevelStatus() {
   const float left = LevelTime;
   LevelTime = countdown.Stop(LevelTime);
   if (vd::TextLabel* label = timespent.get())
-    label->SetText(Countdown::ClockText(LevelTime));
+    label->SetText(Countdown::ClockText(seconds_taken()));
   CancelInvoke();
   GameManager::Instance().PauseTimer();
   SetShown(SFX_Elements.CountDown, false);
@@ -385,11 +387,11 @@ void Vorlan_GameController::RecordBest(float left) {
   SaveData* record = SaveData::Instance.get();
   if (record == nullptr)
     return;
-  // A level without a countdown has no time to beat: a win is all its stars.
+  // A level without a countdown has no limit to score against: a win is all its stars.
   const bool timed = countdown.enabled();
   const int stars =
       StarsFor(timed ? RewardScore(left, static_cast<int>(countdown.total())) : kFullScore);
-  const int seconds = timed ? static_cast<int>(LevelTime) : 0;
+  const int seconds = static_cast<int>(seconds_taken());
   record->RecordWin(currentMode, setup.level(), seconds, stars);
   if (vd::TextLabel* label = StarsText.get())
     label->SetText(StarsLine(stars));
@@ -453,7 +455,13 @@ void Vorlan_GameController::GameTimer() {
   }
 }
 
+float Vorlan_GameController::seconds_taken() const {
+  // LevelTime holds the seconds spent once the outcome stopped the countdown.
+  return countdown.enabled() ? LevelTime : static_cast<float>(drivenSeconds);
+}
+
 void Vorlan_GameController::StartClock() {
+  runClockStarted = true;
   if (!countdown.enabled())
     return;
   // The first tick comes at once; a repeating timer's first call would wait for the next frame.

@@ -115,6 +115,23 @@ void Vorlan_ModeManager::Evaluate(vd::List<Modes_Data>& list) {
   CheckConditions();
 }
 
+std::string Vorlan_ModeManager::LockedMessage(const std::string& modeName) const {
+  std::string wins;
+  for (const GameModeHandler& mode : gameModes) {
+    if (vd::EnumName(mode.modeType) != modeName)
+      continue;
+    for (const ModeUnlockConditions& condition : mode.unlockConditions) {
+      if (!wins.empty())
+        wins += " and ";
+      wins += std::to_string(condition.levels) + (condition.levels == 1 ? " level of " : " levels of ") +
+              std::string(vd::EnumName(condition.modeType));
+    }
+  }
+  if (wins.empty())
+    return modeName + " is not open yet";
+  return "Win " + wins + " to open " + modeName;
+}
+
 void Vorlan_ModeManager::CheckConditions() {
   vd::List<Modes_Data>& list = SaveData::Instance->modesData;
   // Only positions that have an entry are evaluated: the list may be shorter than the

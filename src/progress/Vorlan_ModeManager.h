@@ -47,6 +47,8 @@ class Vorlan_ModeManager : public vd::Component {
   Modes_Data* GetMode_Data(const std::string& modeName);
   int GetMode_Index(const std::string& modeName);
   void UpdateUnlockLevels(const std::string& modeName, int unlckLevels);
+  // What opens the named mode, as the player reads it: "Win 3 levels of Default to open Endless".
+  std::string LockedMessage(const std::string& modeName) const;
   // Brings the registry in step with a record that replaced the old one during the run (the main
   // menu's reset): the mode entries are built anew from the configuration and evaluated.
   void AdoptNewRecord();

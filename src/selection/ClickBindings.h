@@ -8,6 +8,7 @@
 
 #include "platform/core/event_hook.h"
 #include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
 #include "platform/ui/ui.h"
 
 namespace vorlan {
@@ -22,6 +23,13 @@ class ClickBindings {
   void Add(vd::Button& button, std::function<void()> listener) {
     bindings_.emplace_back(button.RefAs<vd::Button>(),
                            button.onClick.AddListener(std::move(listener)));
+  }
+  // The lock mark ("lock status", with a Button) over a locked entry takes the entry's clicks and
+  // answers them (what opens the entry); an entry whose mark has no Button takes none.
+  void AddLockAnswer(vd::SceneObject& entry, std::function<void()> answer) {
+    vd::SceneObject* lock = entry.FindChild("lock status");
+    if (vd::Button* button = lock != nullptr ? lock->Get<vd::Button>() : nullptr)
+      Add(*button, std::move(answer));
   }
   // Removes every listener added here from the buttons that are still there.
   void Clear() {

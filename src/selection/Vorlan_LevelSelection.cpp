@@ -195,14 +195,10 @@ void Vorlan_LevelSelection::CacheButtons() {
           click->Play();
       }
     });
-    // The lock mark over a locked entry takes its clicks, and answers them.
-    vd::SceneObject* lock = button.object().FindChild("lock status");
-    if (vd::Button* lock_button = lock != nullptr ? lock->Get<vd::Button>() : nullptr) {
-      clicks_.Add(*lock_button, [self, level] {
-        if (Vorlan_LevelSelection* screen = self.get())
-          screen->ShowMessage(screen->LockedMessage(level));
-      });
-    }
+    clicks_.AddLockAnswer(button.object(), [self, level] {
+      if (Vorlan_LevelSelection* screen = self.get())
+        screen->ShowMessage(screen->LockedMessage(level));
+    });
   }
 }
 

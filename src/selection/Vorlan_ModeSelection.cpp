@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "progress/Vorlan_ModeManager.h"
+#include "session/MessageBox.h"
 #include "session/ScreenStart.h"
 
 namespace vorlan {
@@ -22,6 +23,7 @@ void Vorlan_ModeSelection::Describe(vd::Describer<Vorlan_ModeSelection>& d) {
       .field("ModeItemPrefab", &Vorlan_ModeSelection::ModeItemPrefab)
       .field("dynamicList", &Vorlan_ModeSelection::dynamicList)
       .field("ButtonClick", &Vorlan_ModeSelection::ButtonClick)
+      .field("message", &Vorlan_ModeSelection::message)
       .op("PlayMode", &Vorlan_ModeSelection::PlayMode)
       .op("BackBtn", &Vorlan_ModeSelection::BackBtn)
       .op("UnlockMode", &Vorlan_ModeSelection::UnlockMode)
@@ -132,6 +134,13 @@ void Vorlan_ModeSelection::CacheButtons() {
         }
       });
       button->object().SetName(name);
+      clicks_.AddLockAnswer(button->object(), [self, name] {
+        Vorlan_ModeSelection* screen = self.get();
+        const Vorlan_ModeManager* registry = Vorlan_ModeManager::Instance.get();
+        if (screen != nullptr && registry != nullptr)
+          ShowInMessageBox(screen->message, "Vorlan_ModeSelection on " + screen->object().path(),
+                           registry->LockedMessage(name));
+      });
     }
     if (vd::TextLabel* label = item.modeNameText.get()) {
       if (showName) {

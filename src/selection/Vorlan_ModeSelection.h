@@ -49,6 +49,8 @@ class Vorlan_ModeSelection : public vd::Component {
   vd::TemplateRef ModeItemPrefab;
   bool dynamicList = true;
   vd::Ref<vd::AudioSource> ButtonClick;
+  // The message box's text: what a click on a locked mode's lock mark says opens it.
+  vd::Ref<vd::TextLabel> message;
 
   void PlayMode(std::string modeName);
   void BackBtn();

@@ -25,7 +25,7 @@ expect coins 0
 frames 1
 expect coins 70
 expect hidden "/Default Mode/Finish Points/L1 Finish"
-expect text "/Canvas/Level Complete/Time Spent" 00:00
+expect text "/Canvas/Level Complete/Time Spent" 00:03
 expect text "/Canvas/Level Complete/Reward" 20
 expect hidden "/Canvas/Level Complete"
 frames 89

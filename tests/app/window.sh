@@ -60,7 +60,7 @@ expect_lines '^\[info\] Window: 1280x720 with ' 1 "the window opened"
 # Accept (green) right of centre, Privacy Policy (slate) left, the panel around them.
 check "$scratch/shipped-splash.png" 8 700,480=51,153,77 330,480=64,77,102 220,560=20,25,35
 # Then each of its screens on the road to level 1. The menu: Play, Store, Reset, the calendar
-# panel with day 1 bright and its Claim! badge, the later days dimmed. The modes one under another, Default chosen first; the levels side by side, 01 open, 02
+# panel with day 1 bright and its Claim! badge, the later days dimmed. The modes one under another, Default chosen first, Endless dimmed by its lock mark; the levels side by side, 01 open, 02
 # locked (dimmed by its lock mark) with its watch-ad badge. The vehicle screen: Play, a rating bar, the red car. The level:
 # the sky, the health bar, the pause button, the minimap under it (its frame, the car's marker
 # and above it the goal's, level 1's gate), the objective's panel at the top left (no OK: it fades),
@@ -68,7 +68,7 @@ check "$scratch/shipped-splash.png" 8 700,480=51,153,77 330,480=64,77,102 220,56
 # grass in view, no panel over the middle of the screen.
 check "$scratch/shipped-menu.png" 8 500,215=51,153,76 480,330=64,76,102 780,645=178,64,51 \
   170,500=24,30,43 40,180=51,61,82 245,182=204,153,38 290,445=34,41,57
-check "$scratch/shipped-mode.png" 8 480,175=51,102,153 480,300=23,41,59
+check "$scratch/shipped-mode.png" 8 480,175=51,102,153 480,300=17,25,36
 check "$scratch/shipped-level.png" 8 200,220=51,102,153 356,320=17,25,36 460,215=204,153,38
 check "$scratch/shipped-vehicle.png" 8 1040,640=51,153,76 960,240=51,153,76 560,520=178,43,44
 check "$scratch/shipped-game.png" 20 1275,75=177,206,237 1190,20=64,76,102 1060,285=50,52,60 \

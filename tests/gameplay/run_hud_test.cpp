@@ -162,17 +162,28 @@ TEST_F(RunHudTest, TheWinKeepsTheBestTimeAndStarsPerLevel) {
     EXPECT_EQ(kept->Stars, c.bestStars);
   }
   EXPECT_EQ(SaveData::Instance->levelRecords.size(), 1u);
-  // A level without a countdown: all stars, no time to beat.
-  RestartGame();
-  Play("Default", 1, 0, withPanel);
-  RunSeconds(5.0);
-  Report();
-  engine_->Frame();
-  EXPECT_EQ(Text("/Canvas/Level Complete/Stars"), "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85");
-  EXPECT_EQ(Text("/Canvas/Level Complete/Best Time"), "--:--");
+  // A level without a countdown: all stars, and the time driven, kept as its best.
+  struct Untimed {
+    double seconds;
+    const char* shown;
+    const char* best;
+  };
+  const Untimed untimed[] = {{5.5, "00:05", "00:05"}, {3.5, "00:03", "00:03"}, {9.5, "00:09", "00:03"}};
+  for (const auto& [seconds, shown, best] : untimed) {
+    SCOPED_TRACE(seconds);
+    RestartGame();
+    Play("Default", 1, 0, withPanel);
+    RunSeconds(seconds);
+    Report();
+    engine_->Frame();
+    EXPECT_EQ(Text("/Canvas/Level Complete/Stars"), "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85");
+    EXPECT_EQ(Text("/Canvas/Level Complete/Time Spent"), shown);
+    EXPECT_EQ(Text("/Canvas/Level Complete/Best Time"), best);
+  }
   RestartGame();
   GameManager::Instance().InitializeGame();
   EXPECT_EQ(SaveData::Instance->levelRecords.size(), 2u) << "both kept in the file";
+  EXPECT_EQ(SaveData::Instance->FindLevelRecord("Default", 1)->BestSeconds, 3);
 }
 
 TEST_F(RunHudTest, TheDirectionArrowIsShownInEveryMode) {
