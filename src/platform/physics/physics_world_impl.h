@@ -167,9 +167,9 @@ bool RayEntersBox(const btBoxShape& box, const btTransform& placement, const btV
 // The vehicle's wheels look for ground only: not the car itself, not triggers. The broadphase
 // names the bodies the ray passes near, and each is tested by the simplest test for its shape: a
 // box by its faces (RayEntersBox), a mesh or a heightfield by Bullet's own ray walk over its
-// triangles, anything else by Bullet's general convex test. Bullet's general test against a box
-// stops early by an error that grows with the box (on the 2.4 km ground, anywhere up to the
-// whole ray above the face).
+// triangles, anything else (a compound too) by Bullet's general convex test. Bullet's general
+// test against a box stops early by an error that grows with the box (on a ground box
+// kilometres wide, anywhere between the face and the ray's start).
 class GroundRaycaster final : public btVehicleRaycaster {
  public:
   GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
