@@ -105,11 +105,15 @@ TEST_F(VehicleSoundsTest, TheTyresSquealWhileAWheelSlidesOnly) {
     float speed;  // m/s along +Z at the start
     float throttle, steer, brake;
     bool squeals;
+    float brake_force = 0.0f;  // N per wheel in place of the fixture car's, when set
   };
   const Case cases[] = {
       {"rolling straight on", 12.0f, 0.0f, 0.0f, 0.0f, false},
       {"standing still", 0.0f, 0.0f, 0.0f, 0.0f, false},
-      {"braking hard from 15 m/s", 15.0f, 0.0f, 0.0f, 1.0f, true},
+      // The fixture car's own brakes (3,000 N) hold just within the grip of its rear wheels as
+      // the nose dips, so on a flat ground they do not lock; brakes twice as strong do.
+      {"braking hard from 15 m/s", 15.0f, 0.0f, 0.0f, 1.0f, true, 6000.0f},
+      {"braking hard from 15 m/s within the grip", 15.0f, 0.0f, 0.0f, 1.0f, false},
       {"flung sideways at 10 m/s", 0.0f, 0.0f, 0.0f, 0.0f, true},
   };
   for (const Case& c : cases) {
@@ -117,6 +121,8 @@ TEST_F(VehicleSoundsTest, TheTyresSquealWhileAWheelSlidesOnly) {
     Start();
     vd::AudioSource* tyres = Sounds().tyre_source();
     ASSERT_NE(tyres, nullptr);
+    if (c.brake_force > 0.0f)
+      Car().brakeForce = c.brake_force;
     Car().SetInput(c.throttle, c.steer, c.brake);
     Car().body()->SetVelocity(c.squeals && c.speed == 0.0f ? glm::vec3(10.0f, 0.0f, 0.0f)
                                                           : glm::vec3(0.0f, 0.0f, c.speed));

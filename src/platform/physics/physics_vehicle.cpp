@@ -31,14 +31,99 @@ struct GroundRay final : btCollisionWorld::ClosestRayResultCallback {
   const btCollisionObject& chassis_;
 };
 
+// The broadphase's walk along the ray (as btCollisionWorld::rayTest walks it), testing each body
+// it names by the test for its shape.
+struct GroundWalk final : btBroadphaseRayCallback {
+  GroundWalk(const btVector3& from, const btVector3& to, GroundRay& ray)
+      : from_(from), to_(to), ray_(ray) {
+    from_transform_.setIdentity();
+    from_transform_.setOrigin(from);
+    to_transform_.setIdentity();
+    to_transform_.setOrigin(to);
+    const btVector3 direction = (to - from).normalized();
+    for (int axis = 0; axis < 3; ++axis)
+      m_rayDirectionInverse[axis] =
+          direction[axis] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[axis];
+    for (int axis = 0; axis < 3; ++axis)
+      m_signs[axis] = m_rayDirectionInverse[axis] < 0.0f ? 1U : 0U;
+    m_lambda_max = direction.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (ray_.m_closestHitFraction == 0.0f)
+      return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!ray_.needsCollision(object->getBroadphaseHandle()))
+      return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+      btCollisionWorld::rayTestSingle(from_transform_, to_transform_, object, shape,
+                                      object->getWorldTransform(), ray_);
+      return true;
+    }
+    btScalar fraction = 0.0f;
+    btVector3 normal;
+    if (RayEntersBox(*static_cast<const btBoxShape*>(shape), object->getWorldTransform(), from_,
+                     to_, fraction, normal) &&
+        fraction < ray_.m_closestHitFraction) {
+      btCollisionWorld::LocalRayResult hit(object, nullptr, normal, fraction);
+      ray_.addSingleResult(hit, true);
+    }
+    return true;
+  }
+
+  btVector3 from_, to_;
+  btTransform from_transform_, to_transform_;
+  GroundRay& ray_;
+};
+
 }  // namespace
 
 namespace physics_impl {
 
+bool RayEntersBox(const btBoxShape& box, const btTransform& placement, const btVector3& from,
+                  const btVector3& to, btScalar& fraction, btVector3& normal) {
+  const btVector3 start = placement.invXform(from);
+  const btVector3 travel = placement.invXform(to) - start;
+  const btVector3 half = box.getHalfExtentsWithMargin();
+  btScalar enter = 0.0f;
+  btScalar leave = 1.0f;
+  int face_axis = -1;
+  for (int axis = 0; axis < 3; ++axis) {
+    const btScalar s = start[axis];
+    const btScalar d = travel[axis];
+    if (d == 0.0f) {
+      if (s < -half[axis] || s > half[axis])
+        return false;
+      continue;
+    }
+    btScalar low = (-half[axis] - s) / d;
+    btScalar high = (half[axis] - s) / d;
+    if (low > high)
+      std::swap(low, high);
+    if (low > enter) {
+      enter = low;
+      face_axis = axis;
+    }
+    leave = std::min(leave, high);
+    if (enter > leave)
+      return false;
+  }
+  // From inside there is no face to enter (Bullet's test reports nothing either).
+  if (face_axis < 0)
+    return false;
+  btVector3 local(0.0f, 0.0f, 0.0f);
+  local[face_axis] = travel[face_axis] > 0.0f ? -1.0f : 1.0f;
+  fraction = enter;
+  normal = placement.getBasis() * local;
+  return true;
+}
+
 void* GroundRaycaster::castRay(const btVector3& from, const btVector3& to,
                                btVehicleRaycasterResult& result) {
   GroundRay callback(from, to, chassis_);
-  world_.rayTest(from, to, callback);
+  GroundWalk walk(from, to, callback);
+  world_.getBroadphase()->rayTest(from, to, walk);
   if (!callback.hasHit())
     return nullptr;
   const btRigidBody* ground = btRigidBody::upcast(callback.m_collisionObject);

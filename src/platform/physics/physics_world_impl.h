@@ -157,9 +157,19 @@ struct VehicleOrder {
   PhysicsWorld::VehicleControls controls;
 };
 
-// The vehicle's wheels look for ground only: not the car itself, not triggers. Each body met is
-// tested by Bullet's test for its own shape: a mesh or a heightfield by its own ray walk, which a
-// compound around it would wrap in its tree and the general convex test.
+// Where the segment from `from` to `to` (world) enters a box with Bullet's shape and placement:
+// its fraction along the segment and the face's outward normal (world). A segment that starts
+// inside, or never reaches it, meets nothing. Bullet's box keeps its margin inside its extents, so
+// the solid is the sharp box of getHalfExtentsWithMargin().
+bool RayEntersBox(const btBoxShape& box, const btTransform& placement, const btVector3& from,
+                  const btVector3& to, btScalar& fraction, btVector3& normal);
+
+// The vehicle's wheels look for ground only: not the car itself, not triggers. The broadphase
+// names the bodies the ray passes near, and each is tested by the simplest test for its shape: a
+// box by its faces (RayEntersBox), a mesh or a heightfield by Bullet's own ray walk over its
+// triangles, anything else (a compound too) by Bullet's general convex test. Bullet's general
+// test against a box stops early by an error that grows with the box (on a ground box
+// kilometres wide, anywhere between the face and the ray's start).
 class GroundRaycaster final : public btVehicleRaycaster {
  public:
   GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
