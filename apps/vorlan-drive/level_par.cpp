@@ -30,7 +30,7 @@ std::string Figure(double value, const char* format = "%.1f") {
 
 void LoadLevel(LoadedLevel& loaded, const std::filesystem::path& content_dir,
           const std::filesystem::path& data_dir, const std::string& mode, int level,
-               std::vector<vd::ContentError>& errors) {
+               std::vector<vd::ContentError>& errors, int player) {
   loaded.controller = nullptr;
   loaded.engine.reset();
   GameManager::ResetProcessState();
@@ -50,6 +50,7 @@ void LoadLevel(LoadedLevel& loaded, const std::filesystem::path& content_dir,
   GameManager& session = GameManager::Instance();
   session.CurrentMode = mode;
   session.CurrentLevel = level;
+  session.CurrentPlayer = player;
   engine.LoadScreen(kScreen);
   engine.Frame();  // built
   if (vd::SceneObject* holder = engine.FindByTag("GameController"))
