@@ -30,7 +30,7 @@ std::string Figure(double value, const char* format = "%.1f") {
 
 void LoadLevel(LoadedLevel& loaded, const std::filesystem::path& content_dir,
           const std::filesystem::path& data_dir, const std::string& mode, int level,
-               std::vector<vd::ContentError>& errors) {
+               std::vector<vd::ContentError>& errors, int player, std::uint64_t seed) {
   loaded.controller = nullptr;
   loaded.engine.reset();
   GameManager::ResetProcessState();
@@ -39,7 +39,7 @@ void LoadLevel(LoadedLevel& loaded, const std::filesystem::path& content_dir,
   std::filesystem::create_directories(data_dir, ec);
   vd::EngineOptions options;
   options.data_dir = data_dir;
-  options.seed = 1;
+  options.seed = seed;
   vd::Engine& engine = loaded.engine.emplace(options);
   vd::OpenDataFolder(engine);
   auto& content = engine.Service<vd::Content>();
@@ -50,6 +50,7 @@ void LoadLevel(LoadedLevel& loaded, const std::filesystem::path& content_dir,
   GameManager& session = GameManager::Instance();
   session.CurrentMode = mode;
   session.CurrentLevel = level;
+  session.CurrentPlayer = player;
   engine.LoadScreen(kScreen);
   engine.Frame();  // built
   if (vd::SceneObject* holder = engine.FindByTag("GameController"))

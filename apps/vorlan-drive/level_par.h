@@ -3,6 +3,7 @@
 // warning, a level autodrive does not win an error; both name the level's file and field.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,11 +22,13 @@ struct LoadedLevel {
   Vorlan_GameController* controller = nullptr;  // null when the screen has none
 };
 
-// A fresh engine on the content and on an emptied data folder, with `mode` and `level` chosen,
-// the gameplay screen loaded and the level set up; the content's errors added to `errors`.
+// A fresh engine on the content and on an emptied data folder, with `mode`, `level` and the
+// vehicle `player` (an index of the controller's Players; 1, as a new game starts) chosen, the
+// gameplay screen loaded and the level set up with the run's random numbers from `seed`; the
+// content's errors added to `errors`.
 void LoadLevel(LoadedLevel& loaded, const std::filesystem::path& content_dir,
                const std::filesystem::path& data_dir, const std::string& mode, int level,
-               std::vector<vd::ContentError>& errors);
+               std::vector<vd::ContentError>& errors, int player = 1, std::uint64_t seed = 1);
 
 inline constexpr float kParLeast = 1.2f;  // the shortest limit, in autodrive's times
 inline constexpr float kParMost = 1.6f;   // the longest

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
@@ -87,7 +88,7 @@ float RoadLookAhead(float speed) {
 }
 
 std::optional<RoadAim> AimAlongRoad(const vd::Road& road, glm::vec3 car, glm::vec3 finish,
-                                    float speed) {
+                                    float speed, float from_side) {
   const vd::RoadCurve* curve = road.curve();
   if (curve == nullptr)
     return std::nullopt;
@@ -108,8 +109,19 @@ std::optional<RoadAim> AimAlongRoad(const vd::Road& road, glm::vec3 car, glm::ve
   const float reach = std::abs(way);
 
   RoadAim aim;
+  aim.finish_side = glm::dot(finish - finish_frame.position, finish_frame.left);
+  // The way's side s metres on from the car: from_side, then eased over to the finish's.
+  const auto side = [&](float s) {
+    const float before = reach - s;  // m still to the finish
+    if (before <= kLineUp)
+      return aim.finish_side;
+    const float t = std::clamp((kLineUp + kSideShift - before) / kSideShift, 0.0f, 1.0f);
+    const float eased = 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * t);
+    return from_side + (aim.finish_side - from_side) * eased;
+  };
   const float ahead = RoadLookAhead(speed);
-  aim.target = ahead >= reach ? finish : road.At(car_at + direction * ahead).position;
+  aim.target = ahead >= reach ? finish
+                              : road.At(car_at + direction * ahead).Offset(side(ahead));
   // The speed: every bend within braking reach, counted back to the car.
   aim.speed = kTopSpeed;
   const float brake_reach = kTopSpeed * kTopSpeed / (2.0f * kRoadBrake) + ahead;
@@ -117,7 +129,11 @@ std::optional<RoadAim> AimAlongRoad(const vd::Road& road, glm::vec3 car, glm::ve
     const glm::vec3 a = road.At(car_at + direction * s).forward;
     const glm::vec3 b = road.At(car_at + direction * (s + kCurveStep)).forward;
     const float turn = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
-    const float curvature = turn / kCurveStep;
+    // The move to the side bends the way as well: its second difference along the road.
+    const float across =
+        std::abs(side(s + 2.0f * kCurveStep) - 2.0f * side(s + kCurveStep) + side(s)) /
+        (kCurveStep * kCurveStep);
+    const float curvature = turn / kCurveStep + across;
     if (curvature < 1e-4f)
       continue;
     const float bend = std::sqrt(kRoadGrip / curvature);

@@ -50,21 +50,30 @@ SteerChoice ChooseSteering(float target_angle, float target_distance,
 struct RoadAim {
   glm::vec3 target{0.0f};
   float speed = 0.0f;  // m/s
+  float finish_side = 0.0f;  // m the finish lies left of the centre line (negative: right)
 };
 
 inline constexpr float kRoadGrip = 4.0f;   // m/s² of sideways pull the car is asked for in a bend
 inline constexpr float kRoadBrake = 4.0f;  // m/s² of slowing counted on before a bend
+// A finish beside the centre line (a slalom's gate) is driven through along its own line: the way
+// holds the side it came from, moves over to the finish's side over kSideShift metres and runs
+// straight along that line for the last kLineUp metres before it.
+inline constexpr float kSideShift = 22.0f;  // m
+inline constexpr float kLineUp = 5.0f;      // m
 
 // How far ahead along the road the car aims at `speed`: further the faster.
 float RoadLookAhead(float speed);
 
 // The way along `road` from the car to the finish point, when the finish lies on the road (within
 // its half width and a margin of its centre line) and the car is on it or near it; else nothing
-// (the car steers straight at the finish). The aim is RoadLookAhead metres further along the line
-// toward the finish, or the finish itself when nearer; the speed is the least, over the stretch
-// the car could still brake for, of what each bend's curvature allows (sqrt(grip / curvature)),
-// counted back to the car at kRoadBrake.
+// (the car steers straight at the finish). The way runs `from_side` metres left of the centre
+// line (the side of the finish before this one; 0 for the centre) and moves over to the finish's
+// own side before it (kSideShift, kLineUp). The aim is RoadLookAhead metres further along that
+// way toward the finish, or the finish itself when nearer; the speed is the least, over the
+// stretch the car could still brake for, of what each bend of the way allows
+// (sqrt(grip / curvature), the road's bends and the move to the side together), counted back to
+// the car at kRoadBrake.
 std::optional<RoadAim> AimAlongRoad(const vd::Road& road, glm::vec3 car, glm::vec3 finish,
-                                    float speed);
+                                    float speed, float from_side = 0.0f);
 
 }  // namespace vorlan

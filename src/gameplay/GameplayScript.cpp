@@ -78,13 +78,13 @@ std::vector<SteerProbe> SenseAhead(const vd::VehicleController& vehicle,
 
 // The aim along the first road that leads from the car to the finish, if any.
 std::optional<RoadAim> AimAlongRoads(vd::Engine& engine, const vd::VehicleController& vehicle,
-                                     glm::vec3 finish) {
+                                     glm::vec3 finish, float from_side) {
   for (const auto& root : engine.roots()) {
     if (!root->shown())
       continue;
     for (const vd::Road* road : root->GetAllInChildren<vd::Road>()) {
       if (auto aim = AimAlongRoad(*road, vehicle.object().world_position(), finish,
-                                  vehicle.speed()))
+                                  vehicle.speed(), from_side))
         return aim;
     }
   }
@@ -275,6 +275,11 @@ AutoDriveRun AutoDrive(vd::Engine& engine, const AutoDriveOptions& options,
   AutoDriver driver;
   AutoDriveRun run;
   const vd::SceneObject* first_finish = nullptr;
+  // The side of the road the finish before this one stood on (a slalom's last gate), held until
+  // the way moves over to the current one's; the finish it belongs to.
+  const vd::SceneObject* side_finish = nullptr;
+  float finish_side = 0.0f;
+  float from_side = 0.0f;
   const auto fail = [&run](std::string expected, std::string found) {
     run.expected = std::move(expected);
     run.found = std::move(found);
@@ -302,9 +307,14 @@ AutoDriveRun AutoDrive(vd::Engine& engine, const AutoDriveOptions& options,
     else if (options.one_objective && finish != first_finish)
       break;
     const glm::vec3 target = finish->world_position();
+    if (finish != side_finish) {
+      from_side = side_finish != nullptr ? finish_side : 0.0f;
+      side_finish = finish;
+    }
     std::optional<RoadAim> road;
     if (options.follow_roads)
-      road = AimAlongRoads(engine, *vehicle, target);
+      road = AimAlongRoads(engine, *vehicle, target, from_side);
+    finish_side = road ? road->finish_side : 0.0f;
     driver.Steer(*vehicle, target, road, static_cast<float>(dt), ArrivalAt(*finish));
     frame_step();
     run.seconds += dt;

@@ -1,5 +1,7 @@
 #include "gameplay/Vorlan_GameController.h"
 
+#include <cmath>
+
 #include "economy/Vorlan_AdsManager.h"
 #include "gameplay/VehicleHealth.h"
 #include "gameplay/Vorlan_GameControllerChecks.h"
@@ -9,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/vehicle.h"
+#include "platform/road/road_segments.h"
 #include "progress/Vorlan_ModeManager.h"
 #include "session/SettingsPanel.h"
 #include "tutorial/LevelInstruction.h"
@@ -20,6 +23,23 @@ constexpr int kFullHealth = 100;  // the health bar's scale; HealthReductionOutO
 constexpr int kEffectsPriority = 128;
 
 using vd::SetShown;
+
+// A level whose world holds a road drawn from segments with a par time (an Endless track, whose
+// length its seed decides) is timed by that road: its limit is the par time in whole seconds,
+// rounded up, written into its Minutes and Seconds so the countdown and the reward score agree.
+void TimeByTrack(Level_Data& level) {
+  vd::SceneObject* world = level.LevelObject.get();
+  if (world == nullptr)
+    return;
+  for (vd::RoadSegments* track : world->GetAllInChildren<vd::RoadSegments>(true)) {
+    if (track->parSpeed <= 0.0f || !track->Generate() || track->par_seconds() <= 0.0)
+      continue;
+    const auto limit = static_cast<int>(std::ceil(track->par_seconds()));
+    level.Minutes = limit / 60;
+    level.Seconds = limit % 60;
+    return;
+  }
+}
 
 }  // namespace
 
@@ -266,6 +286,7 @@ void Vorlan_GameController::ActivateLevel() {
   const int count = static_cast<int>(level->Objectives.size());
   GameManager::Instance().Objectives = count;
   ObjectivesLeft = count;
+  TimeByTrack(*level);
   countdown.Start(level->TimeLimit(), level->isTimeBased);
   LevelTime = countdown.total();
   runClockStarted = false;

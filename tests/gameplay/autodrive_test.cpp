@@ -171,6 +171,45 @@ TEST_F(AutoDriveTest, TheAimAlongARoadLooksAheadAndSlowsForTheBend) {
       << "a car far off the road";
 }
 
+// A finish beside the centre line (a gate): the way keeps to the side the finish before it stood
+// on, moves over to the finish's side before it and runs along that line into it, slowing for
+// the move; a finish on the centre line is driven to along the centre line at full speed.
+TEST_F(AutoDriveTest, TheAimMovesOverToAFinishBesideTheCentreLineInTimeAndSlowsForIt) {
+  vd::Road& road = LayHairpin(*engine_);  // its first leg runs along +Z near x = 40
+  engine_->Frame();
+  ASSERT_TRUE(road.built());
+  // A gate 2.5 m left of the centre line (+X), 30 m along the first leg.
+  const float gate_at = road.NearestDistance({40.0f, 0.0f, 30.0f});
+  const glm::vec3 gate = road.At(gate_at).Offset(2.5f, 1.0f);
+  struct Case {
+    const char* name;
+    float car_at;     // m along the road
+    float from_side;  // the side of the finish before it
+    float aim_side;   // where the aim lies across the road, about
+  };
+  const Case cases[] = {
+      {"far before it, from the centre", gate_at - 30.0f, 0.0f, 0.0f},
+      {"far before it, from the last gate's right", gate_at - 30.0f, -2.5f, -2.5f},
+      {"lined up with it", gate_at - 10.0f, -2.5f, 2.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto aim = AimAlongRoad(road, road.At(c.car_at).Offset(0.0f, 1.0f), gate, 5.0f,
+                                  c.from_side);
+    ASSERT_TRUE(aim.has_value());
+    EXPECT_NEAR(aim->finish_side, 2.5f, 0.05f);
+    const glm::vec3 expected = road.At(c.car_at + RoadLookAhead(5.0f)).Offset(c.aim_side);
+    EXPECT_NEAR(aim->target.x, expected.x, 0.3f);
+    EXPECT_NEAR(aim->target.z, expected.z, 0.3f);
+  }
+  const glm::vec3 car = road.At(gate_at - 30.0f).Offset(0.0f, 1.0f);
+  const auto shifting = AimAlongRoad(road, car, gate, 5.0f, -2.5f);
+  const auto centred = AimAlongRoad(road, car, road.At(gate_at).Offset(0.0f, 1.0f), 5.0f);
+  ASSERT_TRUE(shifting.has_value() && centred.has_value());
+  EXPECT_GT(centred->speed, 0.9f * kTopSpeed);
+  EXPECT_LT(shifting->speed, 0.8f * kTopSpeed) << "slower for the move across";
+}
+
 // The level's map with the hairpin laid over level 3: the road where it runs, the ground between
 // its lanes, the finish and the vehicle on their spots, +X to the left and +Z up the picture.
 TEST_F(AutoDriveTest, TheLevelMapShowsTheRoadTheFinishAndTheVehicleWhereTheyAre) {

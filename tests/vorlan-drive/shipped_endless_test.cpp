@@ -35,10 +35,10 @@ class ShippedEndlessTest : public ::testing::Test {
     GameManager::ResetProcessState();
   }
 
-  // Endless level `level` set up and started, its track built.
-  vd::RoadSegments& Load(int level) {
+  // Endless level `level` set up and started on the run's `seed`, its track built.
+  vd::RoadSegments& Load(int level, std::uint64_t seed = 1) {
     std::vector<vd::ContentError> errors;
-    LoadLevel(loaded_, kContent, data_.path() / "data", "Endless", level, errors);
+    LoadLevel(loaded_, kContent, data_.path() / "data", "Endless", level, errors, 1, seed);
     for (const vd::ContentError& error : errors)
       ADD_FAILURE() << error.Text();
     vd::SceneObject* track =
@@ -147,6 +147,34 @@ TEST_F(ShippedEndlessTest, AutodriveFollowsEachTrackToItsFinish) {
     EXPECT_TRUE(run.won) << "after " << run.seconds << " s, " << furthest << " m of "
                          << road->length() << " m";
     EXPECT_LT(widest, 0.5f * road->At(0.0f).width) << "kept on the road";
+  }
+}
+
+// Each track is timed by its own par: the limit follows the road a seed draws, and autodrive wins
+// within 1.2 to 1.6 times it, on tracks of other lengths alike.
+TEST_F(ShippedEndlessTest, EachTracksLimitIsItsParTimeWithinTheBandOnEverySeed) {
+  for (int level = 1; level <= 3; ++level) {
+    std::vector<double> limits;
+    for (const std::uint64_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE("Endless " + std::to_string(level) + ", seed " + std::to_string(seed));
+      vd::RoadSegments& plan = Load(level, seed);
+      ASSERT_TRUE(plan.generated());
+      Vorlan_GameController& controller = *loaded_.controller;
+      ASSERT_TRUE(controller.timer_enabled());
+      ASSERT_GT(plan.par_seconds(), 0.0);
+      EXPECT_EQ(controller.total_time(), std::ceil(plan.par_seconds()));
+      limits.push_back(controller.total_time());
+      vd::Engine& engine = *loaded_.engine;
+      AutoDriveOptions options;
+      options.seconds = controller.total_time() + 30.0;
+      const AutoDriveRun run = AutoDrive(engine, options, [&engine] { engine.Frame(); });
+      ASSERT_TRUE(run.won) << run.seconds << " s";
+      EXPECT_GE(controller.total_time(), kParLeast * run.seconds) << run.seconds << " s";
+      EXPECT_LE(controller.total_time(), kParMost * run.seconds) << run.seconds << " s";
+    }
+    EXPECT_NE(*std::min_element(limits.begin(), limits.end()),
+              *std::max_element(limits.begin(), limits.end()))
+        << "each seed's own track, its own limit";
   }
 }
 

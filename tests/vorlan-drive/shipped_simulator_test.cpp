@@ -1,6 +1,7 @@
-// The shipped Simulator lessons, each judged by its finish point's condition: autodrive stands on
-// the stop line and in the box, slaloms and backs into the bay, within 1.2 to 1.6 times the
-// level's limit; driving straight through each lesson wins nothing.
+// The shipped Simulator lessons, a level each, judged by its finish points' condition: autodrive
+// stands on the stop line (1) and in the box (2), slaloms (3) and backs into the bay (4), within
+// 1.2 to 1.6 times the level's limit; driving straight through each lesson at full throttle wins
+// nothing, and meets no condition.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,20 +43,27 @@ class ShippedSimulatorTest : public ::testing::Test {
   LoadedLevel loaded_;
 };
 
+constexpr int kLessons = 4;
+// The lessons whose finish asks more of the car than touching it: all but the slalom's gates.
+bool Asks(int level) {
+  return level != 3;
+}
+
 TEST_F(ShippedSimulatorTest, AutodriveWinsEachLessonWithinItsLimitsBand) {
-  for (int level = 1; level <= 2; ++level) {
+  for (int level = 1; level <= kLessons; ++level) {
     SCOPED_TRACE("Simulator " + std::to_string(level));
     Vorlan_GameController& controller = Load(level);
     ASSERT_TRUE(controller.timer_enabled());
     // Every lesson asks something of the car beyond touching it, but the slalom's gates.
     int asking = 0;
     const Level_Data& data = controller.levels()[static_cast<std::size_t>(level - 1)];
+    EXPECT_EQ(data.Objectives.size(), Asks(level) ? 1u : 4u);
     for (const Objectives_Info& objective : data.Objectives) {
       const Objective* judge = objective.FinishPoint.get()->Get<Objective>();
       ASSERT_NE(judge, nullptr);
       asking += judge->condition.asks() ? 1 : 0;
     }
-    EXPECT_EQ(asking, level == 1 ? 2 : 1);
+    EXPECT_EQ(asking, Asks(level) ? 1 : 0);
     vd::Engine& engine = *loaded_.engine;
     AutoDriveOptions options;
     options.seconds = 120.0;
@@ -68,7 +76,7 @@ TEST_F(ShippedSimulatorTest, AutodriveWinsEachLessonWithinItsLimitsBand) {
 }
 
 TEST_F(ShippedSimulatorTest, FullThrottleStraightAtEachFinishWinsNothing) {
-  for (int level = 1; level <= 2; ++level) {
+  for (int level = 1; level <= kLessons; ++level) {
     SCOPED_TRACE("Simulator " + std::to_string(level));
     Vorlan_GameController& controller = Load(level);
     vd::Engine& engine = *loaded_.engine;
@@ -80,8 +88,8 @@ TEST_F(ShippedSimulatorTest, FullThrottleStraightAtEachFinishWinsNothing) {
       car->SetInput(1.0f, 0.0f, 0.0f);
       engine.Frame();
     }
-    if (level == 1) {
-      EXPECT_EQ(GameManager::Instance().Objectives, objectives) << "the stop line not reached";
+    if (Asks(level)) {
+      EXPECT_EQ(GameManager::Instance().Objectives, objectives) << "its condition never met";
     }
     EXPECT_FALSE(controller.outcome_won());
   }

@@ -29,13 +29,23 @@ constexpr float kEdgeLineInset = 0.3f;    // m in from each edge
 enum Material { kSurface, kKerb, kMarking };
 constexpr const char* kSurfaceTexture = "textures/asphalt.png";
 constexpr const char* kKerbTexture = "textures/kerb.png";
+// White paint on clear, laid across a road: its edge lines span u 0.03..0.07 and 0.93..0.97, its
+// centre line 0.48..0.52, painted over half of each repeat along v (a dash and a gap); each line
+// is laid over the middle of its stripe, clear of the filtered edge.
+constexpr const char* kMarkingTexture = "textures/road_markings.png";
+constexpr float kWholeU[2] = {0.0f, 1.0f};
+constexpr float kLeftEdgeU[2] = {0.035f, 0.065f};
+constexpr float kCentreU[2] = {0.485f, 0.515f};
+constexpr float kRightEdgeU[2] = {0.935f, 0.965f};
 
 // A band along the road through samples [first, last]: `section` gives, for a sample's frame, the
 // band's cross-section from its left to its right (each point as side and height in that frame);
-// the faces point up for a section that runs from left to right.
+// the faces point up for a section that runs from left to right. With `uvs`, u runs across it from
+// `u_span[0]` at its left to `u_span[1]` at its right, v along it one repeat a `texture_length`.
 template <class Section>
 void AddBand(ModelPrimitive& out, const std::vector<RoadSample>& samples, std::size_t first,
-             std::size_t last, Section section, bool uvs, float texture_length) {
+             std::size_t last, Section section, bool uvs, float texture_length,
+             const float (&u_span)[2] = kWholeU) {
   std::size_t width = 0;
   for (std::size_t i = first; i <= last; ++i) {
     const RoadFrame& f = samples[i].frame;
@@ -45,7 +55,8 @@ void AddBand(ModelPrimitive& out, const std::vector<RoadSample>& samples, std::s
       out.positions.push_back(f.Offset(cut[k].x, cut[k].y));
       if (uvs) {
         const float across = cut.size() > 1 ? static_cast<float>(k) / static_cast<float>(cut.size() - 1) : 0.0f;
-        out.uvs.push_back(glm::vec2(across, f.distance / texture_length));
+        out.uvs.push_back(glm::vec2(u_span[0] + (u_span[1] - u_span[0]) * across,
+                                    f.distance / texture_length));
       }
     }
   }
@@ -152,9 +163,14 @@ void Road::MakeGeometry(SceneObject& under) {
   }
   // The surface and the kerbs carry texture coordinates: the window draws them textured, the
   // picture's colours taking the place of the plain ones.
+  // The markings take their paint, its dashes and its wear from their picture, each line laid
+  // over its own stretch of it, blended so the surface shows where it is clear (and a line far
+  // off fades with its filtered picture instead of breaking up).
   for (auto [index, picture] :
-       {std::pair{kSurface, kSurfaceTexture}, std::pair{kKerb, kKerbTexture}})
+       {std::pair{kSurface, kSurfaceTexture}, std::pair{kKerb, kKerbTexture},
+        std::pair{kMarking, kMarkingTexture}})
     asset->materials[index].texture = picture;
+  asset->materials[kMarking].alpha_mode = ModelAlphaMode::Blend;
 
   const float kerb_w = kerbWidth;
   const float kerb_h = kerbHeight;
@@ -206,13 +222,14 @@ void Road::MakeGeometry(SceneObject& under) {
       };
     };
     const std::size_t last = samples.size() - 1;
-    AddBand(lines, samples, 0, last, line_at([](const RoadFrame&) { return 0.0f; }), false, 1.0f);
+    AddBand(lines, samples, 0, last, line_at([](const RoadFrame&) { return 0.0f; }), true,
+            textureLength, kCentreU);
     AddBand(lines, samples, 0, last,
-            line_at([](const RoadFrame& f) { return f.width * 0.5f - kEdgeLineInset; }), false,
-            1.0f);
+            line_at([](const RoadFrame& f) { return f.width * 0.5f - kEdgeLineInset; }), true,
+            textureLength, kLeftEdgeU);
     AddBand(lines, samples, 0, last,
-            line_at([](const RoadFrame& f) { return -f.width * 0.5f + kEdgeLineInset; }), false,
-            1.0f);
+            line_at([](const RoadFrame& f) { return -f.width * 0.5f + kEdgeLineInset; }), true,
+            textureLength, kRightEdgeU);
     mesh.primitives.push_back(std::move(lines));
     asset->meshes.push_back(std::move(mesh));
   }

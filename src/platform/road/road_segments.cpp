@@ -132,7 +132,11 @@ std::optional<SegmentProblem> FindSegmentProblem(const RoadSegments& plan) {
       return SegmentProblem{at + ".from", "must be from 0 to 1"};
     if (s.weight < 1)
       return SegmentProblem{at + ".weight", "must be at least 1"};
+    if (!Finite(s.parSpeed) || s.parSpeed < 0.0f)
+      return SegmentProblem{at + ".parSpeed", "must be at least 0"};
   }
+  if (!Finite(plan.parSpeed) || plan.parSpeed < 0.0f)
+    return SegmentProblem{"parSpeed", "must be at least 0"};
   for (auto [name, field] : {std::pair{&plan.first, "first"}, std::pair{&plan.last, "last"}}) {
     if (!name->empty() && FindSegment(plan, *name) < 0)
       return SegmentProblem{field, "names no segment: \"" + *name + "\""};
@@ -231,7 +235,10 @@ SegmentRoad PlanSegmentRoad(const RoadSegments& plan, std::uint64_t seed) {
     const float width = Mix(plan.widthStart, plan.widthEnd, difficulty);
     const float turn_scale = Mix(plan.turnStart, plan.turnEnd, difficulty);
     const std::size_t start = line.size() - 1;
+    const float par_speed = segment.parSpeed > 0.0f ? segment.parSpeed : plan.parSpeed;
     for (const SegmentPiece& piece : segment.pieces) {
+      if (plan.parSpeed > 0.0f)
+        road.parSeconds += std::hypot(piece.length, piece.climb) / par_speed;
       const int steps = std::max(1, static_cast<int>(std::ceil(piece.length / plan.step)));
       const float length = piece.length / static_cast<float>(steps);
       const float sign = mirrored[i] ? -1.0f : 1.0f;
@@ -305,6 +312,7 @@ bool RoadSegments::Generate() {
   }
   const SegmentRoad plan = PlanSegmentRoad(*this, used_seed_);
   road->points = plan.points;
+  par_seconds_ = plan.parSeconds;
   generated_ = true;
   if (!road->Rebuild())
     return false;
@@ -351,7 +359,8 @@ void RoadSegment::Describe(Describer<RoadSegment>& d) {
       .field("pieces", &RoadSegment::pieces)
       .field("spots", &RoadSegment::spots)
       .field("from", &RoadSegment::from)
-      .field("weight", &RoadSegment::weight);
+      .field("weight", &RoadSegment::weight)
+      .field("parSpeed", &RoadSegment::parSpeed);
 }
 
 void RoadSpawnable::Describe(Describer<RoadSpawnable>& d) {
@@ -376,6 +385,7 @@ void RoadSegments::Describe(Describer<RoadSegments>& d) {
       .field("hazardStart", &RoadSegments::hazardStart)
       .field("hazardEnd", &RoadSegments::hazardEnd)
       .field("rewardChance", &RoadSegments::rewardChance)
+      .field("parSpeed", &RoadSegments::parSpeed)
       .field("hazards", &RoadSegments::hazards)
       .field("rewards", &RoadSegments::rewards)
       .check([](const RoadSegments& plan, CheckReport& report) {

@@ -55,6 +55,7 @@ struct RoadSegment {
   std::vector<SegmentSpot> spots;
   float from = 0.0f;  // the least difficulty (0..1) at which it is drawn
   int weight = 1;     // how often it is drawn against the others open to the draw
+  float parSpeed = 0.0f;  // m/s it is timed at on a road with a par time (0: the road's parSpeed)
 
   static void Describe(Describer<RoadSegment>& d);
 };
@@ -82,6 +83,7 @@ struct SegmentRoad {
   std::vector<RoadPoint> points;
   std::vector<std::string> segments;  // the names drawn, in order along the road
   std::vector<SegmentPlacement> placements;
+  double parSeconds = 0.0;  // each segment's length at its par speed, summed (0: no par)
 };
 
 class RoadSegments : public Component {
@@ -102,6 +104,9 @@ class RoadSegments : public Component {
   float hazardStart = 0.2f;
   float hazardEnd = 0.8f;
   float rewardChance = 0.5f;
+  // The pace the road is timed at: m/s over a segment without its own parSpeed (0: the road has
+  // no par time). A level whose world holds a road with a par time has that as its time limit.
+  float parSpeed = 0.0f;
   std::vector<RoadSpawnable> hazards;
   std::vector<RoadSpawnable> rewards;
 
@@ -112,6 +117,8 @@ class RoadSegments : public Component {
   bool generated() const { return generated_; }
   // The seed the road was drawn with (0 until generated).
   std::uint64_t used_seed() const { return used_seed_; }
+  // The drawn road's par time in seconds (0 until generated, or without a parSpeed).
+  double par_seconds() const { return par_seconds_; }
 
   static void Describe(Describer<RoadSegments>& d);
 
@@ -119,6 +126,7 @@ class RoadSegments : public Component {
   bool generated_ = false;
   bool tried_ = false;
   std::uint64_t used_seed_ = 0;
+  double par_seconds_ = 0.0;
 };
 
 // The first fault of the segments' data ("segments[1].pieces[0].length" and why), or nothing.

@@ -138,6 +138,29 @@ TEST_F(RoadSegmentsTest, ItBuildsItsRoadAndPlacesWhatTheSpotsCallFor) {
   }
 }
 
+// The par time: each drawn segment's length (a climb along its slope) at its own par speed, else
+// the road's; none without the road's.
+TEST_F(RoadSegmentsTest, ItsParTimeIsEachDrawnSegmentsLengthAtItsParSpeed) {
+  RoadSegments plan;
+  RoadSegment slow = Bend("Slow", 40.0f, 20.0f);
+  slow.parSpeed = 5.0f;
+  RoadSegment hill = Bend("Hill", 30.0f, 0.0f);
+  hill.pieces[0].climb = 40.0f;  // 50 m up its slope
+  plan.segments = {slow, hill, Bend("Plain", 60.0f, 0.0f)};
+  plan.first = "Slow";
+  plan.maxHeading = 180.0f;
+  plan.count = 6;
+  EXPECT_EQ(PlanSegmentRoad(plan, 9).parSeconds, 0.0) << "no par speed, no par time";
+  plan.parSpeed = 10.0f;
+  for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+    const SegmentRoad road = PlanSegmentRoad(plan, seed);
+    double expected = 0.0;
+    for (const std::string& name : road.segments)
+      expected += name == "Slow" ? 40.0 / 5.0 : name == "Hill" ? 50.0 / 10.0 : 60.0 / 10.0;
+    EXPECT_NEAR(road.parSeconds, expected, 1e-3) << "seed " << seed;
+  }
+}
+
 TEST_F(RoadSegmentsTest, BadSegmentsAreOneErrorNamingTheObjectAndFieldAndNoRoad) {
   struct Case {
     const char* name;
@@ -157,6 +180,10 @@ TEST_F(RoadSegmentsTest, BadSegmentsAreOneErrorNamingTheObjectAndFieldAndNoRoad)
       {"a width of 0", [](RoadSegments& p) { p.widthEnd = 0.0f; }, "RoadSegments.widthEnd"},
       {"none open at first", [](RoadSegments& p) { p.segments[0].from = 0.5f; },
        "RoadSegments.segments"},
+      {"a par speed below 0", [](RoadSegments& p) { p.parSpeed = -1.0f; },
+       "RoadSegments.parSpeed"},
+      {"a segment's par speed below 0", [](RoadSegments& p) { p.segments[0].parSpeed = -2.0f; },
+       "RoadSegments.segments[0].parSpeed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

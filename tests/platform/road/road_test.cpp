@@ -83,6 +83,43 @@ TEST_F(RoadTest, TheSurfaceHasEachControlPointsWidthAndBankAndUvsAlongItsLength)
   }
 }
 
+// The markings are drawn from the markings picture: each line over its own stripe of it across
+// (the edge lines' at either side of u, the dashed centre line's in the middle) and along the road
+// one repeat a textureLength, blended over the surface.
+TEST_F(RoadTest, EachMarkingIsLaidOverItsStripeOfTheMarkingsPicture) {
+  Road& road = MakeRoad({{{0, 0, 0}, 8, 0}, {{0, 1, 50}, 10, 8}, {{30, 0, 90}, 8, 0}});
+  road.textureLength = 8.0f;
+  engine_.Frame();
+  ASSERT_TRUE(road.built());
+  const ModelPart* markings = nullptr;
+  for (const ModelPart* part : road.object().GetAllInChildren<ModelPart>(true)) {
+    if (part->mesh_data() != nullptr && part->mesh_data()->name == "markings")
+      markings = part;
+  }
+  ASSERT_NE(markings, nullptr);
+  const ModelPrimitive& lines = markings->mesh_data()->primitives.front();
+  const ModelMaterial& paint = markings->model->materials[static_cast<std::size_t>(lines.material)];
+  EXPECT_EQ(paint.texture, "textures/road_markings.png");
+  EXPECT_EQ(paint.alpha_mode, ModelAlphaMode::Blend);
+  ASSERT_EQ(lines.uvs.size(), lines.positions.size());
+  int seen[3] = {0, 0, 0};  // left edge, centre, right edge
+  for (std::size_t i = 0; i < lines.positions.size(); ++i) {
+    const glm::vec3 at = lines.positions[i];
+    const float along = road.NearestDistance(at);
+    const RoadFrame frame = road.At(along);
+    const float side = glm::dot(at - frame.position, frame.left);
+    const int line = side > 1.0f ? 0 : side < -1.0f ? 2 : 1;
+    const float stripe[3][2] = {{0.03f, 0.07f}, {0.48f, 0.52f}, {0.93f, 0.97f}};
+    SCOPED_TRACE("line " + std::to_string(line) + " at " + std::to_string(along) + " m");
+    EXPECT_GE(lines.uvs[i].x, stripe[line][0]);
+    EXPECT_LE(lines.uvs[i].x, stripe[line][1]);
+    EXPECT_NEAR(lines.uvs[i].y, along / 8.0f, 0.03f);  // an edge line beside a bend: a little off
+    ++seen[line];
+  }
+  for (int count : seen)
+    EXPECT_GT(count, 10);
+}
+
 TEST_F(RoadTest, ARayDownHitsTheSurfaceAlongItsLengthWithBankingAndMissesBesideIt) {
   Road& road = MakeRoad({{{0, 0, 0}, 8, 0},
                          {{0, 3, 80}, 10, 12},
