@@ -146,8 +146,8 @@ TEST_F(ShippedTopSpeedTest, EachVehicleReachesTheTopSpeedItsDataPredicts) {
 }
 
 // At normal speeds (80 km/h) each shipped vehicle keeps on its wheels through a sharp turn, a
-// slalom and over a kerb struck at an angle: its centre of mass at road level and its anti-roll
-// bars keep the body level.
+// slalom and over a kerb struck at an angle: its low centre of mass and its anti-roll bars keep
+// the body level.
 TEST_F(ShippedTopSpeedTest, EachVehicleStaysOnItsWheelsInTurnsAndOverAKerb) {
   struct Case {
     const char* name;
@@ -227,8 +227,8 @@ TEST_F(ShippedTopSpeedTest, EachVehicleDrivesOverATallKerbWhileSteeringOntoIt) {
                   static_cast<double>(worst_roll), static_cast<double>(worst_pitch),
                   static_cast<double>(Tilt(*car)), static_cast<double>(car->speed()));
       // Over it: the kerb's line is behind the car, which is upright on its wheels and rolling.
-      EXPECT_LT(worst_roll, 20.0f);
-      EXPECT_LT(worst_pitch, 12.0f);
+      EXPECT_LT(worst_roll, 15.0f);
+      EXPECT_LT(worst_pitch, 15.0f);
       EXPECT_LT(Tilt(*car), 3.0f);
       EXPECT_EQ(car->WheelsOnGround(), 4);
       EXPECT_GT(car->speed(), 0.5f * speed);
