@@ -4,8 +4,8 @@
 #   LEVEL  SECONDS  REASON (the loss panel's text)
 source "$(dirname "$0")/data_folder.sh" "$@"
 cases=(
-  "2 55 You fell off the road"   # the road bends away before flag 1; the car runs on over the hills until it falls
-  "3 62 You fell off the road"   # up North Street from the first crossing, on over the kerbs until it falls
+  "2 55 You fell off the road"   # the road bends away before flag 1; on over the hills
+  "3 62 You fell off the road"   # up North Street from the first crossing and on
   "4 20 You fell off the road"   # off the plateau at the first bend, down to the valley
   "5 92 Your car is wrecked"     # past gate 1 off the centre line, on until the car is wrecked
   "6 102 You fell off the road"  # off the road at the first bend, into the hills until it falls

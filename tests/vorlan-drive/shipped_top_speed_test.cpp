@@ -219,8 +219,11 @@ TEST_F(ShippedTopSpeedTest, EachVehicleDrivesOverATallKerbWhileSteeringOntoIt) {
         const glm::quat turn = car->object().world_rotation();
         const glm::vec3 left = turn * glm::vec3(1.0f, 0.0f, 0.0f);
         const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
-        worst_roll = std::max(worst_roll, glm::degrees(std::asin(std::clamp(std::fabs(left.y), 0.0f, 1.0f))));
-        worst_pitch = std::max(worst_pitch, glm::degrees(std::asin(std::clamp(std::fabs(forward.y), 0.0f, 1.0f))));
+        const auto degrees_off_level = [](float y) {
+          return glm::degrees(std::asin(std::clamp(std::fabs(y), 0.0f, 1.0f)));
+        };
+        worst_roll = std::max(worst_roll, degrees_off_level(left.y));
+        worst_pitch = std::max(worst_pitch, degrees_off_level(forward.y));
       }
       std::printf("%s %3.0f km/h %2.0f deg: roll %.1f, pitch %.1f, tilt %.1f, %.1f m/s\n",
                   path.c_str(), static_cast<double>(c.kmh), static_cast<double>(c.angle),

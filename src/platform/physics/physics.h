@@ -136,8 +136,9 @@ class MeshCollider : public Collider {
   std::string mesh;
   bool convex = false;
   // A hull's underside: no lower than this, in metres up from the model's origin before scale
-  // (its points are raised to it, its margin included; 0 or below: none). A car's body hull, its origin on the ground it
-  // stands on, is kept clear of a kerb its wheels climb, as the wheels meet it before the body.
+  // (its points are raised to it, its margin included; 0 or below: none). A car's body hull, its
+  // origin on the ground it stands on, is kept clear of a kerb its wheels climb, as the wheels
+  // meet it before the body.
   float clearance = 0.0f;
   std::shared_ptr<const ModelAsset> generated;  // not authored
   // Other meshes of the same model, in the same frame, that continue this one edge to edge (the

@@ -75,8 +75,8 @@ void PhysicsWorld::Impl::BuildVehicle(BodyEntry& entry) {
   // Bullet's wheels are fixed in the body's frame, whose origin is the centre of mass.
   const btTransform to_body = entry.mass_offset.inverse();
   for (const RaycastWheelSetup& wheel : setup.wheels) {
-    btWheelInfo& info = entry.vehicle->addWheel(to_body(ToBt(wheel.connection)), down, axle, rest,
-                                                Size(wheel.radius), tuning, wheel.steers);
+    btWheelInfo& info = entry.vehicle->addWheel(to_body(ToBt(wheel.connection)), down, axle,
+                                                rest, Size(wheel.radius), tuning, wheel.steers);
     info.m_rollInfluence = Finite(setup.roll_influence);
   }
   entry.vehicle->resetSuspension();
