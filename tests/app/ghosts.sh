@@ -32,7 +32,7 @@ dump
 autodrive-next 100
 frames 2
 expect shown /Canvas/HUD/Ghost
-expect text /Canvas/HUD/Ghost \"+0.95 s\"
+expect text /Canvas/HUD/Ghost \"+0.97 s\"
 autodrive 300
 frames 150
 expect shown \"/Canvas/Level Complete\"

@@ -4,8 +4,8 @@
 #   LEVEL  SECONDS  REASON (the loss panel's text)
 source "$(dirname "$0")/data_folder.sh" "$@"
 cases=(
-  "2 55 Time is up"              # the road bends away before flag 1; the car runs on over the hills
-  "3 62 Time is up"              # up North Street from the first crossing, to the office at its end
+  "2 55 You fell off the road"   # the road bends away before flag 1; on over the hills
+  "3 62 You fell off the road"   # up North Street from the first crossing and on
   "4 20 You fell off the road"   # off the plateau at the first bend, down to the valley
   "5 44 You fell off the road"   # past gate 1 off the centre line, over a wall at a bend, off the ground
   "6 102 Your car is wrecked"    # off the road at the first bend, into the hills until the car is wrecked

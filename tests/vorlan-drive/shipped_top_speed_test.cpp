@@ -146,8 +146,8 @@ TEST_F(ShippedTopSpeedTest, EachVehicleReachesTheTopSpeedItsDataPredicts) {
 }
 
 // At normal speeds (80 km/h) each shipped vehicle keeps on its wheels through a sharp turn, a
-// slalom and over a kerb struck at an angle: its centre of mass at road level and its anti-roll
-// bars keep the body level.
+// slalom and over a kerb struck at an angle: its low centre of mass and its anti-roll bars keep
+// the body level.
 TEST_F(ShippedTopSpeedTest, EachVehicleStaysOnItsWheelsInTurnsAndOverAKerb) {
   struct Case {
     const char* name;
@@ -186,6 +186,59 @@ TEST_F(ShippedTopSpeedTest, EachVehicleStaysOnItsWheelsInTurnsAndOverAKerb) {
       car->SetInput(0.0f, 0.0f, 1.0f);
       engine_->RunFrames(120);
       EXPECT_EQ(car->WheelsOnGround(), 4);
+    }
+  }
+}
+
+// A 20 cm kerb (a pavement's edge, twice a road's), 0.5 m wide, struck at normal speeds at a
+// shallow and a steeper angle while steering onto it: each shipped vehicle climbs it and comes
+// down the other side on its wheels, neither rolled nor pitched far, and drives on.
+TEST_F(ShippedTopSpeedTest, EachVehicleDrivesOverATallKerbWhileSteeringOntoIt) {
+  struct Case {
+    float kmh;
+    float angle;  // degrees between the car's heading and the kerb
+  };
+  const Case cases[] = {{40.0f, 12.0f}, {40.0f, 30.0f}, {60.0f, 12.0f},
+                        {60.0f, 30.0f}, {80.0f, 12.0f}, {80.0f, 30.0f}};
+  for (const std::string& path : VehiclePaths()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(path + ", " + std::to_string(static_cast<int>(c.kmh)) + " km/h at " +
+                   std::to_string(static_cast<int>(c.angle)) + " degrees");
+      vd::VehicleController* car = Alone(path, 10000.0f);
+      ASSERT_NE(car, nullptr);
+      engine_->RunFrames(30);
+      // Across the car's path 25 m ahead, its near end to the car's left (+X): steering left
+      // (negative) turns the car further onto it.
+      Box("Kerb", {0.5f, 0.2f, 60.0f}, 0.0f, 25.0f, -c.angle);
+      const float speed = c.kmh / 3.6f;
+      car->body()->SetVelocity({0.0f, 0.0f, speed});
+      float worst_roll = 0.0f, worst_pitch = 0.0f;
+      for (int frame = 0; frame < 240; ++frame) {
+        car->SetInput(0.3f, frame >= 20 ? -0.25f : 0.0f, 0.0f);
+        engine_->Frame();
+        const glm::quat turn = car->object().world_rotation();
+        const glm::vec3 left = turn * glm::vec3(1.0f, 0.0f, 0.0f);
+        const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
+        const auto degrees_off_level = [](float y) {
+          return glm::degrees(std::asin(std::clamp(std::fabs(y), 0.0f, 1.0f)));
+        };
+        worst_roll = std::max(worst_roll, degrees_off_level(left.y));
+        worst_pitch = std::max(worst_pitch, degrees_off_level(forward.y));
+      }
+      std::printf("%s %3.0f km/h %2.0f deg: roll %.1f, pitch %.1f, tilt %.1f, %.1f m/s\n",
+                  path.c_str(), static_cast<double>(c.kmh), static_cast<double>(c.angle),
+                  static_cast<double>(worst_roll), static_cast<double>(worst_pitch),
+                  static_cast<double>(Tilt(*car)), static_cast<double>(car->speed()));
+      // Over it: the kerb's line is behind the car, which is upright on its wheels and rolling.
+      EXPECT_LT(worst_roll, 15.0f);
+      EXPECT_LT(worst_pitch, 15.0f);
+      EXPECT_LT(Tilt(*car), 3.0f);
+      EXPECT_EQ(car->WheelsOnGround(), 4);
+      EXPECT_GT(car->speed(), 0.5f * speed);
+      // Beyond the kerb's line, on the side away from the start.
+      const glm::vec3 at = car->object().world_position() - start_;
+      const float a = glm::radians(c.angle);
+      EXPECT_GT(at.x * std::cos(a) + (at.z - 25.0f) * std::sin(a), 3.0f);
     }
   }
 }

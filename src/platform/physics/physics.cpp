@@ -105,6 +105,7 @@ void MeshCollider::Describe(Describer<MeshCollider>& d) {
   d.field("model", &MeshCollider::model)
       .field("mesh", &MeshCollider::mesh)
       .field("convex", &MeshCollider::convex)
+      .field("clearance", &MeshCollider::clearance)
       .check([](const MeshCollider& c, CheckReport& report) {
         const ModelAsset* asset = CheckedModel(c, c.model, report.Label(&c.model), report);
         if (asset != nullptr && !c.mesh.empty() && asset->FindMesh(c.mesh) < 0)
@@ -180,6 +181,7 @@ void RigidBody::OnDestroyed() {
 void RigidBody::Describe(Describer<RigidBody>& d) {
   d.name("RigidBody")
       .field("mass", &RigidBody::mass)
+      .field("centerOfMass", &RigidBody::centerOfMass)
       .field("useGravity", &RigidBody::useGravity)
       .field("isKinematic", &RigidBody::isKinematic)
       .op("ZeroVelocity", &RigidBody::ZeroVelocity)

@@ -135,6 +135,11 @@ class MeshCollider : public Collider {
   AssetPath model;
   std::string mesh;
   bool convex = false;
+  // A hull's underside: no lower than this, in metres up from the model's origin before scale
+  // (its points are raised to it, its margin included; 0 or below: none). A car's body hull, its
+  // origin on the ground it stands on, is kept clear of a kerb its wheels climb, as the wheels
+  // meet it before the body.
+  float clearance = 0.0f;
   std::shared_ptr<const ModelAsset> generated;  // not authored
   // Other meshes of the same model, in the same frame, that continue this one edge to edge (the
   // chunks beside a road's chunk): the edges along the seam are smoothed as inner edges. Not
@@ -178,15 +183,20 @@ class HeightfieldCollider : public Collider {
 // dynamic bodies; its velocity follows from those moves. Velocities are in m/s and rad/s, world
 // frame; they can be set on a dynamic body only (elsewhere SetVelocity does nothing), also while
 // the body is hidden, for when it is shown again.
+//
+// The centre of mass sits at `centerOfMass` in the object's local frame (scaled by its world scale
+// like a collider's centre): the body turns about it, gravity and the body's velocity act there.
+// Read when the body is made, as shape fields are.
 class RigidBody : public Component {
  public:
   float mass = 1.0f;  // kg
+  glm::vec3 centerOfMass{0.0f};
   bool useGravity = true;
   bool isKinematic = false;
 
   bool dynamic() const;
 
-  // As of the last step, or as last set.
+  // As of the last step, or as last set; of the centre of mass.
   glm::vec3 velocity() const { return velocity_; }
   void SetVelocity(glm::vec3 velocity);
   void ZeroVelocity() { SetVelocity(glm::vec3(0.0f)); }

@@ -1,6 +1,7 @@
 // Bodies and shapes: the Bullet body of each object with solid colliders or a RigidBody, made from
 // them before a step, and placements carried between objects and bodies on either side of it.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -119,11 +120,18 @@ std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshCollider& collider, gl
   // Nothing to collide with: a compound of no children.
   if (!has_mesh || found.indices.size() < 3)
     return std::make_unique<btCompoundShape>();
-  auto point = [&](std::uint32_t index) { return ToBt(found.positions[index] * scale); };
   if (dynamic || collider.convex) {
     auto hull = std::make_unique<btConvexHullShape>();
-    for (std::uint32_t index : found.indices)
-      hull->addPoint(point(index), false);
+    // The hull's surface lies its margin outside its points.
+    const float floor = std::isfinite(collider.clearance) && collider.clearance > 0.0f
+                            ? collider.clearance + hull->getMargin() / std::max(scale.y, kMinSize)
+                            : 0.0f;
+    for (std::uint32_t index : found.indices) {
+      glm::vec3 p = found.positions[index];
+      if (floor > 0.0f)
+        p.y = std::max(p.y, floor);
+      hull->addPoint(ToBt(p * scale), false);
+    }
     hull->recalcLocalAabb();
     return hull;
   }
@@ -273,6 +281,16 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
                                       : Motion::Static;
   for (const auto& ref : entry.colliders)
     entry.shapes.push_back(MakeShape(*ref.get(), entry.motion == Motion::Dynamic));
+  entry.mass_offset.setIdentity();
+  entry.mass_offset_set = false;
+  if (entry.motion == Motion::Dynamic) {
+    const glm::vec3 com = rigid->centerOfMass * entry.object->world_scale();
+    if (std::isfinite(com.x) && std::isfinite(com.y) && std::isfinite(com.z) &&
+        com != glm::vec3(0.0f)) {
+      entry.mass_offset.setOrigin(ToBt(com));
+      entry.mass_offset_set = true;
+    }
+  }
   // One collider at its object's origin is the body's shape itself: Bullet tests a plain shape
   // (a ray against a mesh, a box against a box) without a compound's tree and child walk around
   // it. Several colliders, or one set off its origin, sit in a compound; so does a dynamic body's
@@ -287,7 +305,9 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
     const int count = static_cast<int>(entry.colliders.size());
     entry.compound = std::make_unique<btCompoundShape>(true, count);
     for (std::size_t i = 0; i < entry.shapes.size(); ++i)
-      entry.compound->addChildShape(ChildOffset(*entry.colliders[i].get()), entry.shapes[i].get());
+      entry.compound->addChildShape(
+          entry.mass_offset.inverse() * ChildOffset(*entry.colliders[i].get()),
+          entry.shapes[i].get());
     body_shape = entry.compound.get();
   }
 
@@ -308,7 +328,7 @@ void PhysicsWorld::Impl::Build(BodyEntry& entry) {
     to_place.push_back(&entry);
   }
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, body_shape, inertia);
-  info.m_startWorldTransform = ToTransform(entry.last_pose);
+  info.m_startWorldTransform = entry.BodyTransform(entry.last_pose);
   entry.body = std::make_unique<btRigidBody>(info);
   btRigidBody& body = *entry.body;
   body.setUserPointer(static_cast<Owner*>(&entry));
@@ -403,7 +423,7 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
         const Pose pose = moved ? WorldPose(*entry->object) : entry->last_pose;
         entry->placed_anew = pose != entry->last_pose;
         if (entry->placed_anew) {
-          body.setCenterOfMassTransform(ToTransform(pose));
+          body.setCenterOfMassTransform(entry->BodyTransform(pose));
           body.activate(true);
         }
         entry->last_pose = pose;
@@ -425,8 +445,9 @@ void PhysicsWorld::Impl::SyncAfterStep() {
     if (entry->motion == Motion::Dynamic) {
       const btTransform& t = body.getWorldTransform();
       if (entry->placed_anew || !SameBits(t, entry->carried)) {
-        entry->object->SetWorldPosition(ToGlm(t.getOrigin()));
-        entry->object->SetWorldRotation(ToGlm(t.getRotation()));
+        const btTransform placed = entry->ObjectTransform(t);
+        entry->object->SetWorldPosition(ToGlm(placed.getOrigin()));
+        entry->object->SetWorldRotation(ToGlm(placed.getRotation()));
         entry->last_pose = WorldPose(*entry->object);
         entry->carried = t;
         entry->placed_anew = false;

@@ -157,9 +157,11 @@ void PhysicsWorld::Impl::BuildVehicle(BodyEntry& entry) {
   entry.body->setActivationState(DISABLE_DEACTIVATION);
   const btVector3 down(0.0f, -1.0f, 0.0f);
   const btVector3 axle(-1.0f, 0.0f, 0.0f);  // makes +Z the rolling direction
+  // Bullet's wheels are fixed in the body's frame, whose origin is the centre of mass.
+  const btTransform to_body = entry.mass_offset.inverse();
   for (const RaycastWheelSetup& wheel : setup.wheels) {
-    btWheelInfo& info = entry.vehicle->addWheel(ToBt(wheel.connection), down, axle, rest,
-                                                Size(wheel.radius), tuning, wheel.steers);
+    btWheelInfo& info = entry.vehicle->addWheel(to_body(ToBt(wheel.connection)), down, axle,
+                                                rest, Size(wheel.radius), tuning, wheel.steers);
     info.m_rollInfluence = Finite(setup.roll_influence);
   }
   entry.vehicle->resetSuspension();
@@ -182,17 +184,19 @@ void PhysicsWorld::Impl::ApplyAntiRoll(BodyEntry& entry) {
   btRigidBody& body = *entry.body;
   const float mass = body.getInvMass() > 0.0f ? 1.0f / body.getInvMass() : 0.0f;
   const btVector3 up = body.getWorldTransform().getBasis() * btVector3(0.0f, 1.0f, 0.0f);
-  const int count = vehicle.getNumWheels();
+  // Axles are found in the car's own frame (the wheels as set up), not against the centre of mass.
+  const std::vector<RaycastWheelSetup>& wheels = entry.vehicle_order->setup.wheels;
+  const int count = std::min(vehicle.getNumWheels(), static_cast<int>(wheels.size()));
+  const auto at = [&](int i) { return wheels[static_cast<std::size_t>(i)].connection; };
   // By the suspension lengths of the last step; a wheel in the air is fully extended. The side
   // pressed in further is held up, the other pulled down.
   for (int left = 0; left < count; ++left) {
     const btWheelInfo& a = vehicle.getWheelInfo(left);
-    if (!(a.m_chassisConnectionPointCS.x() > 0.0f))
+    if (!(at(left).x > 0.0f))
       continue;
     for (int right = 0; right < count; ++right) {
       const btWheelInfo& b = vehicle.getWheelInfo(right);
-      if (!(b.m_chassisConnectionPointCS.x() < 0.0f) ||
-          std::fabs(b.m_chassisConnectionPointCS.z() - a.m_chassisConnectionPointCS.z()) > 0.1f)
+      if (!(at(right).x < 0.0f) || std::fabs(at(right).z - at(left).z) > 0.1f)
         continue;
       const auto travel = [](const btWheelInfo& w) {
         return w.m_raycastInfo.m_isInContact

@@ -351,7 +351,7 @@ std::size_t PhysicsWorld::BareCopy::body_count() const {
 glm::vec3 PhysicsWorld::BareCopy::position(const SceneObject& object) const {
   for (const auto& entry : impl_->bodies) {
     if (entry->object == &object && entry->body)
-      return ToGlm(entry->body->getWorldTransform().getOrigin());
+      return ToGlm(entry->ObjectTransform(entry->body->getWorldTransform()).getOrigin());
   }
   return glm::vec3(0.0f);
 }

@@ -195,6 +195,18 @@ struct BodyEntry final : Owner {
   std::optional<VehicleOrder> vehicle_order;
 
   Motion motion = Motion::Static;
+  // Where the Bullet body's origin (its centre of mass) sits in the object's frame, scaled; the
+  // shapes and a vehicle's wheels are set off against it. Identity but for dynamic bodies.
+  btTransform mass_offset = btTransform::getIdentity();
+  bool mass_offset_set = false;  // not the identity
+  // The Bullet body's placement for an object's placement, and back (without an offset, the same
+  // bits).
+  btTransform BodyTransform(const Pose& pose) const {
+    return mass_offset_set ? ToTransform(pose) * mass_offset : ToTransform(pose);
+  }
+  btTransform ObjectTransform(const btTransform& placed) const {
+    return mass_offset_set ? placed * mass_offset.inverse() : placed;
+  }
   bool dirty = true;         // the Bullet body is to be made anew before the next step
   Pose last_pose;            // the object's world placement as the world last saw or wrote it
   // Static bodies: what last_pose was made from. Dynamic bodies: the objects watched for a move

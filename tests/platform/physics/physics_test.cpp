@@ -557,6 +557,25 @@ TEST_F(PhysicsTest, RigidBodyVelocities) {
   EXPECT_EQ(post.object().world_position(), glm::vec3(0, 10, 0));
 }
 
+// A body turns about its centre of mass, wherever that sits on its object; its object goes round.
+TEST_F(PhysicsTest, ABodyTurnsAboutItsCentreOfMass) {
+  RigidBody& ball = Ball("Ball", {0, 2, 0}, {0, 0, 0});
+  ball.centerOfMass = {1.0f, 0.0f, 0.0f};
+  ball.SetAngularVelocity({0, 3.14159265f, 0});  // half a turn a second
+  engine_.RunFrames(60);
+  const SceneObject& object = ball.object();
+  const glm::vec3 centre = object.world_position() + object.world_rotation() * ball.centerOfMass;
+  EXPECT_NEAR(glm::distance(centre, glm::vec3(1, 2, 0)), 0.0f, 1e-3f);
+  // Half a turn about x = 1: the origin is now at x = 2.
+  EXPECT_NEAR(object.world_position().x, 2.0f, 1e-2f);
+  EXPECT_NEAR(object.world_position().z, 0.0f, 1e-2f);
+  // Placed by code, it is its object that goes where it is put.
+  ball.ZeroAngularVelocity();
+  ball.object().SetWorldPosition({5, 2, 5});
+  engine_.RunFrames(2);
+  EXPECT_NEAR(glm::distance(ball.object().world_position(), glm::vec3(5, 2, 5)), 0.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, AKinematicBodyPushesADynamicOne) {
   SceneObject& pusher = Box("Pusher", {-2, 0, 0}, {1, 1, 1});
   pusher.Add<RigidBody>().isKinematic = true;

@@ -477,6 +477,42 @@ TEST_F(ModelCarTest, EachWheelTakesItsPlaceAndRadiusFromItsNodeAndTheCarStandsAs
   EXPECT_EQ(log_.Count(LogLevel::Error, ""), 0);
 }
 
+// The centre of mass set up off the object's origin moves what the body turns about, not where
+// the wheels are: the car stands as modelled all the same. A hull's clearance raises its
+// underside: resting on the ground without wheels, the body sits that high.
+TEST_F(ModelCarTest, TheCentreOfMassAndTheHullsClearanceLeaveTheCarStandingAsModelled) {
+  Road();
+  for (const glm::vec3 com : {glm::vec3(0.0f), glm::vec3(0.0f, 0.6f, 0.0f),
+                              glm::vec3(0.0f, -0.4f, 0.1f)}) {
+    SCOPED_TRACE(com.y);
+    VehicleController& car = ModelCar();
+    car.object().SetShown(false);
+    car.body()->centerOfMass = com;
+    car.object().SetShown(true);
+    engine_.RunFrames(180);
+    EXPECT_EQ(car.WheelsOnGround(), 4);
+    EXPECT_NEAR(car.object().world_position().y, 0.0f, 0.02f);
+    const glm::vec3 up = car.object().world_rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+    EXPECT_GT(up.y, std::cos(glm::radians(1.0f)));
+    engine_.DestroyNow(car.object());
+  }
+  // The mesh's underside is 0.3 m up from its origin; without a clearance the hull rests on its
+  // margin (4 cm), with one its surface is at it.
+  for (const auto& [clearance, rests] : {std::pair{0.0f, -0.26f}, std::pair{0.5f, -0.5f}}) {
+    SCOPED_TRACE(clearance);
+    SceneObject& body = engine_.CreateObject("Hull");
+    body.SetLocalPosition({0.0f, 0.5f, 0.0f});
+    auto& hull = body.Add<MeshCollider>();
+    hull.model = AssetPath{"models/car.glb"};
+    hull.mesh = "body";
+    hull.clearance = clearance;
+    body.Add<RigidBody>().mass = 100.0f;
+    engine_.RunFrames(180);
+    EXPECT_NEAR(body.world_position().y, rests, 0.01f);
+    engine_.DestroyNow(body);
+  }
+}
+
 // Hidden and shown again (a revive, a respawn) the wheels come from the model as authored, not
 // from where the turning, sprung node objects stood.
 TEST_F(ModelCarTest, AWheelsPlaceIsTheModelsNotWhereItsNodeWasLeft) {
