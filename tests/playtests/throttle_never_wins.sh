@@ -5,10 +5,10 @@
 source "$(dirname "$0")/data_folder.sh" "$@"
 cases=(
   "2 55 You fell off the road"   # the road bends away before flag 1; on over the hills
-  "3 62 You fell off the road"   # up North Street from the first crossing and on
+  "3 62 Time is up"              # up North Street from the first crossing, to the office at its end
   "4 20 You fell off the road"   # off the plateau at the first bend, down to the valley
   "5 44 You fell off the road"   # past gate 1 off the centre line, over a wall at a bend, off the ground
-  "6 102 Your car is wrecked"    # off the road at the first bend, into the hills until the car is wrecked
+  "6 102 Time is up"             # off the road at the first bend, on through the hills until the clock runs out
 )
 status=0
 for entry in "${cases[@]}"; do
