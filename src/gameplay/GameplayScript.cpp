@@ -92,9 +92,11 @@ std::optional<RoadAim> AimAlongRoads(vd::Engine& engine, const vd::VehicleContro
 }
 
 // What the current objective asks of the way the car arrives (its Objective's condition): to
-// come to a stop on it, or to back into it with its nose along the finish's +Z (`facing`).
+// come to a stop on it, to pass it under a speed (`passSpeed`, m/s; below 0: any), or to back
+// into it with its nose along the finish's +Z (`facing`).
 struct Arrival {
   bool stop = false;
+  float passSpeed = -1.0f;
   bool reversing = false;
   glm::vec3 facing{0.0f, 0.0f, 1.0f};
   const vd::SceneObject* finish = nullptr;
@@ -105,7 +107,13 @@ Arrival ArrivalAt(const vd::SceneObject& finish) {
   arrival.finish = &finish;
   if (const Objective* objective = finish.Get<Objective>()) {
     const ObjectiveCondition& c = objective->condition;
-    arrival.stop = c.maxSpeed >= 0.0f || c.holdSeconds > 0.0f || c.wholly;
+    // A speed limit too low to drive through is a stop; a higher one is passed under, with room
+    // to spare for the car's wobble of speed.
+    constexpr float kLeastPassingLimit = 2.0f;  // m/s
+    arrival.stop = (c.maxSpeed >= 0.0f && c.maxSpeed < kLeastPassingLimit) ||
+                   c.holdSeconds > 0.0f || c.wholly;
+    if (!arrival.stop && c.maxSpeed >= 0.0f)
+      arrival.passSpeed = 0.7f * c.maxSpeed;
     arrival.reversing = c.reversing;
   }
   glm::vec3 facing = finish.world_rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
@@ -196,6 +204,12 @@ class AutoDriver {
     }
     if (road)
       choice.speed = std::min(choice.speed, std::max(road->speed, kCrawlOnRoad));
+    if (arrival.passSpeed >= 0.0f) {
+      // Down to the passing speed by the finish: what braking at kStopBraking allows above it.
+      const float room = std::max(0.0f, distance - reach);
+      choice.speed = std::min(
+          choice.speed, std::sqrt(arrival.passSpeed * arrival.passSpeed + 2.0f * kStopBraking * room));
+    }
     if (stop) {
       // Slow enough to stop on it: what braking at kStopBraking leaves at each distance.
       const float room = std::max(0.0f, distance + beyond - reach);

@@ -44,9 +44,9 @@ class ShippedSimulatorTest : public ::testing::Test {
 };
 
 constexpr int kLessons = 4;
-// The lessons whose finish asks more of the car than touching it: all but the slalom's gates.
-bool Asks(int level) {
-  return level != 3;
+// Each lesson's finish points: one, but the slalom's four gates.
+std::size_t Finishes(int level) {
+  return level == 3 ? 4u : 1u;
 }
 
 TEST_F(ShippedSimulatorTest, AutodriveWinsEachLessonWithinItsLimitsBand) {
@@ -54,16 +54,16 @@ TEST_F(ShippedSimulatorTest, AutodriveWinsEachLessonWithinItsLimitsBand) {
     SCOPED_TRACE("Simulator " + std::to_string(level));
     Vorlan_GameController& controller = Load(level);
     ASSERT_TRUE(controller.timer_enabled());
-    // Every lesson asks something of the car beyond touching it, but the slalom's gates.
-    int asking = 0;
+    // Every finish asks something of the car beyond touching it.
+    std::size_t asking = 0;
     const Level_Data& data = controller.levels()[static_cast<std::size_t>(level - 1)];
-    EXPECT_EQ(data.Objectives.size(), Asks(level) ? 1u : 4u);
+    EXPECT_EQ(data.Objectives.size(), Finishes(level));
     for (const Objectives_Info& objective : data.Objectives) {
       const Objective* judge = objective.FinishPoint.get()->Get<Objective>();
       ASSERT_NE(judge, nullptr);
-      asking += judge->condition.asks() ? 1 : 0;
+      asking += judge->condition.asks() ? 1u : 0u;
     }
-    EXPECT_EQ(asking, Asks(level) ? 1 : 0);
+    EXPECT_EQ(asking, Finishes(level));
     vd::Engine& engine = *loaded_.engine;
     AutoDriveOptions options;
     options.seconds = 120.0;
@@ -88,9 +88,7 @@ TEST_F(ShippedSimulatorTest, FullThrottleStraightAtEachFinishWinsNothing) {
       car->SetInput(1.0f, 0.0f, 0.0f);
       engine.Frame();
     }
-    if (Asks(level)) {
-      EXPECT_EQ(GameManager::Instance().Objectives, objectives) << "its condition never met";
-    }
+    EXPECT_EQ(GameManager::Instance().Objectives, objectives) << "its condition never met";
     EXPECT_FALSE(controller.outcome_won());
   }
 }
