@@ -69,7 +69,9 @@ namespace vd::gl {
   X(PFNGLDEPTHMASKPROC, DepthMask)                             \
   X(PFNGLCULLFACEPROC, CullFace)                               \
   X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
-  X(PFNGLUNIFORM2FPROC, Uniform2f)
+  X(PFNGLUNIFORM2FPROC, Uniform2f)                             \
+  X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)         \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)
 
 #define VD_GL_DECLARE(type, name) inline type name = nullptr;
 VD_GL_FUNCTIONS(VD_GL_DECLARE)

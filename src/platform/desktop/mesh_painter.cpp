@@ -52,9 +52,10 @@ constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// Per instance: its placement and the matrix its normals turn by.
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
 uniform mat4 uViewProjection;
-uniform mat3 uNormal;
 uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
 uniform vec3 uToLight;
@@ -63,9 +64,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec3 vShadow;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormal * aNormal;
+  vNormal = aNormalMatrix * aNormal;
   vUv = aUv;
   // The shadow map is looked up a little off the surface, towards the light's side, and further
   // the more the surface turns from the light: no acne on slopes, and no gap under the caster,
@@ -162,9 +163,10 @@ void main() {
 
 constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uMvp;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uLightViewProjection;
 void main() {
-  gl_Position = uMvp * vec4(aPosition, 1.0);
+  gl_Position = uLightViewProjection * (aModel * vec4(aPosition, 1.0));
 }
 )";
 
@@ -217,6 +219,7 @@ constexpr float kCasterMargin = 80.0f;   // m towards the sun beyond that, for t
 
 using Vertices = std::vector<float>;
 constexpr int kFloatsPerVertex = 8;
+constexpr int kFloatsPerInstance = 16 + 9;  // model matrix, normal matrix
 
 // A primitive's corner: primitives are drawn untextured.
 void Push(Vertices& out, glm::vec3 p, glm::vec3 n) {
@@ -393,17 +396,38 @@ struct Item {
   float distance = 0.0f;  // from the eye, for the order of drawing
 };
 
+// Whether two draws differ only in their placement (and so can be one draw).
+bool SameLook(const Item& a, const Item& b) {
+  return a.buffer == b.buffer && a.texture == b.texture && a.color == b.color &&
+         a.emissive == b.emissive && a.metallic == b.metallic && a.roughness == b.roughness &&
+         a.alpha_cutoff == b.alpha_cutoff && a.two_sided == b.two_sided;
+}
+
+// The items in their order, gathered into runs that look the same: each run at the place of its
+// first item.
+std::vector<std::vector<const Item*>> Gathered(const std::vector<const Item*>& items,
+                                               bool (*same)(const Item&, const Item&)) {
+  std::vector<std::vector<const Item*>> runs;
+  for (const Item* item : items) {
+    auto run = std::find_if(runs.begin(), runs.end(),
+                            [&](const auto& r) { return same(*r.front(), *item); });
+    if (run == runs.end())
+      runs.push_back({item});
+    else
+      run->push_back(item);
+  }
+  return runs;
+}
+
 // The uniforms of the lit program, looked up once.
 struct LitUniforms {
-  GLint model, view_projection, normal, shadow_matrix, normal_offset, to_light;
+  GLint view_projection, shadow_matrix, normal_offset, to_light;
   GLint color, texture, alpha_cutoff, emissive, metallic, roughness, two_sided;
   GLint light_color, sky_ambient, ground_ambient, eye, fog_color, fog_density;
   GLint shadow_map, shadow_texel, shadow_distance;
 
   explicit LitUniforms(GLuint p)
-      : model(Uniform(p, "uModel")),
-        view_projection(Uniform(p, "uViewProjection")),
-        normal(Uniform(p, "uNormal")),
+      : view_projection(Uniform(p, "uViewProjection")),
         shadow_matrix(Uniform(p, "uShadowMatrix")),
         normal_offset(Uniform(p, "uNormalOffset")),
         to_light(Uniform(p, "uToLight")),
@@ -465,6 +489,11 @@ struct MeshPainter::Resources {
   std::map<std::string, std::unique_ptr<Texture>> named_textures;  // null: could not be read
   GLuint shadow_fbo = 0, shadow_map = 0;
   std::vector<Item> items;
+  // Each draw's placements, one instance each: a software rasteriser keeps a copy of the whole
+  // shader state in its frame for every draw whose uniforms change (tens of kilobytes each), so
+  // the items that look the same are drawn at once.
+  GLuint instances = 0;
+  std::vector<float> instance_data;
 
   Resources(std::filesystem::path dir, ViewQuality q) : content_dir(std::move(dir)), quality(q) {}
   ~Resources() {
@@ -480,6 +509,8 @@ struct MeshPainter::Resources {
     }
     model_textures.clear();
     named_textures.clear();
+    if (instances != 0)
+      gl::DeleteBuffers(1, &instances);
     if (shadow_fbo != 0)
       gl::DeleteFramebuffers(1, &shadow_fbo);
     if (shadow_map != 0)
@@ -509,6 +540,7 @@ struct MeshPainter::Resources {
     sky = LinkProgram(WithSrgb(kSkyVertex).c_str(), kSkyFragment);
     if (depth == 0 || sky == 0)
       return false;
+    gl::GenBuffers(1, &instances);
     box = Upload(BoxVertices());
     sphere = Upload(RoundVertices(0.0f));
     cylinder = Upload(CylinderVertices());
@@ -645,6 +677,34 @@ struct MeshPainter::Resources {
     std::erase_if(model_textures,
                   [](const auto& entry) { return entry.second.model.use_count() == 1; });
     std::erase_if(shared_pictures, [](const auto& entry) { return entry.second.texture.expired(); });
+  }
+
+  // Draws `buffer` once for each item: their placements as instances.
+  void DrawInstances(const Buffer& buffer, const std::vector<const Item*>& drawn) {
+    instance_data.clear();
+    for (const Item* item : drawn) {
+      const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item->model));
+      const float* m = glm::value_ptr(item->model);
+      const float* n = glm::value_ptr(normal);
+      instance_data.insert(instance_data.end(), m, m + 16);
+      instance_data.insert(instance_data.end(), n, n + 9);
+    }
+    gl::BindVertexArray(buffer.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instances);
+    gl::BufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(instance_data.size() * sizeof(float)),
+                   instance_data.data(), GL_STREAM_DRAW);
+    constexpr GLsizei stride = kFloatsPerInstance * sizeof(float);
+    // The model matrix's four columns, then the normal matrix's three.
+    for (GLuint column = 0; column < 7; ++column) {
+      const GLuint location = 3 + column;
+      const std::size_t offset = column < 4 ? column * 4 : 16 + (column - 4) * 3;
+      gl::VertexAttribPointer(location, column < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset * sizeof(float)));
+      gl::EnableVertexAttribArray(location);
+      gl::VertexAttribDivisor(location, 1);
+    }
+    gl::DrawArraysInstanced(GL_TRIANGLES, 0, buffer.count, static_cast<GLsizei>(drawn.size()));
   }
 
   void Add(Item& item) {
@@ -870,22 +930,26 @@ void MeshPainter::Draw(const Engine& engine, const DrawBlend& blend, int x, int 
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(1.5f, 2.0f);
     gl::UseProgram(r.depth);
-    const GLint u_mvp = Uniform(r.depth, "uMvp");
+    gl::UniformMatrix4fv(Uniform(r.depth, "uLightViewProjection"), 1, GL_FALSE,
+                         glm::value_ptr(light_view_projection));
     // Only the faces towards the sun: half the pixels of a closed shape.
     gl::CullFace(GL_BACK);
-    // Only what stands inside the map's box casts into it.
+    // Only what stands inside the map's box casts into it; each shape once for all its casts.
     const Frustum sun_box(light_view_projection);
+    std::vector<const Item*> casters;
     for (const Item& item : r.items) {
-      if (item.blended || !item.casts_shadow || !sun_box.Sees(item.bounds))
-        continue;
-      if (item.two_sided)
+      if (!item.blended && item.casts_shadow && sun_box.Sees(item.bounds))
+        casters.push_back(&item);
+    }
+    const auto same_shape = [](const Item& a, const Item& b) {
+      return a.buffer == b.buffer && a.two_sided == b.two_sided;
+    };
+    for (const auto& run : Gathered(casters, same_shape)) {
+      if (run.front()->two_sided)
         gl::Disable(GL_CULL_FACE);
       else
         gl::Enable(GL_CULL_FACE);
-      const glm::mat4 mvp = light_view_projection * item.model;
-      gl::UniformMatrix4fv(u_mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-      gl::BindVertexArray(item.buffer->vao);
-      gl::DrawArrays(GL_TRIANGLES, 0, item.buffer->count);
+      r.DrawInstances(*run.front()->buffer, run);
     }
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
@@ -922,10 +986,9 @@ void MeshPainter::Draw(const Engine& engine, const DrawBlend& blend, int x, int 
   gl::BindTexture(GL_TEXTURE_2D, shadows ? r.shadow_map : 0);
   gl::ActiveTexture(GL_TEXTURE0);
 
-  const auto draw = [&](const Item& item, const LitUniforms& u) {
-    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
-    gl::UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    gl::UniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(normal));
+  // The run's look from its first item, drawn at every item's placement.
+  const auto draw = [&](const std::vector<const Item*>& run, const LitUniforms& u) {
+    const Item& item = *run.front();
     gl::Uniform4f(u.color, item.color.r, item.color.g, item.color.b, item.color.a);
     if (item.texture != nullptr)
       gl::BindTexture(GL_TEXTURE_2D, item.texture->id);
@@ -934,8 +997,7 @@ void MeshPainter::Draw(const Engine& engine, const DrawBlend& blend, int x, int 
     gl::Uniform1f(u.metallic, item.metallic);
     gl::Uniform1f(u.roughness, item.roughness);
     gl::Uniform1i(u.two_sided, item.two_sided ? 1 : 0);
-    gl::BindVertexArray(item.buffer->vao);
-    gl::DrawArrays(GL_TRIANGLES, 0, item.buffer->count);
+    r.DrawInstances(*item.buffer, run);
   };
 
   gl::Enable(GL_DEPTH_TEST);
@@ -963,14 +1025,15 @@ void MeshPainter::Draw(const Engine& engine, const DrawBlend& blend, int x, int 
     const bool b_masked = variant(*b) == Resources::kMasked;
     return a_masked != b_masked ? b_masked : a->distance < b->distance;
   });
+  // Those that look the same are drawn together, at the place of the nearest of them.
   int current = -1;
-  for (const Item* item : opaque) {
-    const int v = variant(*item);
+  for (const auto& run : Gathered(opaque, SameLook)) {
+    const int v = variant(*run.front());
     const Resources::Lit& program = r.lit[static_cast<std::size_t>(v)];
     if (v != current)
       begin(program.program, *program.u);
     current = v;
-    draw(*item, *program.u);
+    draw(run, *program.u);
   }
 
   // --- the sky, where nothing stands ---
@@ -1004,7 +1067,7 @@ void MeshPainter::Draw(const Engine& engine, const DrawBlend& blend, int x, int 
     for (const Item* item : blended) {
       const Resources::Lit& program = r.lit[static_cast<std::size_t>(variant(*item))];
       begin(program.program, *program.u);
-      draw(*item, *program.u);
+      draw({item}, *program.u);
     }
     gl::Disable(GL_BLEND);
   }

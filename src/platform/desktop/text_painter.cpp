@@ -46,21 +46,29 @@ TextPainter::TextPainter() {
 
 TextPainter::~TextPainter() {
   texts_.clear();
-  for (auto& [size, font] : fonts_) {
-    if (font != nullptr)
-      TTF_CloseFont(font);
-  }
+  if (font_ != nullptr)
+    TTF_CloseFont(font_);
 }
 
 TTF_Font* TextPainter::Font(int pixel_size) {
-  auto it = fonts_.find(pixel_size);
-  if (it != fonts_.end())
-    return it->second;
-  TTF_Font* font = TTF_OpenFont(font_file_.c_str(), pixel_size);
-  if (font == nullptr)
-    Log::Error(std::string("Window: cannot open the font: ") + TTF_GetError());
-  fonts_.emplace(pixel_size, font);
-  return font;
+  if (font_ == nullptr) {
+    if (font_size_ < 0)
+      return nullptr;  // could not be opened before
+    font_ = TTF_OpenFont(font_file_.c_str(), pixel_size);
+    if (font_ == nullptr) {
+      Log::Error(std::string("Window: cannot open the font: ") + TTF_GetError());
+      font_size_ = -1;
+      return nullptr;
+    }
+    font_size_ = pixel_size;
+  } else if (pixel_size != font_size_) {
+    if (TTF_SetFontSize(font_, pixel_size) != 0) {
+      Log::Error(std::string("Window: cannot size the font: ") + TTF_GetError());
+      return nullptr;
+    }
+    font_size_ = pixel_size;
+  }
+  return font_;
 }
 
 const Texture* TextPainter::Render(const TextLabel& label, glm::vec2 box, float scale) {
@@ -110,12 +118,21 @@ const Texture* TextPainter::Render(const TextLabel& label, glm::vec2 box, float 
   }
   Text& text = *it->second;
   text.used = frame_;
+  std::string& before = shown_[&label];
+  if (before != key) {
+    // Unless another label drew it this frame.
+    const auto old = texts_.find(before);
+    if (old != texts_.end() && old->second->used != frame_)
+      texts_.erase(old);
+    before = key;
+  }
   return text.texture.get();
 }
 
 void TextPainter::EndFrame() {
   for (auto it = texts_.begin(); it != texts_.end();)
     it = frame_ - it->second->used > kUnusedFrames ? texts_.erase(it) : std::next(it);
+  std::erase_if(shown_, [this](const auto& entry) { return !texts_.contains(entry.second); });
   ++frame_;
 }
 

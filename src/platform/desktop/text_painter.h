@@ -1,5 +1,5 @@
 // Text labels as pictures: DejaVu Sans, wrapped to the label's box and shrunk until it fits, each
-// kept while it is drawn.
+// kept while it is drawn and until its label shows another text.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,11 @@ class TextPainter {
   TTF_Font* Font(int pixel_size);
 
   std::string font_file_;
-  std::map<int, TTF_Font*> fonts_;
+  TTF_Font* font_ = nullptr;  // one face, set to each size in turn
+  int font_size_ = 0;
   std::map<std::string, std::unique_ptr<Text>> texts_;
+  // The text each label last drew, by label: a clock or a speed's old numbers go at once.
+  std::map<const TextLabel*, std::string> shown_;
   std::uint64_t frame_ = 1;
 };
 
