@@ -36,17 +36,23 @@ int FindSegment(const RoadSegments& plan, const std::string& name) {
   return -1;
 }
 
-// The segment to draw at a difficulty: by weight among those open to it (from <= difficulty).
+// Whether a segment may be drawn at a difficulty: once its `from` is reached, and never the
+// road's named first or last, which stand only at its ends.
+bool OpenToDraw(const RoadSegments& plan, const RoadSegment& s, float difficulty) {
+  return s.from <= difficulty && s.name != plan.first && s.name != plan.last;
+}
+
+// The segment to draw at a difficulty: by weight among those open to it.
 int DrawSegment(const RoadSegments& plan, float difficulty, Random& random) {
   int total = 0;
   for (const RoadSegment& s : plan.segments) {
-    if (s.from <= difficulty)
+    if (OpenToDraw(plan, s, difficulty))
       total += s.weight;
   }
   int pick = random.Range(0, total);
   for (std::size_t i = 0; i < plan.segments.size(); ++i) {
     const RoadSegment& s = plan.segments[i];
-    if (s.from > difficulty)
+    if (!OpenToDraw(plan, s, difficulty))
       continue;
     if (pick < s.weight)
       return static_cast<int>(i);
@@ -175,8 +181,10 @@ std::optional<SegmentProblem> FindSegmentProblem(const RoadSegments& plan) {
   // Difficulty only grows along the road, so the first drawn segment is the one least open.
   if (const int drawn = FirstDrawn(plan); drawn >= 0) {
     const float difficulty = Difficulty(drawn, plan.count);
-    const bool open = std::any_of(plan.segments.begin(), plan.segments.end(),
-                                  [difficulty](const RoadSegment& s) { return s.from <= difficulty; });
+    const bool open =
+        std::any_of(plan.segments.begin(), plan.segments.end(), [&plan, difficulty](const RoadSegment& s) {
+          return OpenToDraw(plan, s, difficulty);
+        });
     if (!open)
       return SegmentProblem{"segments", "none is open (from) at the first draw's difficulty"};
   }

@@ -78,6 +78,30 @@ TEST_F(RoadSegmentsTest, ASegmentIsNotDrawnBeforeItsDifficulty) {
   EXPECT_GT(late_after, 20 * 5 / 2) << "drawn by its weight once open";
 }
 
+TEST_F(RoadSegmentsTest, TheNamedFirstAndLastStandOnlyAtTheRoadsEnds) {
+  RoadSegments plan;
+  plan.segments = {Bend("Start", 20.0f, 0.0f), Bend("Middle", 20.0f, 10.0f),
+                   Bend("Finish", 20.0f, 0.0f)};
+  plan.segments[0].weight = 20;
+  plan.segments[2].weight = 20;
+  plan.first = "Start";
+  plan.last = "Finish";
+  plan.count = 8;
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    const SegmentRoad road = PlanSegmentRoad(plan, seed);
+    ASSERT_EQ(road.segments.size(), 8u);
+    EXPECT_EQ(road.segments.front(), "Start") << "seed " << seed;
+    EXPECT_EQ(road.segments.back(), "Finish") << "seed " << seed;
+    for (std::size_t i = 1; i + 1 < road.segments.size(); ++i)
+      EXPECT_EQ(road.segments[i], "Middle") << "seed " << seed << ", segment " << i;
+  }
+  // With nothing but the ends to draw from, the road between them cannot be drawn.
+  plan.segments.erase(plan.segments.begin() + 1);
+  const auto problem = FindSegmentProblem(plan);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(problem->field, "segments");
+}
+
 TEST_F(RoadSegmentsTest, TheRoadNeverWindsRoundFurtherThanItsMaxHeading) {
   RoadSegments plan;
   plan.segments = {Bend("Corner", 30.0f, 60.0f)};
