@@ -51,6 +51,35 @@ window_setup() {
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 }
 
+# window_fixture_start: the script lines that take the window fixture (tests/content/window) past
+# its consent panel and through its menu into its level.
+window_fixture_start() {
+  printf '%s\n' 'frames 2' 'click /Canvas/PrivacyPanel/Accept' 'frames 40' 'click /Canvas/Menu/Play' \
+    'frames 30' 'expect screen GamePlay'
+}
+
+# in_xvfb COMMAND...: runs COMMAND against an X server of its own (Xvfb, one 1280x720x24 screen) on
+# a display number the server takes itself (-displayfd), so that window tests run side by side;
+# returns the command's exit code (125 if the server did not start).
+in_xvfb() {
+  local fifo="$scratch/xvfb.fifo" server display="" status=0
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$fifo" >>"$scratch/xvfb.log" 2>&1 &
+  server=$!
+  read -r -t 60 display <"$fifo" || true
+  if [ -z "$display" ]; then
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    echo "in_xvfb: Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2
+    return 125
+  fi
+  DISPLAY=":$display" "$@" || status=$?
+  kill "$server"
+  wait "$server" 2>/dev/null
+  return "$status"
+}
+
 finish() {
   [ "$failures" -eq 0 ] || exit 1
   echo "ok"

@@ -5,10 +5,10 @@
 source "$(dirname "$0")/common.sh" "$@"
 here="$(cd "$(dirname "$0")" && pwd)"
 exe=$(realpath "$exe")
-window_setup xvfb-run
+window_setup Xvfb
 
 window() {
-  xvfb-run -a -s '-screen 0 1280x720x24' "$exe" "$@"
+  in_xvfb "$exe" "$@"
 }
 
 # play_shipped NAME: the shipped game in the window on a first run in its own data folder, playing
@@ -258,7 +258,7 @@ sleep 3
 kill -TERM "$game"
 wait "$game"
 QUIT
-timeout 60 xvfb-run -a -s '-screen 0 1280x720x24' bash "$scratch/quit.sh" "$exe" \
+in_xvfb timeout 60 bash "$scratch/quit.sh" "$exe" \
   --data-dir "$scratch/clock" --content "$here/../content/window" \
   --screenshot "$scratch/clock.png" >"$scratch/clock.out" 2>&1
 code=$?

@@ -5,17 +5,13 @@
 source "$(dirname "$0")/common.sh" "$@"
 here="$(cd "$(dirname "$0")" && pwd)"
 exe=$(realpath "$exe")
-window_setup xvfb-run
+window_setup Xvfb
 
 content="$here/../content/window"
 # The fixture's menu, its level driven, paused by its key, resumed by its button, braked.
-cat >"$scratch/play.txt" <<'SCRIPT'
-frames 2
-click /Canvas/PrivacyPanel/Accept
-frames 40
-click /Canvas/Menu/Play
-frames 30
-expect screen GamePlay
+{
+  window_fixture_start
+  cat <<'SCRIPT'
 drive 1 0.2
 frames 60
 key down P
@@ -30,6 +26,7 @@ drive 0 0 1
 frames 60
 dump
 SCRIPT
+} >"$scratch/play.txt"
 
 "$exe" --headless --seed 7 --data-dir "$scratch/headless" --content "$content" \
   --script "$scratch/play.txt" >"$scratch/headless.out" 2>&1
@@ -43,7 +40,7 @@ grep -q '"speed":[1-9]' "$scratch/headless.dump" || fail "the car never moved: $
 
 for delay in 0 100; do
   name=window-$delay
-  env VD_DRAW_DELAY_MS=$delay xvfb-run -a -s '-screen 0 1280x720x24' "$exe" --seed 7 \
+  in_xvfb env VD_DRAW_DELAY_MS=$delay "$exe" --seed 7 \
     --data-dir "$scratch/$name" --content "$content" --script "$scratch/play.txt" \
     >"$scratch/$name.out" 2>"$scratch/$name.err"
   code=$?

@@ -5,7 +5,7 @@
 # plays the same way.
 source "$(dirname "$0")/common.sh" "$@"
 here="$(dirname "$0")"
-window_setup xvfb-run xdotool
+window_setup Xvfb xdotool
 
 # The player's part, run inside the X server once the game's window is up: canvas points of the
 # buttons (the window fills the 1280x720 screen), with pauses for the screens to load.
@@ -27,21 +27,27 @@ sleep 2
 xdotool keyup Up
 sleep 0.5
 xdotool key F9
+sleep 0.5
+# The player quits (as the window's close does); the recording ends with where the car is.
+kill -TERM "$game"
 wait "$game"
 PLAYER
 
-# Enough frames for the player's few seconds on any machine; then where the car is.
-printf 'frames 6000\nexpect screen GamePlay\ndump\n' >"$scratch/play.txt"
-timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' bash "$scratch/player.sh" "$exe" \
+# More frames than the player's few seconds on any machine: the player quits before they end.
+printf 'frames 6000\n' >"$scratch/play.txt"
+in_xvfb timeout 120 bash "$scratch/player.sh" "$exe" \
   --data-dir "$scratch/data" --content "$here/../content/window" --script "$scratch/play.txt" \
   --record "$scratch/mouse.txt" >"$scratch/input.out" 2>&1
 code=$?
 out=$(cat "$scratch/input.out")
 err=""
 expect_code 0 "clicks reach the buttons"
+# The drive's end: the recording's last line, the dump line of the frame the player quit on.
+end=$(sed -n 's/^# result //p' "$scratch/mouse.txt" 2>/dev/null)
+grep -q '^{"screen":"GamePlay"' <<<"$end" || fail "the drive did not end in the level: $end ($out)"
 # The car starts at the origin facing +Z; held Up drives it forwards.
-z=$(printf '%s\n' "$out" | sed -n 's/.*"vehicle":{"path":"\/Car","position":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')
-[ -n "$z" ] || fail "no vehicle in the dump: $out"
+z=$(printf '%s\n' "$end" | sed -n 's/.*"vehicle":{"path":"\/Car","position":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')
+[ -n "$z" ] || fail "no vehicle in the drive's end: $end"
 awk -v z="${z:-0}" 'BEGIN { exit !(z > 3) }' || fail "the car did not drive forwards: z = $z"
 # The mouse's presses by the buttons' paths, the held Up as the car's input; F9's copy of the
 # drive so far in the data folder.
@@ -63,7 +69,7 @@ code=$?
 expect_code 0 "the mouse and keyboard recording replays headless"
 grep -q '^\[info\] Replay: ended as recorded' "$scratch/replay.out" ||
   fail "the replay did not end as recorded: $(cat "$scratch/replay.out")"
-[ "$(grep '^{' "$scratch/replay.out")" = "$(grep '^{' <<<"$out")" ] ||
+[ "$(grep '^{' "$scratch/replay.out")" = "$end" ] ||
   fail "headless ended elsewhere: $(grep '^{' "$scratch/replay.out")"
 
 # The game controller: the d-pad moves the focus over the pressable buttons in drawing order and A
@@ -86,7 +92,7 @@ pad_press() { printf 'pad button %s down\nframes 1\npad button %s up\n' "$1" "$1
   pad_press a
   printf 'expect hidden "/Canvas/Pause Menu"\n'
 } >"$scratch/pad.txt"
-timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' "$exe" --data-dir "$scratch/pad" \
+in_xvfb timeout 120 "$exe" --data-dir "$scratch/pad" \
   --content "$here/../content/window" --script "$scratch/pad.txt" >"$scratch/pad.out" 2>&1
 code=$?
 out=$(cat "$scratch/pad.out")
@@ -116,9 +122,12 @@ wid=$(timeout 30 xdotool search --sync --name 'Vorlan Drive' | head -n 1)
 [ -n "$wid" ] || { kill "$game"; exit 1; }
 sleep 1
 xdotool windowsize "$wid" 900 700
+# Frames drawn at the new size, then the player quits; the screenshot is the last frame's.
+sleep 2
+kill -TERM "$game"
 wait "$game"
 RESIZE
-timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' bash "$scratch/resize.sh" "$exe" \
+in_xvfb timeout 120 bash "$scratch/resize.sh" "$exe" \
   --data-dir "$scratch/resize" --content "$here/../content/window" --frames 3000 \
   --screenshot "$scratch/resized.png" >"$scratch/resize.out" 2>&1
 code=$?

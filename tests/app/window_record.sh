@@ -5,16 +5,12 @@
 source "$(dirname "$0")/common.sh" "$@"
 here="$(cd "$(dirname "$0")" && pwd)"
 exe=$(realpath "$exe")
-window_setup xvfb-run
+window_setup Xvfb
 
 content="$here/../content/window"
-cat >"$scratch/drive.txt" <<'SCRIPT'
-frames 2
-click /Canvas/PrivacyPanel/Accept
-frames 40
-click /Canvas/Menu/Play
-frames 30
-expect screen GamePlay
+{
+  window_fixture_start
+  cat <<'SCRIPT'
 pad attach
 pad axis righttrigger 1
 frames 40
@@ -39,7 +35,8 @@ pad axis righttrigger 0
 frames 20
 dump
 SCRIPT
-xvfb-run -a -s '-screen 0 1280x720x24' "$exe" --seed 5 --data-dir "$scratch/window" \
+} >"$scratch/drive.txt"
+in_xvfb "$exe" --seed 5 --data-dir "$scratch/window" \
   --content "$content" --script "$scratch/drive.txt" --record "$scratch/rec.txt" \
   >"$scratch/window.out" 2>&1
 code=$?

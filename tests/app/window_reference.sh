@@ -7,12 +7,12 @@
 # VD_UPDATE_REFERENCE=1 writes the screenshot as the new reference instead (look at it first).
 source "$(dirname "$0")/common.sh" "$@"
 here="$(cd "$(dirname "$0")" && pwd)"
-window_setup xvfb-run python3
+window_setup Xvfb python3
 export LP_NUM_THREADS=2
 
 mkdir -p "$scratch/data"
 printf '{"shadows": 2, "multisampling": 4}\n' >"$scratch/data/settings.json"
-xvfb-run -a -s '-screen 0 1280x720x24' "$exe" --data-dir "$scratch/data" \
+in_xvfb "$exe" --data-dir "$scratch/data" \
   --content "$here/../content/render" --script - \
   <<<"frames 3"$'\n'"screenshot $scratch/shot.png" >"$scratch/out" 2>&1
 code=$?

@@ -2,7 +2,7 @@
 # fixture under another title opens a window of that name, and none of the shipped game's name.
 source "$(dirname "$0")/common.sh" "$@"
 here="$(dirname "$0")"
-window_setup xvfb-run xdotool
+window_setup Xvfb xdotool
 
 content="$scratch/content"
 cp -r "$here/../content/window" "$content"
@@ -22,7 +22,7 @@ wait "$game"
 [ -z "$shipped" ] || { echo "a window is named Vorlan Drive"; exit 1; }
 echo "the window is named Other Game"
 LOOK
-timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' bash "$scratch/look.sh" "$exe" \
+in_xvfb timeout 120 bash "$scratch/look.sh" "$exe" \
   --data-dir "$scratch/data" --content "$content" --frames 1000000 >"$scratch/look.out" 2>&1
 code=$?
 out=$(cat "$scratch/look.out")

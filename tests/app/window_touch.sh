@@ -6,7 +6,7 @@
 # until a touch is seen.
 source "$(dirname "$0")/common.sh" "$@"
 here="$(dirname "$0")"
-window_setup xvfb-run
+window_setup Xvfb
 
 # Canvas points (the window fills the 1280x720 screen, y from the top) of the controls and of the
 # tutorial's button.
@@ -36,7 +36,7 @@ to_level_1() {
   printf 'frames 300\nfinger up 1\nframes 60\n'
   printf 'expect shown "/Canvas/Level Complete"\nexpect hidden "/Canvas/Level Failed"\n'
 } >"$scratch/win.txt"
-timeout 150 xvfb-run -a -s '-screen 0 1280x720x24' "$exe" --platform android --seed 7 \
+in_xvfb timeout 150 "$exe" --platform android --seed 7 \
   --data-dir "$scratch/win" --content "$here/../../content" --script "$scratch/win.txt" \
   >"$scratch/win.out" 2>&1
 code=$?
@@ -71,7 +71,7 @@ fi
   tap "$auto" 4
   printf 'frames 120\ndump\n'
 } >"$scratch/desktop.txt"
-timeout 150 xvfb-run -a -s '-screen 0 1280x720x24' "$exe" --seed 7 --data-dir "$scratch/desktop" \
+in_xvfb timeout 150 "$exe" --seed 7 --data-dir "$scratch/desktop" \
   --content "$here/../../content" --script "$scratch/desktop.txt" >"$scratch/desktop.out" 2>&1
 code=$?
 out=$(cat "$scratch/desktop.out")

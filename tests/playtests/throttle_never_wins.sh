@@ -1,8 +1,11 @@
 # From Default level 2 on, holding the throttle straight ahead never wins: each level below is
 # reached by winning the ones before it by autodrive, then driven at full throttle with the wheel
 # straight until its limit is past; it is lost, for the reason given, and not won.
+#   throttle_never_wins.sh VORLAN_DRIVE CONTENT_DIR [LEVEL]   (LEVEL: that row alone; CTest runs
+#                                                               each row as a test of its own)
 #   LEVEL  SECONDS  REASON (the loss panel's text)
 source "$(dirname "$0")/data_folder.sh" "$@"
+only=${3:-}
 cases=(
   "2 55 You fell off the road"   # the road bends away before flag 1; on over the hills
   "3 62 Time is up"              # up North Street from the first crossing, to the office at its end
@@ -10,9 +13,11 @@ cases=(
   "5 44 You fell off the road"   # past gate 1 off the centre line, over a wall at a bend, off the ground
   "6 102 Time is up"             # off the road at the first bend, on through the hills until the clock runs out
 )
-status=0
+status=0 ran=0
 for entry in "${cases[@]}"; do
   read -r level seconds reason <<<"$entry"
+  [ -z "$only" ] || [ "$level" = "$only" ] || continue
+  ran=1
   {
     printf 'frames 2\nclick /Canvas/PrivacyPanel/AcceptButton\nwait 3.5\nclick /Canvas/Play\nframes 1\n'
     printf 'click /Canvas/List/Modes/Default\nframes 1\nclick /Canvas/List/Levels/1\nwait 3.5\n'
@@ -31,4 +36,5 @@ for entry in "${cases[@]}"; do
     echo "level $level held at full throttle:"; grep -E '^(FAIL|error)' "$data/out"; status=1
   fi
 done
+[ "$ran" -eq 1 ] || { echo "no level $only in the table"; status=1; }
 exit $status

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "level_drive.h"
 #include "platform/core/scene_object.h"
@@ -21,7 +24,9 @@ int main(int argc, char** argv) {
   const vd::bench::DrivenLevel& level =
       shipped ? vd::bench::LongestShippedLevel() : vd::bench::FixtureLevel2();
   const int frames = argc > 2 ? std::atoi(argv[2]) : level.frames_per_start;
-  vd::bench::LevelDrive drive(std::filesystem::temp_directory_path() / "vd-sim-trace", level);
+  // A data folder of this process's own: the trace runs as a test beside other builds' runs.
+  vd::bench::LevelDrive drive(
+      std::filesystem::temp_directory_path() / ("vd-sim-trace-" + std::to_string(getpid())), level);
   if (!drive.Start())
     return 2;
   for (int i = 1; i <= frames; ++i) {
