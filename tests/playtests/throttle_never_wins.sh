@@ -11,7 +11,7 @@ cases=(
   "3 62 Time is up"              # up North Street from the first crossing, to the office at its end
   "4 20 You fell off the road"   # off the plateau at the first bend, down to the valley
   "5 44 You fell off the road"   # past gate 1 off the centre line, over a wall at a bend, off the ground
-  "6 102 Time is up"             # off the road at the first bend, on through the hills until the clock runs out
+  "6 102 You fell off the road"  # off the road at the first bend, on through the hills until it falls
 )
 status=0 ran=0
 for entry in "${cases[@]}"; do
